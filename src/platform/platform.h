@@ -1,0 +1,234 @@
+// The small 2D framework the game runs on: a window with a fixed 60 Hz update
+// and one draw per displayed frame, off-screen images with vector drawing,
+// text faces from embedded TrueType data, keyboard and mouse state, audio
+// players over in-memory PCM and PNG encoding. Nothing here knows the game.
+//
+// This header and the files of src/platform are the only places that see
+// SDL, Cairo or FreeType; their types appear here only as opaque pointers.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _cairo;
+struct _cairo_surface;
+struct FT_FaceRec_;
+struct _cairo_font_face;
+struct _cairo_scaled_font;
+struct Mix_Chunk;
+
+namespace platform {
+
+// 8-bit RGBA, not premultiplied.
+struct Color {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Color&) const = default;
+};
+
+enum class Filter { Nearest, Linear };
+
+// Scale-and-translate placement of one image onto another:
+// destination = source * (sx, sy) + (tx, ty).
+struct Placement {
+  double sx = 1, sy = 1, tx = 0, ty = 0;
+};
+
+// A polygon outline for filled paths: consecutive (x, y) pairs per contour.
+// Every contour is closed; contours are filled together with the non-zero rule.
+struct Path {
+  std::vector<std::vector<double>> contours;
+};
+
+// An off-screen RGBA picture with vector drawing. Move-only.
+class Image {
+ public:
+  Image(int width, int height);
+  ~Image();
+  Image(Image&&) noexcept;
+  Image& operator=(Image&&) noexcept;
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void fill(Color c);
+  // Replaces the whole picture with width*height*4 bytes of non-premultiplied RGBA.
+  void upload(std::span<const std::uint8_t> rgba);
+  // Non-premultiplied RGBA bytes of the whole picture, row by row.
+  std::vector<std::uint8_t> readPixels() const;
+  Color pixel(int x, int y) const;
+
+  // Composites src over this image (source-over).
+  void drawImage(const Image& src, Placement at, Filter filter);
+
+  void fillRect(double x, double y, double w, double h, Color c, bool antialias = false);
+  void strokeRect(double x, double y, double w, double h, double lineWidth, Color c,
+                  bool antialias = false);
+  void fillCircle(double cx, double cy, double r, Color c, bool antialias = true);
+  void strokeCircle(double cx, double cy, double r, double lineWidth, Color c,
+                    bool antialias = true);
+  void line(double x0, double y0, double x1, double y1, double lineWidth, Color c,
+            bool antialias);
+  void fillPath(const Path& path, Color c, bool antialias);
+  // One closed contour of consecutive (x, y) pairs, without building a Path.
+  void fillPolygon(std::span<const double> xy, Color c, bool antialias);
+
+  // For the platform's own use (text, presenting, PNG encoding).
+  _cairo* context() const { return cr_; }
+  _cairo_surface* surface() const { return surface_; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  _cairo_surface* surface_ = nullptr;
+  _cairo* cr_ = nullptr;
+};
+
+class FontSource;
+
+// A text face of one pixel size made from a font source. Faces are owned by
+// their source and stay valid as long as it lives.
+class Face {
+ public:
+  double advance(std::string_view text) const;
+  // Line height in pixels: ascent plus descent.
+  double height() const;
+  double ascent() const;
+  // Draws the text with its top-left corner at (x, y), tinted by the colour.
+  void draw(Image& dst, std::string_view text, double x, double y, Color tint) const;
+
+ private:
+  friend class FontSource;
+  const FontSource* source_ = nullptr;
+  double size_ = 0;
+  double ascent_ = 0, descent_ = 0;
+  _cairo_scaled_font* scaled_ = nullptr;  // owned by the source
+};
+
+// TrueType font data held in memory (usually embedded in the binary); hands
+// out faces of any pixel size, cached per size.
+class FontSource {
+ public:
+  // Throws std::runtime_error when the data is not a usable font.
+  explicit FontSource(std::span<const std::uint8_t> ttf);
+  ~FontSource();
+  FontSource(const FontSource&) = delete;
+  FontSource& operator=(const FontSource&) = delete;
+
+  const Face& face(double pixelSize) const;
+  _cairo_font_face* cairoFace() const { return cairoFace_; }
+
+ private:
+  FT_FaceRec_* ftFace_ = nullptr;
+  _cairo_font_face* cairoFace_ = nullptr;
+  mutable std::map<double, Face> faces_;
+};
+
+// Keys the game can read. Letters and digits are the main row keys.
+enum class Key : int {
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Escape, Enter, Space, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
+  Up, Down, Left, Right,
+  LeftBracket, RightBracket, Equal, Minus, Comma, Period, Slash,
+  KeypadPlus, KeypadMinus, KeypadEnter,
+  ShiftLeft, ShiftRight, ControlLeft, ControlRight, AltLeft, AltRight,
+  Count
+};
+
+// Keyboard and mouse as the loop saw them this frame. A plain record, so
+// tests can drive a game frame by frame without a window.
+struct InputState {
+  std::bitset<static_cast<int>(Key::Count)> held;         // down this frame
+  std::bitset<static_cast<int>(Key::Count)> justPressed;  // went down this frame
+  bool mouseLeft = false;
+  bool mouseLeftJustPressed = false;
+  double mouseX = 0, mouseY = 0;  // logical screen coordinates
+  double wheelY = 0;              // vertical wheel steps this frame, positive away from the user
+
+  bool pressed(Key k) const { return held[static_cast<int>(k)]; }
+  bool just(Key k) const { return justPressed[static_cast<int>(k)]; }
+  bool shift() const { return pressed(Key::ShiftLeft) || pressed(Key::ShiftRight); }
+  // Marks a key as going down this frame (and held).
+  void press(Key k) {
+    held.set(static_cast<int>(k));
+    justPressed.set(static_cast<int>(k));
+  }
+};
+
+enum class UpdateResult { Continue, Quit };
+
+struct Callbacks {
+  std::function<UpdateResult(const InputState&)> update;  // 60 times a second
+  // Once per displayed frame, onto the logical screen cleared to opaque black.
+  std::function<void(Image& screen)> draw;
+};
+
+struct RunOptions {
+  std::string title;
+  int windowWidth = 1280, windowHeight = 800;
+  int logicalWidth = 1280, logicalHeight = 800;
+  // Exactly one update per draw, as fast as possible: deterministic captures.
+  bool lockstep = false;
+  // Diagnostic trace sink (may be empty).
+  std::function<void(std::string_view)> trace;
+};
+
+// Opens the window (SDL's offscreen driver when there is no display) and runs
+// the loop until an update asks to quit or the window is closed. Returns an
+// empty string on regular termination, else the error that ended the loop.
+std::string run(const Callbacks& callbacks, const RunOptions& options);
+
+class Audio;
+
+// One voice over an in-memory 16-bit little-endian stereo PCM buffer at 44100 Hz.
+class Player {
+ public:
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  void play();
+  void rewind();
+  bool isPlaying() const;
+
+ private:
+  friend class Audio;
+  Player(std::vector<std::uint8_t> pcm, int channel, bool live);
+  std::vector<std::uint8_t> pcm_;
+  Mix_Chunk* chunk_ = nullptr;
+  int channel_ = -1;
+  bool live_ = false;
+  bool rewound_ = true;
+};
+
+// The audio context at 44100 Hz. Without a sound device it stays silent:
+// players are still made and report that they are not playing.
+class Audio {
+ public:
+  static constexpr int kSampleRate = 44100;
+  explicit Audio(const std::function<void(std::string_view)>& trace = {});
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  bool live() const { return live_; }
+  std::unique_ptr<Player> newPlayer(std::vector<std::uint8_t> pcm);
+
+ private:
+  bool live_ = false;
+  int channels_ = 0;
+};
+
+// PNG bytes (8-bit RGBA) of the whole image.
+std::vector<std::uint8_t> encodePNG(const Image& image);
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "sim/world.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sim/bases.h"
+#include "sim/terrain.h"
+
+namespace sim {
+
+std::string_view Kind::String() const {
+  static constexpr std::string_view kLabels[] = {
+      "?",          "BRINEWOLF", "MERCHANT",      "CORVETTE",  "MK-9 TORP",
+      "SC TORP",    "STORM MISL", "DEPCHARGE",    "DEBRIS",    "INBOUND TORP",
+      "DECOY",      "TETHERED MAST", "OVERWATCH", "OTH ASM",   "TAC NUKE",
+      "ICBM",       "TOWED ARRAY", "ENEMY DRONE", "INTERCEPTOR"};
+  return v >= 1 && v <= 18 ? kLabels[v] : kLabels[0];
+}
+
+std::string_view Traffic::Label() const {
+  static constexpr std::string_view kLabels[] = {"", "CARGO", "FISH", "CRUISE", "BLUE"};
+  return v >= 1 && v <= 4 ? kLabels[v] : kLabels[0];
+}
+
+bool Contact::Plottable() const {
+  return Quality >= 0.05 && (Kind == Kind::Merchant || Kind == Kind::Corvette || Kind == Kind::Drone);
+}
+
+std::string_view Contact::PlotLabel() const {
+  if (Friendly) return "BLUE";
+  if (Traffic >= 1 && Traffic <= 4) return Traffic.Label();
+  return Kind.String();
+}
+
+namespace {
+
+// The TENDER FRONT berth, where every patrol begins.
+constexpr Vec2 kHomeBerth{119.3, 12.2};
+constexpr double kOwnStartDepth = 60;
+constexpr double kOwnHullPoints = 160;
+constexpr double kOwnLength = 62;
+constexpr double kDroneLength = 8;
+// Drones at successive enemy bases weave out of step with one another.
+constexpr double kFirstDroneWander = 0.4;
+constexpr double kDroneWanderStep = 1.7;
+// Dead entities are swept out of the entity list every this many seconds.
+constexpr double kCompactionPeriodS = 5;
+
+}  // namespace
+
+std::unique_ptr<World> New(std::int64_t seed) {
+  auto w = std::make_unique<World>();
+  w->rngSrc.Seed(seed);
+  w->rng.src = &w->rngSrc;
+  w->ThermoPhase = w->rnd() * 2 * kPi;
+  w->Thermocline = 150;
+  Entity own;
+  own.Kind = Kind::Player;
+  own.Pos = kHomeBerth;
+  own.Depth = kOwnStartDepth;
+  own.HP = kOwnHullPoints;
+  own.Len = kOwnLength;
+  own.ReactorMode = 1;
+  w->Player = &w->Add(own);
+  w->spawnWave();
+  return w;
+}
+
+std::unique_ptr<World> NewRealMap(std::int64_t seed) {
+  auto w = New(seed);
+  w->Terrain = RealTerrain();
+  w->ConvoyHeading = kPi / 2;
+  for (Entity* e : w->Entities) {
+    if (e != w->Player) e->Alive = false;
+  }
+  w->Entities.resize(1);
+  auto own = std::move(w->byID.at(w->Player->ID));
+  w->byID.clear();
+  w->byID.emplace(own->ID, std::move(own));
+  w->Contacts.clear();
+  w->Player->Pos = kHomeBerth;
+  w->Player->Heading = kPi;
+  w->startCampaign();
+  w->spawnOverwatch();
+  double wander = kFirstDroneWander;
+  for (const Base& b : BaseTable()) {
+    if (b.Friendly) continue;
+    Entity drone;
+    drone.Kind = Kind::Drone;
+    drone.Pos = b.Pos;
+    drone.LastKnown = b.Pos;
+    drone.Len = kDroneLength;
+    drone.Wander = wander;
+    w->Add(drone);
+    wander += kDroneWanderStep;
+  }
+  w->recountMerchants();
+  return w;
+}
+
+Entity& World::Add(Entity e) {
+  if (e.ID == 0) e.ID = ++nextID;
+  e.Alive = true;
+  auto owned = std::make_unique<Entity>(e);
+  Entity* ent = owned.get();
+  byID.insert_or_assign(e.ID, std::move(owned));
+  Entities.push_back(ent);
+  return *ent;
+}
+
+Entity* World::Ent(int id) const {
+  auto it = byID.find(id);
+  return it == byID.end() ? nullptr : it->second.get();
+}
+
+void World::emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
+                 std::string msg) {
+  events.push_back({type, pos, depth, amount, who, std::move(msg)});
+  const Event& ev = events.back();
+  noteJournal(ev.Type, ev.Who, ev.Msg, ev.Pos, ev.Depth, ev.Amount);
+}
+
+std::vector<Event> World::DrainEvents() { return std::exchange(events, {}); }
+
+void World::Step(const Input& given) {
+  if (Phase != sim::Phase::Running) return;
+  T += kTick;
+  Input in = given;
+  updateLink();
+  updateReactor();
+  if (RouteOn) {
+    RouteOrder order = routeSteer();
+    in.Rudder = order.Rudder;
+    in.Thrust = order.Thrust;
+  }
+  updatePlayer(in);
+  updateBases();
+  updateCampaign();
+  updateEnemyStrikes();
+  updateMast();
+  updateArray();
+  updateWater();
+  updateMerchants();
+  updateCorvettes();
+  updateWeapons();
+  regenDecoys();
+  updateSonar();
+  updateEnemyDrones();
+  updateOverwatch();
+  updateNetwork();
+  updateRF();
+  checkObjective();
+  gc();
+}
+
+void World::regenDecoys() {
+  if (Decoys >= kMaxDecoys) {
+    decoyRT = kDecoyRegenS;
+    return;
+  }
+  decoyRT -= kTick;
+  if (decoyRT <= 0) {
+    ++Decoys;
+    decoyRT = kDecoyRegenS;
+  }
+}
+
+void World::gc() {
+  int k = static_cast<int>(T / kCompactionPeriodS);
+  if (k == lastGC) return;
+  lastGC = k;
+  std::erase_if(Entities, [](const Entity* e) { return !e->Alive && e->Kind != Kind::Player; });
+}
+
+void World::recountMerchants() {
+  MerchantsLeft = static_cast<int>(std::count_if(Entities.begin(), Entities.end(), [](const Entity* e) {
+    return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !e->Traffic.Neutral();
+  }));
+}
+
+// Orders of the tick and the own boat's motion.
+void World::updatePlayer(const Input&) {}
+
+// Victory, defeat, the waves of the flat world and the campaign's legs.
+void World::checkObjective() {}
+
+// Places the current wave of the flat-world mode.
+void World::spawnWave() {}
+
+}  // namespace sim

@@ -1,0 +1,302 @@
+// The whole state of one patrol and the fixed 1/60-second tick that advances it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/geo.h"
+#include "sim/kinds.h"
+#include "sim/savesource.h"
+#include "sim/wcamera.h"
+
+namespace sim {
+
+struct Terrain;
+
+// One simulated body. Fields a kind does not use stay zero.
+struct Entity {
+  int ID = 0;
+  sim::Kind Kind;
+  Vec2 Pos;         // longitude, latitude
+  Vec2 Vel;         // m/s east, north
+  double Heading = 0;
+  double Speed = 0;  // m/s along the heading; negative is astern
+  double Depth = 0;  // metres below the surface
+  double VDepth = 0;
+  double HP = 0;
+  double Len = 0;    // hull length, metres
+  double Noise = 0;  // radiated source level heard by own sonar
+  bool Alive = false;
+  bool Friendly = false;
+  bool Hunter = false;
+  sim::Traffic Traffic;
+  Vec2 DockPos;
+  double DespawnAt = 0;  // 0 = never
+  bool Cycling = false;
+  Vec2 CycleHome;
+  Vec2 CycleFar;
+  int CycStage = 0;
+  double RelaunchAt = 0;
+  double Coverage = 0;  // overwatch radius, metres
+  int TargetID = 0;
+  double Fuel = 0;  // seconds of endurance left
+  double Fuse = 0;  // seconds until a depth charge goes off
+  bool Homing = false;
+  Vec2 LastKnown;
+  Vec2 TargetVel;
+  double LastFixAt = 0;
+  int HomeID = 0;
+  double Wander = 0;
+  bool AttackMode = false;
+  double DCool = 0;
+  double TCool = 0;
+  bool Sigint = false;
+  double RFSig = 0;
+  int RFClass = 0;
+  bool LostTarget = false;
+  double Age = 0;
+  bool Ground = false;
+  bool Strike = false;
+  int ReactorMode = 0;
+};
+
+// Velocity from heading and speed.
+inline void setCourse(Entity& e) {
+  e.Vel = {std::cos(e.Heading) * e.Speed, std::sin(e.Heading) * e.Speed};
+}
+
+// The own side's picture of one entity.
+struct Contact {
+  int ID = 0;
+  sim::Kind Kind;
+  Vec2 Pos;  // estimated position
+  Vec2 Vel;  // estimated velocity, m/s
+  double Range = 0;
+  double Bearing = 0;  // relative to the own heading, (-pi, pi]
+  double Quality = 0;  // own sonar track quality 0..1
+  double LastFix = 0;
+  bool Friendly = false;
+  sim::Traffic Traffic;
+  double NetQ = 0;
+  double NetLast = 0;
+  Vec2 NetPos;
+  Vec2 NetVel;
+  double BlindQ = 0;
+
+  // Worth a symbol on the chart: a ship or drone held at some quality.
+  bool Plottable() const;
+  bool Civilian() const { return Traffic.Neutral(); }
+  std::string_view PlotLabel() const;
+};
+
+// Something that happened during a step, for the shell to react to.
+struct Event {
+  std::string_view Type;  // always a literal
+  Vec2 Pos;
+  double Depth = 0;
+  double Amount = 0;  // "hullhit": damage dealt, 999 for a lethal blow
+  sim::Kind Who;
+  std::string Msg;  // cruise-log line; empty = none
+};
+
+// The helm and weapon orders of one tick.
+struct Input {
+  double Thrust = 0;  // -1..1, the telegraph notch / 5
+  double Rudder = 0;  // -1..1, positive turns counter-clockwise
+  double Elev = 0;    // -1..1, positive rises
+  bool Fire = false;
+  int Weapon = 0;
+  bool Cycle = false;
+  bool Ping = false;
+  int ReactorDelta = 0;
+  bool DeployDecoy = false;
+  bool DeployMast = false;
+  bool RetractMast = false;
+  bool DeployArray = false;
+  bool StowArray = false;
+};
+
+struct JournalLine {
+  double T = 0;
+  std::string Msg;
+};
+
+// Helm order of the route pilot.
+struct RouteOrder {
+  double Rudder = 0;
+  double Thrust = 0;
+};
+
+inline constexpr int kWeaponSlots = 7;
+inline constexpr int kMaxDecoys = 8;
+inline constexpr double kDecoyRegenS = 10;
+
+struct World {
+  double T = 0;
+  sim::Phase Phase = sim::Phase::Running;
+  double W = 0;
+  double H = 0;
+  const sim::Terrain* Terrain = nullptr;
+  double ConvoyHeading = kPi;
+  Entity* Player = nullptr;
+  std::vector<Entity*> Entities;
+  std::map<int, std::unique_ptr<Entity>> byID;  // owns every entity ever added
+  std::map<int, Contact> Contacts;
+  std::map<int, double> Detect;
+  std::array<int, kWeaponSlots> Ammo{24, 10, 10, 8, 4, 4, 10};
+  int SelWeapon = 0;
+  int SelTarget = -1;
+  int Wave = 1;
+  int Score = 0;
+  int Kills = 0;
+  int ShotsFired = 0;
+  int HitsLanded = 0;
+  int MerchantsLeft = 0;
+  bool CampaignOn = false;
+  int Sorties = 0;
+  int SunkQuota = 0;
+  bool AtBase = false;
+  double Alert = 0;
+  int alertBand = 0;
+  int Escalation = 0;
+  double SlipAt = 0;
+  std::vector<std::string> FleetQ;
+  double nextConvoy = 0;
+  double nextFriend = 0;
+  double nextHK = 0;
+  double PingUntil = 0;
+  double PingCooldown = 0;
+  double Link = 1;
+  bool Networked = false;
+  double Battery = 120;
+  double ReactorDraw = 0;
+  double ReactorOut = 0;
+  double Brownout = 0;
+  double Thermocline = 150;
+  double ThermoPhase = 0;
+  double WakeRange = 0;
+  bool WakeActive = false;
+  int Decoys = kMaxDecoys;
+  double decoyCD = 0;
+  double decoyRT = kDecoyRegenS;
+  bool MastDeployed = false;
+  int MastID = -1;
+  bool MastRetract = false;
+  double mastCD = 0;
+  bool RFActive = false;
+  double RFExposure = 0;
+  bool rfWasFixed = false;
+  bool rfWasBuilding = false;
+  bool ArrayDeployed = false;
+  bool ArrayStowing = false;
+  double ArrayPayout = 0;
+  int ArrayID = -1;
+  double arrayCD = 0;
+  bool ArrayStation = false;
+  double tubeCD = 0;
+  double mslCD = 0;
+  double othCD = 0;
+  double tacCD = 0;
+  double icbmCD = 0;
+  double hyperCD = 0;
+  int lastGC = 0;
+  int nextID = 0;
+  bool ICBMArmed = false;
+  Vec2 ICBMTarget;
+  std::string ICBMTargetName;
+  bool ICBMComplete = false;
+  bool ICBMAimSet = false;
+  Vec2 ICBMAim;
+  std::string ICBMAimName;
+  int NukesUsed = 0;
+  bool NuclearAlert = false;
+  std::vector<Event> events;
+  uniformRand rng;
+  saveSource rngSrc;
+  std::vector<Vec2> Route;
+  bool RouteOn = false;
+  int RouteLeg = 0;
+  bool RouteAllStop = false;
+  std::vector<bool> baseHeld;
+  int LegIndex = 0;
+  int LegSunk = 0;
+  std::vector<JournalLine> Journal;
+  std::vector<Vec2> Track;
+  std::vector<bool> BaseDead;
+  int BaseAim = -1;
+  double nextStrike = 0;
+  bool quotaHeld = false;
+  bool strikeWatch = false;
+  std::vector<const Contact*> contactBuf;
+  std::vector<const Contact*> plottableBuf;
+  std::vector<OwnWeaponFlight> flightBuf;
+  std::map<std::string, int, std::less<>> flightIdx;
+  std::vector<Entity*> hullBuf;
+  std::vector<Entity*> decoyBuf;
+  std::vector<Entity*> nodeBuf;
+
+  World() = default;
+  // Entities, contacts and the generator's wrapper point into the world itself.
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Registers an entity, giving it the next ID when it has none; returns the
+  // world's own copy.
+  Entity& Add(Entity e);
+  // Any entity ever added, dead ones included; nullptr when unknown.
+  Entity* Ent(int id) const;
+  // The pending events in emission order; the queue is left empty.
+  std::vector<Event> DrainEvents();
+  // Advances one tick of 1/60 second.
+  void Step(const Input& in);
+  // Called by the shell after every step: the own boat's breadcrumb trail.
+  void NoteTrack();
+
+  // A uniform draw in [0, 1) from the world's savable source.
+  double rnd() { return rng.Float64(); }
+  void emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
+            std::string msg);
+
+  // Sub-updates of the tick, in the order Step runs them.
+  void updateLink();
+  void updateReactor();
+  RouteOrder routeSteer();
+  void updatePlayer(const Input& in);
+  void updateBases();
+  void updateCampaign();
+  void updateEnemyStrikes();
+  void updateMast();
+  void updateArray();
+  void updateWater();
+  void updateMerchants();
+  void updateCorvettes();
+  void updateWeapons();
+  void regenDecoys();
+  void updateSonar();
+  void updateEnemyDrones();
+  void updateOverwatch();
+  void updateNetwork();
+  void updateRF();
+  void checkObjective();
+  void gc();
+
+  // Construction steps.
+  void spawnWave();
+  void startCampaign();
+  void spawnOverwatch();
+  void recountMerchants();
+  void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
+                   double depth, double amount);
+};
+
+// The flat-world wave configuration.
+std::unique_ptr<World> New(std::int64_t seed);
+// The campaign on the real map of the western Pacific.
+std::unique_ptr<World> NewRealMap(std::int64_t seed);
+
+}  // namespace sim

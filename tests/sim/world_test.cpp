@@ -1,0 +1,188 @@
+#include "sim/world.h"
+
+#include <gtest/gtest.h>
+
+namespace sim {
+namespace {
+
+Entity& addMerchant(World& w, bool alive = true) {
+  Entity e;
+  e.Kind = Kind::Merchant;
+  e.Pos = {119.4, 12.3};
+  Entity& added = w.Add(e);
+  added.Alive = alive;
+  return added;
+}
+
+TEST(Labels, KindsAndTrafficClasses) {
+  EXPECT_EQ(Kind(0).String(), "?");
+  EXPECT_EQ(Kind(19).String(), "?");
+  EXPECT_EQ(Kind::Player.String(), "BRINEWOLF");
+  EXPECT_EQ(Kind::Inbound.String(), "INBOUND TORP");
+  EXPECT_EQ(Kind::Interceptor.String(), "INTERCEPTOR");
+  for (int k = 0; k <= 19; ++k) EXPECT_EQ(Kind(k).IsHull(), k == 2 || k == 3) << k;
+  EXPECT_EQ(Traffic(0).Label(), "");
+  EXPECT_EQ(Traffic::Fishing.Label(), "FISH");
+  EXPECT_EQ(Traffic::Blue.Label(), "BLUE");
+  EXPECT_EQ(Traffic(5).Label(), "");
+  for (int t = 0; t <= 5; ++t) EXPECT_EQ(Traffic(t).Neutral(), t >= 1 && t <= 3) << t;
+}
+
+TEST(Labels, ContactPlotLabelAndClasses) {
+  struct Case {
+    Contact c;
+    std::string_view label;
+    bool civilian;
+  } cases[] = {
+      {{.Kind = Kind::Corvette, .Friendly = true}, "BLUE", false},
+      {{.Kind = Kind::Merchant, .Traffic = Traffic::Fishing}, "FISH", true},
+      {{.Kind = Kind::Merchant, .Traffic = Traffic::Blue}, "BLUE", false},
+      {{.Kind = Kind::Corvette}, "CORVETTE", false},
+      {{.Kind = Kind::Drone}, "ENEMY DRONE", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.c.PlotLabel(), c.label);
+    EXPECT_EQ(c.c.Civilian(), c.civilian) << c.label;
+  }
+}
+
+TEST(Labels, PlottableNeedsAShipOrDroneAtSomeQuality) {
+  struct Case {
+    int kind;
+    double quality;
+    bool want;
+  } cases[] = {{2, 0.05, true}, {3, 0.9, true}, {17, 0.05, true}, {2, 0.049, false},
+               {4, 0.9, false}, {12, 1, false}, {9, 1, false}};
+  for (auto c : cases) {
+    Contact ct{.Kind = c.kind, .Quality = c.quality};
+    EXPECT_EQ(ct.Plottable(), c.want) << c.kind << " " << c.quality;
+  }
+}
+
+TEST(World, NewSetsTheStartingState) {
+  auto w = New(7);
+  ASSERT_NE(w->Player, nullptr);
+  EXPECT_EQ(w->Player->ID, 1);
+  EXPECT_EQ(w->Entities.size(), 1u);
+  EXPECT_EQ(w->Player->Kind, Kind::Player);
+  EXPECT_EQ(w->Player->Pos, (Vec2{119.3, 12.2}));
+  EXPECT_EQ(w->Player->Depth, 60);
+  EXPECT_EQ(w->Player->HP, 160);
+  EXPECT_EQ(w->Player->ReactorMode, 1);
+  EXPECT_EQ(w->Ammo, (std::array<int, 7>{24, 10, 10, 8, 4, 4, 10}));
+  EXPECT_EQ(w->SelTarget, -1);
+  EXPECT_EQ(w->MastID, -1);
+  EXPECT_EQ(w->ArrayID, -1);
+  EXPECT_EQ(w->BaseAim, -1);
+  EXPECT_EQ(w->Terrain, nullptr);
+  EXPECT_DOUBLE_EQ(w->ConvoyHeading, kPi);
+  // The layer's drift phase is the first draw of the world's source.
+  saveSource s = newSaveSource(7);
+  uniformRand r{&s};
+  EXPECT_DOUBLE_EQ(w->ThermoPhase, r.Float64() * 2 * kPi);
+}
+
+TEST(World, RealMapKeepsOnlyTheOwnBoatFromTheFlatWorld) {
+  auto w = NewRealMap(99);
+  EXPECT_NE(w->Terrain, nullptr);
+  EXPECT_DOUBLE_EQ(w->ConvoyHeading, kPi / 2);
+  EXPECT_EQ(w->Entities.front(), w->Player);
+  EXPECT_DOUBLE_EQ(w->Player->Heading, kPi);
+  EXPECT_EQ(w->Player->Pos, (Vec2{119.3, 12.2}));
+  EXPECT_EQ(w->Ent(1), w->Player);
+  // One drone at each enemy base, weaving out of step.
+  std::vector<double> wanders;
+  for (const Entity* e : w->Entities) {
+    if (e->Kind == Kind::Drone) wanders.push_back(e->Wander);
+  }
+  ASSERT_EQ(wanders.size(), 5u);
+  for (size_t i = 0; i < wanders.size(); ++i) EXPECT_NEAR(wanders[i], 0.4 + 1.7 * i, 1e-12);
+}
+
+TEST(World, AddNumbersEntitiesAndKeepsGivenIDs) {
+  auto w = New(1);
+  Entity& a = addMerchant(*w);
+  EXPECT_EQ(a.ID, 2);
+  EXPECT_TRUE(a.Alive);
+  Entity given;
+  given.ID = 40;
+  EXPECT_EQ(w->Add(given).ID, 40);
+  EXPECT_EQ(w->nextID, 2);  // a given ID does not advance the counter
+  EXPECT_EQ(w->Ent(40)->ID, 40);
+  EXPECT_EQ(w->Ent(41), nullptr);
+}
+
+TEST(World, DrainReturnsEventsInOrderAndEmptiesTheQueue) {
+  auto w = New(1);
+  EXPECT_TRUE(w->DrainEvents().empty());
+  w->emit("ping", {1, 2}, 60, 0, Kind::Player, "");
+  w->emit("fire", {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
+  auto evs = w->DrainEvents();
+  ASSERT_EQ(evs.size(), 2u);
+  EXPECT_EQ(evs[0].Type, "ping");
+  EXPECT_EQ(evs[1].Msg, "TORPEDO AWAY");
+  EXPECT_TRUE(w->DrainEvents().empty());
+}
+
+TEST(Step, AdvancesTimeOnlyWhileRunning) {
+  for (Phase end : {Phase::Victory, Phase::Defeat}) {
+    auto w = New(3);
+    w->Step({});
+    EXPECT_DOUBLE_EQ(w->T, 1.0 / 60);
+    w->Phase = end;
+    w->Decoys = 3;
+    w->Step({});
+    EXPECT_DOUBLE_EQ(w->T, 1.0 / 60);
+    EXPECT_DOUBLE_EQ(w->decoyRT, 10);  // nothing ran, not even the decoy clock
+  }
+}
+
+TEST(Step, DecoyRackRefillsEveryTenSeconds) {
+  auto w = New(3);
+  w->Decoys = 7;
+  for (int i = 0; i < 599; ++i) w->Step({});
+  EXPECT_EQ(w->Decoys, 7);
+  w->Step({});
+  EXPECT_EQ(w->Decoys, 8);
+  EXPECT_DOUBLE_EQ(w->decoyRT, 10);
+  w->decoyRT = 2;
+  w->Step({});
+  EXPECT_DOUBLE_EQ(w->decoyRT, 10);  // a full rack holds the clock at ten seconds
+}
+
+TEST(Step, CompactionSweepsTheDeadEveryFiveSeconds) {
+  auto w = New(3);
+  Entity& dead = addMerchant(*w);
+  Entity& alive = addMerchant(*w);
+  w->Player->HP = 0;
+  w->Player->Alive = false;  // the own boat is never swept out
+  while (w->T < 4.99) w->Step({});
+  dead.Alive = false;
+  EXPECT_EQ(w->Entities.size(), 3u);
+  while (w->lastGC == 0) w->Step({});
+  EXPECT_NEAR(w->T, 5, 2.0 / 60);
+  ASSERT_EQ(w->Entities.size(), 2u);
+  EXPECT_EQ(w->Entities[0], w->Player);
+  EXPECT_EQ(w->Entities[1], &alive);
+  EXPECT_EQ(w->Ent(dead.ID), &dead);  // still known by ID
+}
+
+TEST(Step, SameSeedSameInputsSameWorld) {
+  auto a = NewRealMap(99), b = NewRealMap(99);
+  Input in{.Thrust = 0.4, .Rudder = 1, .Elev = -0.5};
+  for (int i = 0; i < 600; ++i) {
+    a->Step(in);
+    b->Step(in);
+  }
+  EXPECT_EQ(a->T, b->T);
+  ASSERT_EQ(a->Entities.size(), b->Entities.size());
+  for (size_t i = 0; i < a->Entities.size(); ++i) {
+    EXPECT_EQ(a->Entities[i]->Pos, b->Entities[i]->Pos);
+    EXPECT_EQ(a->Entities[i]->Kind, b->Entities[i]->Kind);
+  }
+  EXPECT_EQ(a->rngSrc.vec, b->rngSrc.vec);
+  EXPECT_EQ(a->rngSrc.tap, b->rngSrc.tap);
+}
+
+}  // namespace
+}  // namespace sim
