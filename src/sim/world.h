@@ -256,6 +256,8 @@ struct World {
   void Step(const Input& in);
   // Called by the shell after every step: the own boat's breadcrumb trail.
   void NoteTrack();
+  // The fleet situation report asked for by the player.
+  std::string Sitrep();
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }

@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "embedded/font_bold.h"
+#include "embedded/font_book.h"
+#include "game/game.h"
+#include "sim/autopilot.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kTicksPerSecond = 60;
+// How long the action loop of a live-mission capture waits for a shot.
+constexpr int kActionLoopSteps = 18000;
+
+void autopilotStep(sim::World& w) { w.Step(sim::Autopilot(w)); }
+
+int ownShotsInWater(const sim::World& w) {
+  return static_cast<int>(std::ranges::count_if(w.Entities, [](const sim::Entity* e) {
+    return e->Alive && (e->Kind == sim::Kind::Torpedo || e->Kind == sim::Kind::Storm);
+  }));
+}
+
+std::string format(const char* fmt, auto... args) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, fmt, args...);
+  return buf;
+}
+
+}  // namespace
+
+std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
+  auto g = std::make_unique<Game>();
+  if (flags.dbg) g->tracer = std::move(tracer);
+  g->trace("parsed flags");
+  g->font = std::make_unique<platform::FontSource>(embedded::font_book());
+  g->fontBig = std::make_unique<platform::FontSource>(embedded::font_bold());
+  if (flags.noaudio) g->muted = true;
+  else g->ctx = std::make_unique<platform::Audio>(g->tracer);
+  for (auto& [tick, file] : parseDumpList(flags.dump)) g->dumpTicks.emplace(tick, file);
+  g->attract = sim::NewRealMap(kAttractSeed);
+  g->stage(flags);
+  return g;
+}
+
+void Game::stage(const CaptureFlags& flags) {
+  if (flags.attract) {
+    mode = modeTitle;
+    for (int i = 0; i < flags.preroll * kTicksPerSecond; ++i) autopilotStep(*attract);
+    attract->DrainEvents();
+  }
+  if (flags.go) {
+    mode = modeMission;
+    newMission(flags.seed);
+    trace("newMission done");
+    prerollMission(flags);
+    banner.clear();
+    if (flags.sel && !world->Contacts.empty()) {
+      world->SelTarget = world->Contacts.begin()->first;
+      world->SelWeapon = 0;
+    }
+    if (flags.paused) paused = true;
+  }
+  applyHelmFlags(flags);
+  if (flags.helpcard) help = true;
+}
+
+// Fast-forwards a fresh mission: under the autopilot until it has a shot in
+// the water, or idle for the coast time.
+void Game::prerollMission(const CaptureFlags& flags) {
+  sim::World& w = *world;
+  if (flags.coast >= 1) {
+    for (int i = 0; i < flags.coast * kTicksPerSecond; ++i) {
+      w.Step({});
+      drain(w);
+    }
+    trace(format("coast done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
+    return;
+  }
+  for (int i = 0; i < flags.preroll * kTicksPerSecond; ++i) {
+    autopilotStep(w);
+    drain(w);
+  }
+  trace(format("preroll loop done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
+  int i = 0;
+  for (; i < kActionLoopSteps && w.Phase == sim::Phase::Running; ++i) {
+    if (ownShotsInWater(w) > 0 && !w.Contacts.empty()) break;
+    autopilotStep(w);
+    drain(w);
+  }
+  trace(format("action loop broke at i=%d (T=%.1f torps=%d contacts=%zu)", i, w.T,
+               ownShotsInWater(w), w.Contacts.size()));
+}
+
+// Telegraph, zoom, view and route as the flags set them.
+void Game::applyHelmFlags(const CaptureFlags& flags) {
+  if (flags.throttle != 0) throttle = std::clamp(throttle + flags.throttle, -5, 5);
+  if (flags.zoom > 0) {
+    viewSpan = std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), 2500.0, 40'075'000.0);
+  }
+  if (flags.view >= 0) {
+    viewMode = flags.view % kViews;
+    if (viewMode == kViewPeriscope) resetPeriscope();
+  }
+  if (flags.chartzoom > 0) {
+    viewMode = kViewRoute;
+    viewSpan = routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
+    if (world) routeC = world->Player->Pos;
+  }
+  if (world && flags.deep) {
+    world->Player->Depth = world->Thermocline + 95;
+    world->Player->VDepth = 0;
+    world->Step({});
+  }
+  if (world) {
+    for (sim::Vec2 p : parseWaypoints(flags.wp)) world->Route.push_back(p);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,258 @@
+#include "game/capture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <cstring>
+#include <variant>
+
+namespace game {
+namespace {
+
+using FlagTarget = std::variant<std::string CaptureFlags::*, bool CaptureFlags::*,
+                                int CaptureFlags::*, std::int64_t CaptureFlags::*,
+                                double CaptureFlags::*>;
+
+struct FlagSpec {
+  std::string_view name;
+  FlagTarget target;
+  std::string_view help;
+};
+
+// Alphabetical, as the usage lists them.
+const FlagSpec kFlags[] = {
+    {"array", &CaptureFlags::array,
+     "with --go, dive deep and stream the towed RF array to station for a capture (shows the "
+     "deep tow + TOW blip + flow)"},
+    {"attract", &CaptureFlags::attract, "start straight into the attract/demo world loop"},
+    {"chartzoom", &CaptureFlags::chartzoom,
+     "force the ROUTE view; span is about 80 km divided by this factor"},
+    {"coast", &CaptureFlags::coast,
+     "with --go: fast-forward this many seconds of IDLE sim instead of autopilot (no firing) — "
+     "captures late-patrol states like the convoy wrap"},
+    {"dbg", &CaptureFlags::dbg, "trace capture progress to stderr"},
+    {"deep", &CaptureFlags::deep,
+     "with --go, settle the boat well below the thermocline (shows the deep-shadow state in the "
+     "sonar view)"},
+    {"dump", &CaptureFlags::dump,
+     "comma list of tick:file.png screenshots, e.g. 130:/tmp/a.png"},
+    {"faceland", &CaptureFlags::faceland,
+     "with --periscope, sweep and face the nearest coastline (for verifying the FLIR land "
+     "silhouette)"},
+    {"fire", &CaptureFlags::fire,
+     "with --go: after the preroll, designate the nearest visible hostile and fire this weapon "
+     "slot (0..5) — for capturing weapon-camera feeds"},
+    {"flirpal", &CaptureFlags::flirpal,
+     "with --periscope, set the FLIR palette for the capture: 0 white-hot, 1 black-hot, 2 "
+     "ironbow, 3 amber (>=0 to set)"},
+    {"go", &CaptureFlags::go, "start a live mission immediately (for visual testing)"},
+    {"helpcard", &CaptureFlags::helpcard, "open the keyboard-help card for the capture"},
+    {"icbm", &CaptureFlags::icbm,
+     "with a live mission, arm the fleet strike task and launch an ICBM at the land objective "
+     "for a capture"},
+    {"mast", &CaptureFlags::mast,
+     "deploy the tethered mast and pull a SIGINT picket in-range (for RF captures)"},
+    {"moor", &CaptureFlags::moor,
+     "with --go, fabricate a battle-worn boat returning into the anchorage (empty boat making "
+     "3 m/s) — captures the mooring-procedure HUD; --throttle 0 lands the reload shot"},
+    {"nearcoast", &CaptureFlags::nearcoast,
+     "with --stage, hug the real coastline so land shows in the tactical view"},
+    {"noaudio", &CaptureFlags::noaudio, "disable audio (headless / no soundcard)"},
+    {"oth", &CaptureFlags::oth,
+     "with a live mission, network-target and loose a KRAIT OTH missile for a mid-flight "
+     "capture"},
+    {"paused", &CaptureFlags::paused, "start paused (with --go) to capture the pause overlay"},
+    {"perimag", &CaptureFlags::perimag,
+     "with --periscope, set optical magnification for the capture (>0 to set)"},
+    {"periscan", &CaptureFlags::periscan,
+     "with --periscope, set the look-bearing offset (degrees) for the capture"},
+    {"periscope", &CaptureFlags::periscope,
+     "with a live mission, rig a clear optical shot: raise to periscope depth and aim across "
+     "coast + convoy"},
+    {"predict", &CaptureFlags::predict,
+     "link, soak off-board tracks, then cut the datalink to capture dead-reckoned PREDICTED "
+     "tracks"},
+    {"preroll", &CaptureFlags::preroll,
+     "seconds of autopilot to fast-forward for --go/--attract"},
+    {"seed", &CaptureFlags::seed, "fixed sim seed (for reproducible demo shots)"},
+    {"sel", &CaptureFlags::sel,
+     "with --go, pre-select a contact + weapon to exercise the fire indicator"},
+    {"shelf", &CaptureFlags::shelf,
+     "with --go, park the boat low over a real continental-shelf bank at ~55 m altitude so the "
+     "bottom-scan view shows sub-grid relief"},
+    {"stage", &CaptureFlags::stage,
+     "fabricate an in-range aligned target + inbound charges (deterministic HUD shot)"},
+    {"tactnuke", &CaptureFlags::tactnuke,
+     "with a live mission, network-target the convoy and loose a tactical NUCLEAR cruise "
+     "missile for a mid-flight capture"},
+    {"throttle", &CaptureFlags::throttle, "initial telegraph notch (-5..5) for capture/testing"},
+    {"view", &CaptureFlags::view,
+     "force view mode for capture: 0 tactical, 1 sonar waterfall, 2 3D sonar, 3 RF/SIGINT, 4 "
+     "route, 5 periscope, 6 bottom scan, 7 C-scope, 8 A-scope, 9 LOFAR, 10 weapon camera"},
+    {"wp", &CaptureFlags::wp,
+     "with captures, pre-place route waypoints as 'LON,LAT[;LON,LAT]' in degrees"},
+    {"zoom", &CaptureFlags::zoom, "initial view zoom multiplier (>0 to set)"},
+};
+
+template <typename T>
+bool parseNumber(std::string_view s, T& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool parseBool(std::string_view s, bool& out) {
+  static constexpr std::string_view kTrue[] = {"1", "t", "T", "true", "TRUE", "True"};
+  static constexpr std::string_view kFalse[] = {"0", "f", "F", "false", "FALSE", "False"};
+  if (std::ranges::find(kTrue, s) != std::end(kTrue)) return out = true, true;
+  if (std::ranges::find(kFalse, s) != std::end(kFalse)) return out = false, true;
+  return false;
+}
+
+bool setFlag(CaptureFlags& flags, const FlagTarget& target, std::string_view value) {
+  return std::visit(
+      [&](auto member) {
+        auto& field = flags.*member;
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+          field = std::string(value);
+          return true;
+        } else if constexpr (std::is_same_v<Field, bool>) {
+          return parseBool(value, field);
+        } else {
+          return parseNumber(value, field);
+        }
+      },
+      target);
+}
+
+std::string_view typeName(const FlagTarget& target) {
+  static constexpr std::string_view kNames[] = {"string", "", "int", "int", "float"};
+  return kNames[target.index()];
+}
+
+std::string defaultText(const FlagTarget& target) {
+  CaptureFlags defaults;
+  return std::visit(
+      [&](auto member) -> std::string {
+        const auto& field = defaults.*member;
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, std::string>) {
+          return field;
+        } else if constexpr (std::is_same_v<Field, bool>) {
+          return field ? "true" : "";
+        } else {
+          return field == 0 ? "" : std::to_string(field);
+        }
+      },
+      target);
+}
+
+const FlagSpec* findFlag(std::string_view name) {
+  auto it = std::ranges::find(kFlags, name, &FlagSpec::name);
+  return it == std::end(kFlags) ? nullptr : &*it;
+}
+
+}  // namespace
+
+ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
+  ParsedFlags out;
+  auto fail = [&](std::string why) {
+    out.status = ParsedFlags::Error;
+    out.error = std::move(why);
+    return out;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') return fail("unexpected argument: " + std::string(arg));
+    arg.remove_prefix(arg[1] == '-' ? 2 : 1);
+    std::string_view name = arg.substr(0, arg.find('='));
+    std::optional<std::string_view> value;
+    if (name.size() < arg.size()) value = arg.substr(name.size() + 1);
+    if (name == "h" || name == "help") {
+      out.status = ParsedFlags::Help;
+      return out;
+    }
+    const FlagSpec* flag = findFlag(name);
+    if (flag == nullptr) return fail("flag provided but not defined: -" + std::string(name));
+    bool isBool = std::holds_alternative<bool CaptureFlags::*>(flag->target);
+    if (!value && isBool) value = "true";
+    if (!value) {
+      if (i + 1 >= args.size()) return fail("flag needs an argument: -" + std::string(name));
+      value = args[++i];
+    }
+    if (!setFlag(out.flags, flag->target, *value)) {
+      return fail("invalid value \"" + std::string(*value) + "\" for flag -" + std::string(name));
+    }
+  }
+  return out;
+}
+
+std::string flagUsage() {
+  std::string text = "Usage of brinewolf:\n";
+  for (const FlagSpec& f : kFlags) {
+    text += "  -" + std::string(f.name);
+    if (auto type = typeName(f.target); !type.empty()) text += " " + std::string(type);
+    text += "\n    \t" + std::string(f.help);
+    if (auto def = defaultText(f.target); !def.empty()) text += " (default " + def + ")";
+    text += "\n";
+  }
+  return text;
+}
+
+std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list) {
+  std::vector<std::pair<int, std::string>> out;
+  while (!list.empty()) {
+    std::string_view item = list.substr(0, list.find(','));
+    list.remove_prefix(std::min(list.size(), item.size() + 1));
+    auto colon = item.find(':');
+    int tick = 0;
+    if (colon == std::string_view::npos || !parseNumber(item.substr(0, colon), tick)) continue;
+    out.emplace_back(tick, std::string(item.substr(colon + 1)));
+  }
+  return out;
+}
+
+std::vector<sim::Vec2> parseWaypoints(std::string_view list) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  std::vector<sim::Vec2> out;
+  while (!list.empty()) {
+    std::string_view item = list.substr(0, list.find(';'));
+    list.remove_prefix(std::min(list.size(), item.size() + 1));
+    item = trim(item);
+    auto comma = item.find(',');
+    sim::Vec2 p;
+    if (comma == std::string_view::npos) continue;
+    if (parseNumber(trim(item.substr(0, comma)), p.X) &&
+        parseNumber(trim(item.substr(comma + 1)), p.Y)) {
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+std::string dumpPNG(const platform::Image& image, const std::string& path) {
+  std::vector<std::uint8_t> png = platform::encodePNG(image);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  std::string err;
+  for (size_t done = 0; done < png.size() && err.empty();) {
+    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = "write " + path + ": " + std::strerror(errno);
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && err.empty()) err = "close " + path + ": " + std::strerror(errno);
+  return err;
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+// The command line: flags that stage deterministic scenes for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sim/geo.h"
+
+namespace game {
+
+struct CaptureFlags {
+  std::string dump;
+  bool attract = false;
+  bool go = false;
+  bool noaudio = false;
+  int preroll = 180;
+  int coast = 0;
+  std::int64_t seed = -1;
+  bool paused = false;
+  int fire = -1;
+  int throttle = 0;
+  double zoom = 0;
+  int view = -1;
+  double chartzoom = 0;
+  bool periscope = false;
+  double perimag = 0;
+  int flirpal = -1;
+  double periscan = 0;
+  bool faceland = false;
+  bool helpcard = false;
+  bool nearcoast = false;
+  std::string wp;
+  bool mast = false;
+  bool array = false;
+  bool deep = false;
+  bool shelf = false;
+  bool sel = false;
+  bool moor = false;
+  bool stage = false;
+  bool oth = false;
+  bool tactnuke = false;
+  bool icbm = false;
+  bool predict = false;
+  bool dbg = false;
+};
+
+struct ParsedFlags {
+  enum Status { Ok, Help, Error };
+  Status status = Ok;
+  CaptureFlags flags;
+  std::string error;  // why parsing stopped, for Error
+};
+
+// Single or double dash; a value after "=" or as the next argument (booleans
+// take only the "=" form).
+ParsedFlags parseCaptureFlags(std::span<const std::string_view> args);
+// Every flag with its type, help text and default, as listed on a bad command line.
+std::string flagUsage();
+
+// Screenshot requests "tick:file" of a comma list; malformed items are skipped.
+std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list);
+// "LON,LAT;LON,LAT" waypoints; pairs that do not parse are skipped.
+std::vector<sim::Vec2> parseWaypoints(std::string_view list);
+
+// Writes the image as an 8-bit RGBA PNG; returns the error, empty on success.
+std::string dumpPNG(const platform::Image& image, const std::string& path);
+
+}  // namespace game

@@ -1,0 +1,314 @@
+#include "game/game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "game/palette.h"
+#include "sim/autopilot.h"
+#include "sim/bases.h"
+#include "sim/pace.h"
+
+namespace game {
+
+using platform::Key;
+
+namespace {
+
+constexpr double kTick = sim::kTick;
+constexpr double kMinSpan = 2500;
+constexpr double kMaxSpan = 40'075'000;  // the whole equator
+constexpr double kSpanStep = 1.55;
+constexpr double kPeriZoomStep = 1.3;
+constexpr double kCamFOVStep = 1.35;
+constexpr double kCamFOVDefault = 0.3490658503988659;  // 20 degrees
+constexpr double kCamFOVMin = 0.08726646259971647;     // 5 degrees
+constexpr double kCamFOVMax = 0.7853981633974483;      // 45 degrees
+constexpr double kShakeDecayPerUpdate = 1.0 / 3;
+// Alarms beep faster when urgent: at two seconds of alarm left or more.
+constexpr double kUrgentAlarm = 2;
+constexpr double kUrgentBeepS = 0.38;
+constexpr double kCalmBeepS = 0.75;
+
+std::int64_t clockNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A chart span changes by a factor; an unset span starts from the default.
+void zoomBy(double& span, double factor) {
+  if (span < kMinSpan) span = kDefaultSpan;
+  span = std::clamp(span * factor, kMinSpan, kMaxSpan);
+}
+
+// The digit keys 1..7 select weapon slots 0..6; -1 when none went down.
+int weaponKey(const platform::InputState& in) {
+  for (int slot = 0; slot < sim::kWeaponSlots; ++slot) {
+    if (in.just(static_cast<Key>(static_cast<int>(Key::Digit1) + slot))) return slot;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string throttleOrder(int notch) {
+  if (notch == 0) return "ALL STOP";
+  if (notch == 5) return "FULL AHEAD";
+  if (notch == -5) return "FULL ASTERN";
+  char buf[32];
+  if (notch > 0) std::snprintf(buf, sizeof buf, "STANDARD AHEAD %d", notch);
+  else std::snprintf(buf, sizeof buf, "ASTERN %d", -notch);
+  return buf;
+}
+
+std::string_view viewName(int view) {
+  static constexpr std::string_view kNames[kViews] = {
+      "TACTICAL",  "SONAR",       "3D SONAR", "RF / SIGINT", "ROUTE",     "PERISCOPE",
+      "BOTTOM SCAN", "C-SCOPE",   "A-SCOPE",  "LOFAR",       "WEAPON CAM"};
+  return view >= 0 && view < kViews ? kNames[view] : kNames[0];
+}
+
+double keyboardElev(const platform::InputState& in) {
+  return (in.pressed(Key::Up) ? 1.0 : 0.0) - (in.pressed(Key::Down) ? 1.0 : 0.0);
+}
+
+std::string_view tenderName(sim::Vec2 p) {
+  auto bases = sim::BaseTable();
+  auto nearest = std::ranges::min_element(
+      bases, {}, [p](const sim::Base& b) { return sim::Dist(p, b.Pos); });
+  return nearest == bases.end() ? "TENDER FRONT" : nearest->Name;
+}
+
+void Game::trace(std::string_view text) const {
+  if (tracer) tracer(text);
+}
+
+platform::UpdateResult Game::Update(const platform::InputState& input) {
+  if (exitStatus) return platform::UpdateResult::Quit;
+  in = input;
+  ++tick;
+  if (tracer && tick % 3 == 0 && tick <= 30) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "Update tick=%d mode=%d view=%d fx=%zu contacts=%zu", tick,
+                  static_cast<int>(mode), viewMode, fx.size(), world ? world->Contacts.size() : 0);
+    trace(buf);
+  }
+  decayTimers();
+  if (in.just(Key::M)) muted = !muted;
+  if (mode == modeMission) handleZoom();
+  if (mode == modeMission) {
+    handleCards();
+  } else if (in.just(Key::Escape)) {
+    return platform::UpdateResult::Quit;
+  }
+  if (mode == modeTitle || paused) {
+    if (in.just(Key::F5)) savePatrol();
+    if (in.just(Key::F9)) loadPatrol();
+  }
+  bool cardsUp = paused || help || logOpen;
+  if (mode == modeMission && viewMode == kViewPeriscope && !cardsUp) updatePeriscope();
+  if (mode == modeTitle) {
+    attract->Step(sim::Autopilot(*attract));
+    drainAttract();
+    if (in.just(Key::Enter) || in.just(Key::Space)) {
+      mode = modeMission;
+      newMission(0);
+    }
+    return platform::UpdateResult::Continue;
+  }
+  updateMission();
+  return platform::UpdateResult::Continue;
+}
+
+void Game::handleZoom() {
+  double steps = in.wheelY;
+  if (in.just(Key::Equal) || in.just(Key::KeypadPlus)) steps += 1;
+  if (in.just(Key::Minus) || in.just(Key::KeypadMinus)) steps -= 1;
+  if (steps == 0) return;
+  if (viewMode == 0) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewRoute) zoomBy(routeSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewPeriscope) {
+    periZoom = std::clamp(periZoom * std::pow(kPeriZoomStep, steps), 1.0, 6.0);
+  }
+  if (viewMode == kViewWeaponCam) {
+    if (camFOV <= 0) camFOV = kCamFOVDefault;
+    camFOV = std::clamp(camFOV * std::pow(kCamFOVStep, -steps), kCamFOVMin, kCamFOVMax);
+    updateWeaponCam();
+  }
+}
+
+// H, L and Escape in a mission: only the first that went down acts.
+void Game::handleCards() {
+  if (in.just(Key::H)) {
+    help = !help;
+  } else if (in.just(Key::L)) {
+    logOpen = !logOpen;
+  } else if (in.just(Key::Escape)) {
+    if (logOpen) logOpen = false;
+    else if (world && world->Phase != sim::Phase::Running) toTitle();
+    else paused = !paused;
+  }
+}
+
+void Game::updateMission() {
+  if (!world) return;
+  if (in.just(Key::K)) pushLog(world.get(), world->Sitrep(), palette::cyan);
+  if (paused || help || logOpen) clearRouteGesture();
+  if (paused) {
+    if (in.just(Key::Q)) toTitle();
+    return;
+  }
+  if (help || logOpen) return;
+  if (in.just(Key::LeftBracket)) paceIdx = std::max(0, paceIdx - 1);
+  if (in.just(Key::RightBracket)) paceIdx = std::min(sim::kPaceSteps - 1, paceIdx + 1);
+  stepMission();
+  if (mode != modeMission || !world) return;  // the end screen may have left the mission
+  world->NoteTrack();
+  runCompressedSteps();
+}
+
+// Extra ticks of time compression, while the route pilot steers unhindered.
+void Game::runCompressedSteps() {
+  int n = sim::PaceScale(paceIdx);
+  if (n <= 1 || !sim::PaceAllowed(world.get())) return;
+  sim::Input coast{.Elev = heldElev(), .Weapon = world->SelWeapon};
+  for (int i = 1; i < n && world->Phase == sim::Phase::Running; ++i) {
+    world->Step(coast);
+    world->NoteTrack();
+    drain(*world);
+  }
+}
+
+double Game::heldElev() const { return viewMode == kViewRoute ? 0 : keyboardElev(in); }
+
+void Game::bumpThrottle(int d) { throttle = std::clamp(throttle + d, -5, 5); }
+
+// The orders of this frame from the helm, weapon and sensor keys.
+sim::Input Game::helmInput() {
+  sim::Input order;
+  if (!world->RouteOn) {
+    if (in.just(Key::W)) bumpThrottle(1);
+    if (in.just(Key::X)) bumpThrottle(-1);
+    if (in.just(Key::S)) throttle = 0;
+    order.Rudder = (in.pressed(Key::D) ? 1.0 : 0.0) - (in.pressed(Key::A) ? 1.0 : 0.0);
+  }
+  order.Elev = heldElev();
+  order.Fire = in.pressed(Key::Space);
+  int slot = weaponKey(in);
+  order.Weapon = slot >= 0 ? slot : world->SelWeapon;
+  order.Cycle = in.just(Key::Tab) || in.just(Key::Q);
+  order.Ping = in.just(Key::F);
+  if (in.just(Key::C)) (world->MastDeployed ? order.RetractMast : order.DeployMast) = true;
+  if (in.just(Key::T)) (world->ArrayDeployed ? order.StowArray : order.DeployArray) = true;
+  return order;
+}
+
+void Game::stepMission() {
+  sim::World& w = *world;
+  if (w.Phase != sim::Phase::Running) {
+    if (in.just(Key::Enter)) toTitle();
+    else if (in.just(Key::R)) newMission(0);
+    return;
+  }
+  sim::Input order = helmInput();
+  if (in.just(Key::V)) cycleView(in.shift() ? -1 : 1);
+  if (in.just(Key::N) && viewMode == kViewPeriscope) flirPal = (flirPal + 1) % kFlirPalettes;
+  if (in.just(Key::P) && !w.Route.empty()) {
+    w.RouteOn = !w.RouteOn;
+    if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
+  }
+  if (viewMode == kViewRoute) updateRoute(w);
+  navKeys(w);
+  if (viewMode == 0 && !weaponClick(w)) designateClick(w);
+  order.Thrust = throttle / 5.0;
+  w.Step(order);
+  if (w.RouteAllStop) {
+    throttle = 0;
+    w.RouteAllStop = false;
+  }
+  drain(w);
+  if (w.Phase == sim::Phase::Defeat) {
+    banner = "HULL LOST — PATROL OVER";
+    banAgo = 0;
+  }
+}
+
+void Game::decayTimers() {
+  banAgo += kTick;
+  shake = std::max(0.0, shake - kShakeDecayPerUpdate);
+  if (alarm > 0 && !paused && !help && !logOpen) {
+    alarm = std::max(0.0, alarm - kTick);
+    alarmBeep -= kTick;
+    if (alarm > 0 && alarmBeep <= 0) {
+      bool urgent = alarm >= kUrgentAlarm;
+      playAlarm(urgent);
+      alarmBeep = urgent ? kUrgentBeepS : kCalmBeepS;
+    }
+  }
+  for (auto& f : fx) f.age += kTick;
+  std::erase_if(fx, [](const game::fx& f) { return f.age >= f.dur; });
+}
+
+void Game::newMission(std::int64_t seed) {
+  if (seed <= 0) seed = clockNanos() + ++seedOff;
+  world = sim::NewRealMap(seed);
+  drain(*world);
+  fx.clear();
+  log.clear();
+  routeSpan = 0;
+  routeSel = -1;
+  routeGrab = -1;
+  help = false;
+  logOpen = false;
+  throttle = 0;
+  sonarPing = 0;
+  blipFlash.clear();
+  camWpnID = 0;
+  banner = "MISSION START — BRINEWOLF AWAY";
+  banAgo = 0;
+}
+
+void Game::toTitle() {
+  mode = modeTitle;
+  paused = false;
+  help = false;
+  camWpnID = 0;
+  attract = sim::NewRealMap(kAttractSeed);
+  banner.clear();
+}
+
+void Game::cycleView(int d) {
+  if (!followsWeapon()) camWpnID = 0;
+  int v = viewMode;
+  for (int i = 0; i < kViews; ++i) {
+    v = (v + d + kViews) % kViews;
+    if (v != kViewWeaponCam || camWpnID != 0) break;
+  }
+  viewMode = v;
+  if (v == kViewPeriscope) resetPeriscope();
+  if (v == kViewRoute && world) frameRoute(*world);
+}
+
+void Game::drain(sim::World& w) { w.DrainEvents(); }
+
+void Game::drainAttract() { attract->DrainEvents(); }
+
+void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
+  if (w == nullptr || text.empty()) return;
+  auto secs = static_cast<long>(w->T);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02ld:%02ld", secs / 60, secs % 60);
+  log.push_back({stamp, std::string(text), c});
+  constexpr size_t kLogLines = 7;
+  if (log.size() > kLogLines) log.erase(log.begin());
+}
+
+void Game::clearRouteGesture() {
+  routePress = false;
+  routeDragging = false;
+  routeGrab = -1;
+}
+
+}  // namespace game

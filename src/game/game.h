@@ -1,0 +1,163 @@
+// The game shell: one Game object for the life of the process. It turns the
+// keyboard and mouse into orders, steps the worlds and draws every frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/capture.h"
+#include "platform/platform.h"
+#include "sim/world.h"
+
+namespace game {
+
+enum modeT : int { modeTitle = 0, modeMission = 1 };
+
+inline constexpr int kScreenW = 1280;
+inline constexpr int kScreenH = 800;
+inline constexpr int kViews = 11;
+inline constexpr int kViewWeaponCam = 10;
+inline constexpr int kViewRoute = 4;
+inline constexpr int kViewPeriscope = 5;
+inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
+inline constexpr std::int64_t kAttractSeed = 99;
+inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
+
+// One line of the on-screen event log.
+struct logLine {
+  std::string t;  // "mm:ss" of world time
+  std::string s;
+  platform::Color c;
+};
+
+enum fxKind : int { fxBurst = 0, fxRing = 1 };
+
+// One transient chart effect.
+struct fx {
+  fxKind k = fxBurst;
+  double x = 0, y = 0;  // longitude, latitude of its centre
+  double age = 0, dur = 0;
+  double r0 = 0, r1 = 0;  // start and end radius, screen pixels
+  platform::Color col;
+};
+
+// A sink for the "[brinewolf] " diagnostic trace; empty when tracing is off.
+using Tracer = std::function<void(std::string_view)>;
+
+struct Game {
+  modeT mode = modeTitle;
+  std::unique_ptr<sim::World> world;
+  std::unique_ptr<sim::World> attract;
+  std::int64_t seedOff = 0;
+  int tick = 0;
+  std::optional<platform::Image> scene;
+  int throttle = 0;
+  double viewSpan = kDefaultSpan;
+  int viewMode = 0;
+  double periScan = 0;
+  double periZoom = 1;
+  bool periDragging = false;
+  int camWpnID = 0;
+  double camFOV = 0;
+  int flirPal = 0;
+  sim::Vec2 routeC;
+  double routeSpan = 0;
+  bool routePress = false;
+  bool routeDragging = false;
+  int routeSel = -1;
+  int routeGrab = -1;
+  int paceIdx = 0;
+  bool logOpen = false;
+  std::unique_ptr<platform::FontSource> font, fontBig;
+  std::vector<game::fx> fx;
+  std::vector<logLine> log;
+  double shake = 0;
+  std::string banner;
+  double banAgo = 0;
+  double alarm = 0;
+  double alarmBeep = 0;
+  std::map<int, double> blipFlash;
+  bool paused = false;
+  bool help = false;
+  double sonarPing = 0;
+  std::unique_ptr<platform::Audio> ctx;
+  bool muted = false;
+  std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
+
+  Tracer tracer;
+  // Set when the captures are done: the process ends with this status.
+  std::optional<int> exitStatus;
+  // This frame's keyboard and mouse.
+  platform::InputState in;
+
+  // One frame of input and simulation; Quit ends the loop regularly.
+  platform::UpdateResult Update(const platform::InputState& input);
+  // One frame of drawing into the screen image.
+  void Draw(platform::Image& screen);
+
+  // Stages the scene the capture flags ask for, after boot.
+  void stage(const CaptureFlags& flags);
+  void newMission(std::int64_t seed);
+  void toTitle();
+  void cycleView(int d);
+  void decayTimers();
+  void drain(sim::World& w);
+  void drainAttract();
+  void pushLog(const sim::World* w, std::string_view text, platform::Color c);
+  void trace(std::string_view text) const;
+
+  // Text with its top-left corner at (x, y), in the small face of 10 x scale pixels.
+  void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x,
+               double y, double scale) const;
+  // As textTop, centred horizontally on x.
+  void textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
+                    double y, double scale) const;
+
+ private:
+  void updateMission();
+  void stepMission();
+  void runCompressedSteps();
+  void handleZoom();
+  void handleCards();
+  sim::Input helmInput();
+  void bumpThrottle(int d);
+  double heldElev() const;
+  void savePatrol();
+  void loadPatrol();
+  void updatePeriscope();
+  void resetPeriscope();
+  void updateWeaponCam();
+  bool weaponClick(sim::World& w);
+  void designateClick(sim::World& w);
+  void updateRoute(sim::World& w);
+  void clearRouteGesture();
+  void frameRoute(sim::World& w);
+  void navKeys(sim::World& w);
+  bool followsWeapon() const;
+  void playAlarm(bool urgent);
+  void prerollMission(const CaptureFlags& flags);
+  void applyHelmFlags(const CaptureFlags& flags);
+  void drawPlaceholder(platform::Image& dst, const sim::World& w);
+  void captureScreenshots();
+};
+
+// The game as the command line asks for it: fonts, sound, the attract world
+// and any staged capture scene.
+std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer);
+
+// The telegraph order for a notch -5..5.
+std::string throttleOrder(int notch);
+// The HUD caption of a view; "TACTICAL" for anything unknown.
+std::string_view viewName(int view);
+// +1 while the up arrow is held, -1 for down, 0 for neither or both.
+double keyboardElev(const platform::InputState& in);
+// Name of the base nearest a point.
+std::string_view tenderName(sim::Vec2 p);
+
+}  // namespace game

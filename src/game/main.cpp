@@ -1,0 +1,44 @@
+// Brinewolf: parse the command line, boot the game and run the frame loop.
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+
+namespace {
+
+void traceLine(std::string_view text) { std::cerr << "[brinewolf] " << text << "\n"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  game::ParsedFlags parsed = game::parseCaptureFlags(args);
+  if (parsed.status != game::ParsedFlags::Ok) {
+    if (!parsed.error.empty()) std::cerr << parsed.error << "\n";
+    std::cerr << game::flagUsage();
+    return parsed.status == game::ParsedFlags::Help ? 0 : 2;
+  }
+  try {
+    auto g = game::bootGame(parsed.flags, traceLine);
+    platform::RunOptions options{.title = "BRINEWOLF",
+                                 .windowWidth = game::kScreenW,
+                                 .windowHeight = game::kScreenH,
+                                 .logicalWidth = game::kScreenW,
+                                 .logicalHeight = game::kScreenH,
+                                 .lockstep = !g->dumpTicks.empty(),
+                                 .trace = g->tracer};
+    platform::Callbacks callbacks{
+        .update = [&](const platform::InputState& in) { return g->Update(in); },
+        .draw = [&](platform::Image& screen) { g->Draw(screen); }};
+    if (std::string err = platform::run(callbacks, options); !err.empty()) {
+      std::cerr << err << "\n";
+      return 1;
+    }
+    return g->exitStatus.value_or(0);
+  } catch (const std::exception& e) {
+    std::cerr << "brinewolf: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,8 @@
+#include "game/game.h"
+
+namespace game {
+
+// The intercept-waypoint key.
+void Game::navKeys(sim::World&) {}
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include "game/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/game.h"
+
+namespace game {
+namespace {
+
+ParsedFlags parse(std::initializer_list<std::string_view> args) {
+  std::vector<std::string_view> v(args);
+  return parseCaptureFlags(v);
+}
+
+TEST(Flags, DefaultsMatchTheDocumentedTable) {
+  CaptureFlags f = parse({}).flags;
+  EXPECT_EQ(f.preroll, 180);
+  EXPECT_EQ(f.seed, -1);
+  EXPECT_EQ(f.fire, -1);
+  EXPECT_EQ(f.view, -1);
+  EXPECT_EQ(f.flirpal, -1);
+  EXPECT_FALSE(f.go);
+}
+
+TEST(Flags, AcceptBothDashesAndBothValueForms) {
+  ParsedFlags p = parse({"-go", "--seed=42", "-zoom", "2.5", "--dump", "30:/tmp/a.png",
+                         "-noaudio=false", "-throttle=-3", "-wp", "119.2,12.1;119.3,12.3"});
+  ASSERT_EQ(p.status, ParsedFlags::Ok) << p.error;
+  EXPECT_TRUE(p.flags.go);
+  EXPECT_EQ(p.flags.seed, 42);
+  EXPECT_EQ(p.flags.zoom, 2.5);
+  EXPECT_EQ(p.flags.dump, "30:/tmp/a.png");
+  EXPECT_FALSE(p.flags.noaudio);
+  EXPECT_EQ(p.flags.throttle, -3);
+  EXPECT_EQ(p.flags.wp, "119.2,12.1;119.3,12.3");
+}
+
+TEST(Flags, RejectWhatDoesNotParse) {
+  struct Case {
+    std::initializer_list<std::string_view> args;
+    const char* why;
+  } cases[] = {
+      {{"-bogus"}, "flag provided but not defined: -bogus"},
+      {{"-seed=abc"}, "invalid value \"abc\" for flag -seed"},
+      {{"-preroll", "1.5"}, "invalid value \"1.5\" for flag -preroll"},
+      {{"-go=maybe"}, "invalid value \"maybe\" for flag -go"},
+      {{"-dump"}, "flag needs an argument: -dump"},
+      {{"stray"}, "unexpected argument: stray"},
+  };
+  for (const auto& c : cases) {
+    ParsedFlags p = parse(c.args);
+    EXPECT_EQ(p.status, ParsedFlags::Error) << c.why;
+    EXPECT_EQ(p.error, c.why);
+  }
+  EXPECT_EQ(parse({"-h"}).status, ParsedFlags::Help);
+  EXPECT_EQ(parse({"--help"}).status, ParsedFlags::Help);
+}
+
+TEST(Flags, UsageListsEveryFlagWithTypeAndDefault) {
+  std::string usage = flagUsage();
+  EXPECT_NE(usage.find("  -preroll int\n    \tseconds of autopilot to fast-forward for "
+                       "--go/--attract (default 180)\n"),
+            std::string::npos);
+  EXPECT_NE(usage.find("  -go\n    \tstart a live mission immediately (for visual testing)\n"),
+            std::string::npos);
+  EXPECT_NE(usage.find("  -zoom float\n"), std::string::npos);
+  EXPECT_NE(usage.find("  -wp string\n"), std::string::npos);
+  EXPECT_NE(usage.find("(default -1)"), std::string::npos);
+}
+
+TEST(Flags, DumpListSkipsMalformedItems) {
+  auto items = parseDumpList("30:/tmp/a.png,bad,x:/tmp/b.png,90:/tmp/c:d.png,");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], (std::pair<int, std::string>{30, "/tmp/a.png"}));
+  EXPECT_EQ(items[1], (std::pair<int, std::string>{90, "/tmp/c:d.png"}));
+}
+
+TEST(Flags, WaypointsTrimAndSkipBadPairs) {
+  auto pins = parseWaypoints(" 119.2, 12.1 ; nope ; 119.3,12.3;5");
+  ASSERT_EQ(pins.size(), 2u);
+  EXPECT_EQ(pins[0], (sim::Vec2{119.2, 12.1}));
+  EXPECT_EQ(pins[1], (sim::Vec2{119.3, 12.3}));
+}
+
+TEST(Boot, StagesAMissionFromTheFlags) {
+  CaptureFlags f{.go = true, .noaudio = true, .preroll = 1, .seed = 7, .paused = true,
+                 .throttle = 9, .zoom = 100, .view = 16, .wp = "119.2,12.1"};
+  auto g = bootGame(f, {});
+  EXPECT_EQ(g->mode, modeMission);
+  ASSERT_NE(g->world, nullptr);
+  EXPECT_TRUE(g->paused);
+  EXPECT_EQ(g->throttle, 5);
+  EXPECT_DOUBLE_EQ(g->viewSpan, 3400 / 40.0 < 2500 ? 2500 : 3400 / 40.0);
+  EXPECT_EQ(g->viewMode, 5);
+  EXPECT_TRUE(g->banner.empty());
+  EXPECT_EQ(g->world->Route.size(), 1u);
+  EXPECT_GT(g->world->T, 60.0);  // the preroll and the action loop ran
+}
+
+TEST(Boot, SameSeedSameMission) {
+  CaptureFlags f{.go = true, .noaudio = true, .preroll = 1, .seed = 11};
+  auto a = bootGame(f, {}), b = bootGame(f, {});
+  EXPECT_EQ(a->world->ThermoPhase, b->world->ThermoPhase);
+  EXPECT_EQ(a->world->rngSrc.vec, b->world->rngSrc.vec);
+}
+
+TEST(Boot, TraceGoesToTheSinkOnlyWithDbg) {
+  std::vector<std::string> lines;
+  auto sink = [&](std::string_view s) { lines.emplace_back(s); };
+  bootGame(CaptureFlags{.noaudio = true}, sink);
+  EXPECT_TRUE(lines.empty());
+  auto g = bootGame(CaptureFlags{.noaudio = true, .dbg = true}, sink);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "parsed flags");
+  for (int i = 0; i < 6; ++i) g->Update({});
+  EXPECT_EQ(lines.back(), "Update tick=6 mode=0 view=0 fx=0 contacts=0");
+}
+
+TEST(Dump, ScreenshotsAreTakenAtTheirTickAndEndTheRun) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "brinewolf-dump-test";
+  fs::create_directories(dir);
+  auto g = bootGame(CaptureFlags{.noaudio = true}, {});
+  g->dumpTicks.emplace(2, (dir / "a.png").string());
+  g->dumpTicks.emplace(3, (dir / "b.png").string());
+  platform::Image screen(kScreenW, kScreenH);
+  for (int i = 0; i < 2; ++i) {
+    g->Update({});
+    g->Draw(screen);
+  }
+  EXPECT_TRUE(fs::exists(dir / "a.png"));
+  EXPECT_FALSE(fs::exists(dir / "b.png"));
+  EXPECT_FALSE(g->exitStatus);
+  g->Update({});
+  g->Draw(screen);
+  EXPECT_TRUE(fs::exists(dir / "b.png"));
+  EXPECT_EQ(g->exitStatus, 0);
+  EXPECT_EQ(g->Update({}), platform::UpdateResult::Quit);
+  fs::remove_all(dir);
+}
+
+TEST(Dump, AnUnwritablePathIsAnError) {
+  platform::Image img(4, 4);
+  std::string err = dumpPNG(img, "/nonexistent-dir/a.png");
+  EXPECT_EQ(err, "open /nonexistent-dir/a.png: No such file or directory");
+}
+
+}  // namespace
+}  // namespace game
