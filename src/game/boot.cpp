@@ -14,7 +14,9 @@ constexpr int kTicksPerSecond = 60;
 // How long the action loop of a live-mission capture waits for a shot.
 constexpr int kActionLoopSteps = 18000;
 
-void autopilotStep(sim::World& w) { w.Step(sim::Autopilot(w)); }
+void autopilotStep(sim::World& w) {
+  w.Step(sim::Autopilot(w));
+}
 
 int ownShotsInWater(const sim::World& w) {
   return static_cast<int>(std::ranges::count_if(w.Entities, [](const sim::Entity* e) {
@@ -36,8 +38,10 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
   g->trace("parsed flags");
   g->font = std::make_unique<platform::FontSource>(embedded::font_book());
   g->fontBig = std::make_unique<platform::FontSource>(embedded::font_bold());
-  if (flags.noaudio) g->muted = true;
-  else g->ctx = std::make_unique<platform::Audio>(g->tracer);
+  if (flags.noaudio)
+    g->muted = true;
+  else
+    g->ctx = std::make_unique<platform::Audio>(g->tracer);
   for (auto& [tick, file] : parseDumpList(flags.dump)) g->dumpTicks.emplace(tick, file);
   g->attract = sim::NewRealMap(kAttractSeed);
   g->stage(flags);

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 namespace game {
 namespace {
 
-using FlagTarget = std::variant<std::string CaptureFlags::*, bool CaptureFlags::*,
-                                int CaptureFlags::*, std::int64_t CaptureFlags::*,
-                                double CaptureFlags::*>;
+using FlagTarget =
+    std::variant<std::string CaptureFlags::*, bool CaptureFlags::*, int CaptureFlags::*,
+                 std::int64_t CaptureFlags::*, double CaptureFlags::*>;
 
 struct FlagSpec {
   std::string_view name;
@@ -38,8 +38,7 @@ const FlagSpec kFlags[] = {
     {"deep", &CaptureFlags::deep,
      "with --go, settle the boat well below the thermocline (shows the deep-shadow state in the "
      "sonar view)"},
-    {"dump", &CaptureFlags::dump,
-     "comma list of tick:file.png screenshots, e.g. 130:/tmp/a.png"},
+    {"dump", &CaptureFlags::dump, "comma list of tick:file.png screenshots, e.g. 130:/tmp/a.png"},
     {"faceland", &CaptureFlags::faceland,
      "with --periscope, sweep and face the nearest coastline (for verifying the FLIR land "
      "silhouette)"},
@@ -76,8 +75,7 @@ const FlagSpec kFlags[] = {
     {"predict", &CaptureFlags::predict,
      "link, soak off-board tracks, then cut the datalink to capture dead-reckoned PREDICTED "
      "tracks"},
-    {"preroll", &CaptureFlags::preroll,
-     "seconds of autopilot to fast-forward for --go/--attract"},
+    {"preroll", &CaptureFlags::preroll, "seconds of autopilot to fast-forward for --go/--attract"},
     {"seed", &CaptureFlags::seed, "fixed sim seed (for reproducible demo shots)"},
     {"sel", &CaptureFlags::sel,
      "with --go, pre-select a contact + weapon to exercise the fire indicator"},
@@ -248,8 +246,10 @@ std::string dumpPNG(const platform::Image& image, const std::string& path) {
   for (size_t done = 0; done < png.size() && err.empty();) {
     ssize_t n = ::write(fd, png.data() + done, png.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = "write " + path + ": " + std::strerror(errno);
-    else done += static_cast<size_t>(n);
+    if (n < 0)
+      err = "write " + path + ": " + std::strerror(errno);
+    else
+      done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && err.empty()) err = "close " + path + ": " + std::strerror(errno);
   return err;

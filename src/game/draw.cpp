@@ -30,18 +30,16 @@ void addGauss(std::span<float> bins, double centre, double sigma, double amp) {
   }
 }
 
-void fillPoly(platform::Image& dst, std::span<const double> xy, platform::Color c,
-              bool antialias) {
+void fillPoly(platform::Image& dst, std::span<const double> xy, platform::Color c, bool antialias) {
   if (xy.size() < 6) return;
   dst.fillPolygon(xy, c, antialias);
 }
 
-void fillQuad(platform::Image& dst, platform::Color c, double cx, double cy, double angle,
-              double a, double b) {
+void fillQuad(platform::Image& dst, platform::Color c, double cx, double cy, double angle, double a,
+              double b) {
   double co = std::cos(angle), si = std::sin(angle);
-  std::array<double, 8> xy = {cx + co * a - si * b, cy + si * a + co * b,
-                              cx + co * a + si * b, cy + si * a - co * b,
-                              cx - co * a + si * b, cy - si * a - co * b,
+  std::array<double, 8> xy = {cx + co * a - si * b, cy + si * a + co * b, cx + co * a + si * b,
+                              cy + si * a - co * b, cx - co * a + si * b, cy - si * a - co * b,
                               cx - co * a - si * b, cy - si * a + co * b};
   dst.fillPolygon(xy, c, true);
 }

@@ -23,10 +23,9 @@ RGB sampleRamp(std::span<const RampStop> stops, double x);
 // Adds a Gaussian bump of the given amplitude to the bins within three sigma.
 void addGauss(std::span<float> bins, double centre, double sigma, double amp);
 // Fills the closed polygon of consecutive (x, y) pairs with the non-zero rule.
-void fillPoly(platform::Image& dst, std::span<const double> xy, platform::Color c,
-              bool antialias);
+void fillPoly(platform::Image& dst, std::span<const double> xy, platform::Color c, bool antialias);
 // Fills the rectangle centred on (cx, cy), half-length a along angle, half-width b across it.
-void fillQuad(platform::Image& dst, platform::Color c, double cx, double cy, double angle,
-              double a, double b);
+void fillQuad(platform::Image& dst, platform::Color c, double cx, double cy, double angle, double a,
+              double b);
 
 }  // namespace game

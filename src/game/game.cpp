@@ -58,15 +58,17 @@ std::string throttleOrder(int notch) {
   if (notch == 5) return "FULL AHEAD";
   if (notch == -5) return "FULL ASTERN";
   char buf[32];
-  if (notch > 0) std::snprintf(buf, sizeof buf, "STANDARD AHEAD %d", notch);
-  else std::snprintf(buf, sizeof buf, "ASTERN %d", -notch);
+  if (notch > 0)
+    std::snprintf(buf, sizeof buf, "STANDARD AHEAD %d", notch);
+  else
+    std::snprintf(buf, sizeof buf, "ASTERN %d", -notch);
   return buf;
 }
 
 std::string_view viewName(int view) {
   static constexpr std::string_view kNames[kViews] = {
-      "TACTICAL",  "SONAR",       "3D SONAR", "RF / SIGINT", "ROUTE",     "PERISCOPE",
-      "BOTTOM SCAN", "C-SCOPE",   "A-SCOPE",  "LOFAR",       "WEAPON CAM"};
+      "TACTICAL",    "SONAR",   "3D SONAR", "RF / SIGINT", "ROUTE",     "PERISCOPE",
+      "BOTTOM SCAN", "C-SCOPE", "A-SCOPE",  "LOFAR",       "WEAPON CAM"};
   return view >= 0 && view < kViews ? kNames[view] : kNames[0];
 }
 
@@ -76,8 +78,8 @@ double keyboardElev(const platform::InputState& in) {
 
 std::string_view tenderName(sim::Vec2 p) {
   auto bases = sim::BaseTable();
-  auto nearest = std::ranges::min_element(
-      bases, {}, [p](const sim::Base& b) { return sim::Dist(p, b.Pos); });
+  auto nearest =
+      std::ranges::min_element(bases, {}, [p](const sim::Base& b) { return sim::Dist(p, b.Pos); });
   return nearest == bases.end() ? "TENDER FRONT" : nearest->Name;
 }
 
@@ -146,9 +148,12 @@ void Game::handleCards() {
   } else if (in.just(Key::L)) {
     logOpen = !logOpen;
   } else if (in.just(Key::Escape)) {
-    if (logOpen) logOpen = false;
-    else if (world && world->Phase != sim::Phase::Running) toTitle();
-    else paused = !paused;
+    if (logOpen)
+      logOpen = false;
+    else if (world && world->Phase != sim::Phase::Running)
+      toTitle();
+    else
+      paused = !paused;
   }
 }
 
@@ -181,9 +186,13 @@ void Game::runCompressedSteps() {
   }
 }
 
-double Game::heldElev() const { return viewMode == kViewRoute ? 0 : keyboardElev(in); }
+double Game::heldElev() const {
+  return viewMode == kViewRoute ? 0 : keyboardElev(in);
+}
 
-void Game::bumpThrottle(int d) { throttle = std::clamp(throttle + d, -5, 5); }
+void Game::bumpThrottle(int d) {
+  throttle = std::clamp(throttle + d, -5, 5);
+}
 
 // The orders of this frame from the helm, weapon and sensor keys.
 sim::Input Game::helmInput() {
@@ -208,8 +217,10 @@ sim::Input Game::helmInput() {
 void Game::stepMission() {
   sim::World& w = *world;
   if (w.Phase != sim::Phase::Running) {
-    if (in.just(Key::Enter)) toTitle();
-    else if (in.just(Key::R)) newMission(0);
+    if (in.just(Key::Enter))
+      toTitle();
+    else if (in.just(Key::R))
+      newMission(0);
     return;
   }
   sim::Input order = helmInput();
@@ -291,9 +302,13 @@ void Game::cycleView(int d) {
   if (v == kViewRoute && world) frameRoute(*world);
 }
 
-void Game::drain(sim::World& w) { w.DrainEvents(); }
+void Game::drain(sim::World& w) {
+  w.DrainEvents();
+}
 
-void Game::drainAttract() { attract->DrainEvents(); }
+void Game::drainAttract() {
+  attract->DrainEvents();
+}
 
 void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
   if (w == nullptr || text.empty()) return;

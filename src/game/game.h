@@ -113,8 +113,8 @@ struct Game {
   void trace(std::string_view text) const;
 
   // Text with its top-left corner at (x, y), in the small face of 10 x scale pixels.
-  void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x,
-               double y, double scale) const;
+  void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,
+               double scale) const;
   // As textTop, centred horizontally on x.
   void textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
                     double y, double scale) const;

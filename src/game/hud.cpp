@@ -17,8 +17,8 @@ void Game::textTop(platform::Image& dst, std::string_view text, platform::Color 
   font->face(kFacePxPerScale * scale).draw(dst, text, x, y, c);
 }
 
-void Game::textCentered(platform::Image& dst, std::string_view text, platform::Color c,
-                        double x, double y, double scale) const {
+void Game::textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
+                        double y, double scale) const {
   const platform::Face& face = font->face(kFacePxPerScale * scale);
   face.draw(dst, text, x - face.advance(text) / 2, y, c);
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-void traceLine(std::string_view text) { std::cerr << "[brinewolf] " << text << "\n"; }
+void traceLine(std::string_view text) {
+  std::cerr << "[brinewolf] " << text << "\n";
+}
 
 }  // namespace
 

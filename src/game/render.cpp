@@ -55,8 +55,10 @@ void Game::captureScreenshots() {
     }
     it = dumpTicks.erase(it);
   }
-  if (failed) exitStatus = 1;
-  else if (dumpTicks.empty()) exitStatus = 0;
+  if (failed)
+    exitStatus = 1;
+  else if (dumpTicks.empty())
+    exitStatus = 0;
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 namespace sim {
 
-Input Autopilot(World& w) { return Input{.Weapon = w.SelWeapon}; }
+Input Autopilot(World& w) {
+  return Input{.Weapon = w.SelWeapon};
+}
 
 }  // namespace sim

@@ -14,13 +14,17 @@ double MetresPerDegLon(double lat) {
   return kMetresPerDegLonEquator * std::max(std::cos(lat * kPi / 180), kMinCosFactor);
 }
 
-Vec2 Normalize(Vec2 p) { return {WrapLon(p.X), clamp(p.Y, -kLatLimit, kLatLimit)}; }
+Vec2 Normalize(Vec2 p) {
+  return {WrapLon(p.X), clamp(p.Y, -kLatLimit, kLatLimit)};
+}
 
 Vec2 EastNorth(Vec2 a, Vec2 b) {
   return {MetresPerDegLon(0.5 * (a.Y + b.Y)) * WrapLon(b.X - a.X), (b.Y - a.Y) * kMetresPerDegLat};
 }
 
-double Dist(Vec2 a, Vec2 b) { return EastNorth(a, b).Len(); }
+double Dist(Vec2 a, Vec2 b) {
+  return EastNorth(a, b).Len();
+}
 
 Vec2 Shift(Vec2 p, double east, double north) {
   return Normalize({p.X + east / MetresPerDegLon(p.Y), p.Y + north / kMetresPerDegLat});

@@ -48,9 +48,13 @@ double Aim(Vec2 a, Vec2 b);
 // The point a fraction f of the way from a to b.
 Vec2 Approach(Vec2 a, Vec2 b, double f);
 
-inline double clamp(double x, double lo, double hi) { return std::max(lo, std::min(hi, x)); }
+inline double clamp(double x, double lo, double hi) {
+  return std::max(lo, std::min(hi, x));
+}
 // The same angle in (-pi, pi].
-inline double normAngle(double a) { return std::atan2(std::sin(a), std::cos(a)); }
+inline double normAngle(double a) {
+  return std::atan2(std::sin(a), std::cos(a));
+}
 // Turns current toward target the short way round by at most maxStep; the
 // result is not normalised again.
 inline double turnToward(double current, double target, double maxStep) {

@@ -13,6 +13,8 @@ inline constexpr int kPaceSteps = 5;
 int PaceScale(int index);
 // Why compression is held, or empty when it may run.
 std::string_view PaceHold(const World* w);
-inline bool PaceAllowed(const World* w) { return PaceHold(w).empty(); }
+inline bool PaceAllowed(const World* w) {
+  return PaceHold(w).empty();
+}
 
 }  // namespace sim

@@ -3,6 +3,8 @@
 namespace sim {
 
 // Rudder and thrust that carry the boat along its planned waypoints.
-RouteOrder World::routeSteer() { return {}; }
+RouteOrder World::routeSteer() {
+  return {};
+}
 
 }  // namespace sim

@@ -10,10 +10,10 @@ namespace sim {
 
 std::string_view Kind::String() const {
   static constexpr std::string_view kLabels[] = {
-      "?",          "BRINEWOLF", "MERCHANT",      "CORVETTE",  "MK-9 TORP",
-      "SC TORP",    "STORM MISL", "DEPCHARGE",    "DEBRIS",    "INBOUND TORP",
-      "DECOY",      "TETHERED MAST", "OVERWATCH", "OTH ASM",   "TAC NUKE",
-      "ICBM",       "TOWED ARRAY", "ENEMY DRONE", "INTERCEPTOR"};
+      "?",       "BRINEWOLF",     "MERCHANT",    "CORVETTE",   "MK-9 TORP",
+      "SC TORP", "STORM MISL",    "DEPCHARGE",   "DEBRIS",     "INBOUND TORP",
+      "DECOY",   "TETHERED MAST", "OVERWATCH",   "OTH ASM",    "TAC NUKE",
+      "ICBM",    "TOWED ARRAY",   "ENEMY DRONE", "INTERCEPTOR"};
   return v >= 1 && v <= 18 ? kLabels[v] : kLabels[0];
 }
 
@@ -23,7 +23,8 @@ std::string_view Traffic::Label() const {
 }
 
 bool Contact::Plottable() const {
-  return Quality >= 0.05 && (Kind == Kind::Merchant || Kind == Kind::Corvette || Kind == Kind::Drone);
+  return Quality >= 0.05 &&
+         (Kind == Kind::Merchant || Kind == Kind::Corvette || Kind == Kind::Drone);
 }
 
 std::string_view Contact::PlotLabel() const {
@@ -120,7 +121,9 @@ void World::emit(std::string_view type, Vec2 pos, double depth, double amount, s
   noteJournal(ev.Type, ev.Who, ev.Msg, ev.Pos, ev.Depth, ev.Amount);
 }
 
-std::vector<Event> World::DrainEvents() { return std::exchange(events, {}); }
+std::vector<Event> World::DrainEvents() {
+  return std::exchange(events, {});
+}
 
 void World::Step(const Input& given) {
   if (Phase != sim::Phase::Running) return;
@@ -173,9 +176,10 @@ void World::gc() {
 }
 
 void World::recountMerchants() {
-  MerchantsLeft = static_cast<int>(std::count_if(Entities.begin(), Entities.end(), [](const Entity* e) {
-    return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !e->Traffic.Neutral();
-  }));
+  MerchantsLeft =
+      static_cast<int>(std::count_if(Entities.begin(), Entities.end(), [](const Entity* e) {
+        return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !e->Traffic.Neutral();
+      }));
 }
 
 // Orders of the tick and the own boat's motion.

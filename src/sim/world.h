@@ -22,8 +22,8 @@ struct Terrain;
 struct Entity {
   int ID = 0;
   sim::Kind Kind;
-  Vec2 Pos;         // longitude, latitude
-  Vec2 Vel;         // m/s east, north
+  Vec2 Pos;  // longitude, latitude
+  Vec2 Vel;  // m/s east, north
   double Heading = 0;
   double Speed = 0;  // m/s along the heading; negative is astern
   double Depth = 0;  // metres below the surface

@@ -64,7 +64,9 @@ std::string readFile(const fs::path& p) {
 }
 
 std::uint32_t bigEndian32(const std::string& s, size_t at) {
-  auto b = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])); };
+  auto b = [&](size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i]));
+  };
   return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
 }
 

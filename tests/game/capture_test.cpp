@@ -86,8 +86,15 @@ TEST(Flags, WaypointsTrimAndSkipBadPairs) {
 }
 
 TEST(Boot, StagesAMissionFromTheFlags) {
-  CaptureFlags f{.go = true, .noaudio = true, .preroll = 1, .seed = 7, .paused = true,
-                 .throttle = 9, .zoom = 100, .view = 16, .wp = "119.2,12.1"};
+  CaptureFlags f{.go = true,
+                 .noaudio = true,
+                 .preroll = 1,
+                 .seed = 7,
+                 .paused = true,
+                 .throttle = 9,
+                 .zoom = 100,
+                 .view = 16,
+                 .wp = "119.2,12.1"};
   auto g = bootGame(f, {});
   EXPECT_EQ(g->mode, modeMission);
   ASSERT_NE(g->world, nullptr);
