@@ -75,8 +75,7 @@ class Image {
   void fillCircle(double cx, double cy, double r, Color c, bool antialias = true);
   void strokeCircle(double cx, double cy, double r, double lineWidth, Color c,
                     bool antialias = true);
-  void line(double x0, double y0, double x1, double y1, double lineWidth, Color c,
-            bool antialias);
+  void line(double x0, double y0, double x1, double y1, double lineWidth, Color c, bool antialias);
   void fillPath(const Path& path, Color c, bool antialias);
   // One closed contour of consecutive (x, y) pairs, without building a Path.
   void fillPolygon(std::span<const double> xy, Color c, bool antialias);
@@ -132,6 +131,7 @@ class FontSource {
 };
 
 // Keys the game can read. Letters and digits are the main row keys.
+// clang-format off
 enum class Key : int {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
@@ -143,6 +143,7 @@ enum class Key : int {
   ShiftLeft, ShiftRight, ControlLeft, ControlRight, AltLeft, AltRight,
   Count
 };
+// clang-format on
 
 // Keyboard and mouse as the loop saw them this frame. A plain record, so
 // tests can drive a game frame by frame without a window.
@@ -190,6 +191,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options);
 class Audio;
 
 // One voice over an in-memory 16-bit little-endian stereo PCM buffer at 44100 Hz.
+// Players must be dropped before the audio context that made them.
 class Player {
  public:
   ~Player();

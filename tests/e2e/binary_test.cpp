@@ -122,7 +122,7 @@ TEST_F(Binary, SameSeedGivesIdenticalScreenshots) {
     shots.push_back(readFile(shot));
   }
   EXPECT_FALSE(shots[0].empty());
-  EXPECT_EQ(shots[0], shots[1]);
+  EXPECT_TRUE(shots[0] == shots[1]) << "screenshots of the same seed differ";
 }
 
 }  // namespace

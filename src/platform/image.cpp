@@ -1,0 +1,205 @@
+// Off-screen images over Cairo ARGB32 surfaces and the vector drawing on them.
+// Every operation sets the drawing state it uses, so no operation depends on
+// what the previous one left behind; the context is never transformed.
+#include <cairo.h>
+
+#include <algorithm>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/cairo_color.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
+void setAntialias(cairo_t* cr, bool antialias) {
+  cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void fillCurrentPath(cairo_t* cr, Color c, bool antialias) {
+  setColor(cr, c);
+  setAntialias(cr, antialias);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
+}
+
+void strokeCurrentPath(cairo_t* cr, double lineWidth, Color c, bool antialias) {
+  setColor(cr, c);
+  setAntialias(cr, antialias);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_stroke(cr);
+}
+
+void addContour(cairo_t* cr, std::span<const double> xy) {
+  if (xy.size() < 4) return;
+  cairo_move_to(cr, xy[0], xy[1]);
+  for (std::size_t i = 2; i + 1 < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
+  cairo_close_path(cr);
+}
+
+void addCircle(cairo_t* cr, double cx, double cy, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, kFullTurn);
+}
+
+// Cairo keeps ARGB32 premultiplied, one native-endian 32-bit word per pixel.
+std::uint32_t premultiplied(const std::uint8_t* rgba) {
+  const unsigned a = rgba[3];
+  auto scale = [a](unsigned v) { return (v * a + 127) / 255; };
+  return (a << 24) | (scale(rgba[0]) << 16) | (scale(rgba[1]) << 8) | scale(rgba[2]);
+}
+
+Color straight(std::uint32_t argb) {
+  const unsigned a = argb >> 24;
+  if (a == 0) return Color{0, 0, 0, 0};
+  // Opaque pixels, most of any picture, need no division.
+  auto unscale = [a](unsigned v) {
+    return static_cast<std::uint8_t>(a == 255 ? v : std::min(255u, (v * 255 + a / 2) / a));
+  };
+  return Color{unscale((argb >> 16) & 0xff), unscale((argb >> 8) & 0xff), unscale(argb & 0xff),
+               static_cast<std::uint8_t>(a)};
+}
+
+std::uint32_t* row(cairo_surface_t* surface, int y) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  return reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+}
+
+}  // namespace
+
+Image::Image(int width, int height) : width_(width), height_(height) {
+  if (width < 0 || height < 0) throw std::invalid_argument("image: negative size");
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cr_ = cairo_create(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    const std::string why = cairo_status_to_string(cairo_status(cr_));
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+    throw std::runtime_error("image: " + why);
+  }
+}
+
+Image::~Image() {
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+Image::Image(Image&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      surface_(std::exchange(other.surface_, nullptr)),
+      cr_(std::exchange(other.cr_, nullptr)) {}
+
+Image& Image::operator=(Image&& other) noexcept {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(surface_, other.surface_);
+  std::swap(cr_, other.cr_);
+  return *this;
+}
+
+void Image::fill(Color c) {
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  setColor(cr_, c);
+  cairo_paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+}
+
+void Image::upload(std::span<const std::uint8_t> rgba) {
+  if (rgba.size() != static_cast<std::size_t>(width_) * height_ * 4)
+    throw std::invalid_argument("image: upload size does not match the image");
+  cairo_surface_flush(surface_);
+  const std::uint8_t* in = rgba.data();
+  for (int y = 0; y < height_; ++y) {
+    std::uint32_t* out = row(surface_, y);
+    for (int x = 0; x < width_; ++x, in += 4) out[x] = premultiplied(in);
+  }
+  cairo_surface_mark_dirty(surface_);
+}
+
+std::vector<std::uint8_t> Image::readPixels() const {
+  cairo_surface_flush(surface_);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width_) * height_ * 4);
+  std::uint8_t* out = rgba.data();
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* in = row(surface_, y);
+    for (int x = 0; x < width_; ++x, out += 4) {
+      const Color c = straight(in[x]);
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+    }
+  }
+  return rgba;
+}
+
+Color Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    throw std::out_of_range("image: pixel outside the image");
+  cairo_surface_flush(surface_);
+  return straight(row(surface_, y)[x]);
+}
+
+// The source is clamped at its edges (pad), so a scaled image keeps full
+// colour up to its border; only its destination rectangle is touched.
+void Image::drawImage(const Image& src, Placement at, Filter filter) {
+  if (at.sx == 0 || at.sy == 0 || src.width_ == 0 || src.height_ == 0) return;
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface_);
+  cairo_matrix_t toSource;
+  cairo_matrix_init(&toSource, 1 / at.sx, 0, 0, 1 / at.sy, -at.tx / at.sx, -at.ty / at.sy);
+  cairo_pattern_set_matrix(pattern, &toSource);
+  cairo_pattern_set_filter(
+      pattern, filter == Filter::Nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr_, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_rectangle(cr_, at.tx, at.ty, src.width_ * at.sx, src.height_ * at.sy);
+  cairo_fill(cr_);
+  // Let go of the source surface now rather than at the next drawing call.
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+}
+
+void Image::fillRect(double x, double y, double w, double h, Color c, bool antialias) {
+  cairo_rectangle(cr_, x, y, w, h);
+  fillCurrentPath(cr_, c, antialias);
+}
+
+void Image::strokeRect(double x, double y, double w, double h, double lineWidth, Color c,
+                       bool antialias) {
+  cairo_rectangle(cr_, x, y, w, h);
+  strokeCurrentPath(cr_, lineWidth, c, antialias);
+}
+
+void Image::fillCircle(double cx, double cy, double r, Color c, bool antialias) {
+  addCircle(cr_, cx, cy, r);
+  fillCurrentPath(cr_, c, antialias);
+}
+
+void Image::strokeCircle(double cx, double cy, double r, double lineWidth, Color c,
+                         bool antialias) {
+  addCircle(cr_, cx, cy, r);
+  strokeCurrentPath(cr_, lineWidth, c, antialias);
+}
+
+void Image::line(double x0, double y0, double x1, double y1, double lineWidth, Color c,
+                 bool antialias) {
+  cairo_move_to(cr_, x0, y0);
+  cairo_line_to(cr_, x1, y1);
+  strokeCurrentPath(cr_, lineWidth, c, antialias);
+}
+
+void Image::fillPath(const Path& path, Color c, bool antialias) {
+  for (const auto& contour : path.contours) addContour(cr_, contour);
+  fillCurrentPath(cr_, c, antialias);
+}
+
+void Image::fillPolygon(std::span<const double> xy, Color c, bool antialias) {
+  addContour(cr_, xy);
+  fillCurrentPath(cr_, c, antialias);
+}
+
+}  // namespace platform

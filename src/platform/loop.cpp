@@ -1,0 +1,281 @@
+// The window and the frame loop: fixed 60 Hz updates measured against the
+// performance counter, one draw per displayed frame, the logical screen
+// uploaded to a streaming texture and letterboxed by SDL.
+#include <SDL.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl_session.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kUpdateSeconds = 1.0 / 60;
+// A late frame catches up at most this many updates and drops the rest of its
+// backlog, so a slow machine runs the game slower instead of falling behind.
+constexpr int kMaxCatchUpUpdates = 4;
+
+// clang-format off
+constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScancodes = {
+  SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_F,
+  SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_I, SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L,
+  SDL_SCANCODE_M, SDL_SCANCODE_N, SDL_SCANCODE_O, SDL_SCANCODE_P, SDL_SCANCODE_Q, SDL_SCANCODE_R,
+  SDL_SCANCODE_S, SDL_SCANCODE_T, SDL_SCANCODE_U, SDL_SCANCODE_V, SDL_SCANCODE_W, SDL_SCANCODE_X,
+  SDL_SCANCODE_Y, SDL_SCANCODE_Z,
+  SDL_SCANCODE_0, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_5,
+  SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9,
+  SDL_SCANCODE_F1, SDL_SCANCODE_F2, SDL_SCANCODE_F3, SDL_SCANCODE_F4, SDL_SCANCODE_F5,
+  SDL_SCANCODE_F6, SDL_SCANCODE_F7, SDL_SCANCODE_F8, SDL_SCANCODE_F9, SDL_SCANCODE_F10,
+  SDL_SCANCODE_F11, SDL_SCANCODE_F12,
+  SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE, SDL_SCANCODE_TAB,
+  SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_DELETE, SDL_SCANCODE_INSERT, SDL_SCANCODE_HOME,
+  SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN,
+  SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+  SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_EQUALS, SDL_SCANCODE_MINUS,
+  SDL_SCANCODE_COMMA, SDL_SCANCODE_PERIOD, SDL_SCANCODE_SLASH,
+  SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_KP_ENTER,
+  SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL,
+  SDL_SCANCODE_LALT, SDL_SCANCODE_RALT,
+};
+// clang-format on
+static_assert(kScancodes.back() == SDL_SCANCODE_RALT, "one scancode per key, in enum order");
+
+std::string sdlError(std::string_view what) {
+  return "SDL: " + std::string(what) + ": " + SDL_GetError();
+}
+
+bool hasDisplay() {
+  auto isSet = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// Keyboard and mouse as the updates see them: levels are read when an update
+// is about to run, edges collect from events until an update has seen them.
+class InputTracker {
+ public:
+  // Folds in the pending events; false once the window has been closed.
+  bool pump() {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) open = fold(event) && open;
+    return open;
+  }
+
+  const InputState& sample(SDL_Renderer* renderer) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    for (std::size_t k = 0; k < kScancodes.size(); ++k) state_.held[k] = keys[kScancodes[k]] != 0;
+    int windowX = 0, windowY = 0;
+    state_.mouseLeft = (SDL_GetMouseState(&windowX, &windowY) & SDL_BUTTON_LMASK) != 0;
+    float logicalX = 0, logicalY = 0;
+    SDL_RenderWindowToLogical(renderer, windowX, windowY, &logicalX, &logicalY);
+    state_.mouseX = logicalX;
+    state_.mouseY = logicalY;
+    return state_;
+  }
+
+  void edgesSeen() {
+    state_.justPressed.reset();
+    state_.mouseLeftJustPressed = false;
+    state_.wheelY = 0;
+  }
+
+ private:
+  bool fold(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN:
+        if (!event.key.repeat) markPressed(event.key.keysym.scancode);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) state_.mouseLeftJustPressed = true;
+        break;
+      case SDL_MOUSEWHEEL: {
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        state_.wheelY += flip * event.wheel.preciseY;
+        break;
+      }
+    }
+    return true;
+  }
+
+  void markPressed(SDL_Scancode code) {
+    for (std::size_t k = 0; k < kScancodes.size(); ++k)
+      if (kScancodes[k] == code) state_.justPressed.set(k);
+  }
+
+  InputState state_;
+};
+
+class VideoSession {
+ public:
+  VideoSession() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~VideoSession() {
+    if (up_) releaseSdl(SDL_INIT_VIDEO);
+  }
+  VideoSession(const VideoSession&) = delete;
+  VideoSession& operator=(const VideoSession&) = delete;
+  bool up() const { return up_; }
+
+ private:
+  bool up_;
+};
+
+// The window and what presents the logical screen in it.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool vsync = false;
+
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+void trace(const RunOptions& options, const std::string& line) {
+  if (options.trace) options.trace(line);
+}
+
+// Without a display there is no hardware to ask, so the software renderer is
+// taken directly. Its vsync is only simulated with sleeps; the loop paces
+// itself better. Lockstep captures want no vsync wait at all.
+SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool lockstep) {
+  if (!headless) {
+    const Uint32 vsync = lockstep ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync))
+      return r;
+  }
+  SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (software) SDL_RenderSetVSync(software, 0);
+  return software;
+}
+
+std::string openWindow(const RunOptions& options, bool headless, Window& out) {
+  out.window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+  if (!out.window) return sdlError("cannot open the window");
+  out.renderer = createRenderer(out.window, headless, options.lockstep);
+  if (!out.renderer) return sdlError("no renderer");
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(out.renderer, &info);
+  out.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_RenderSetLogicalSize(out.renderer, options.logicalWidth, options.logicalHeight) != 0)
+    return sdlError("logical size");
+  // Cairo's ARGB32 is SDL's ARGB8888 on a little-endian machine: no conversion.
+  out.texture =
+      SDL_CreateTexture(out.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        options.logicalWidth, options.logicalHeight);
+  if (!out.texture) return sdlError("no screen texture");
+  trace(options, std::string("video: driver ") + SDL_GetCurrentVideoDriver() + ", renderer " +
+                     info.name + (out.vsync ? ", vsync" : ", no vsync"));
+  return {};
+}
+
+std::string present(Window& w, const Image& screen) {
+  cairo_surface_t* surface = screen.surface();
+  cairo_surface_flush(surface);
+  if (SDL_UpdateTexture(w.texture, nullptr, cairo_image_surface_get_data(surface),
+                        cairo_image_surface_get_stride(surface)) != 0)
+    return sdlError("screen upload");
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  if (SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr) != 0) return sdlError("present");
+  SDL_RenderPresent(w.renderer);
+  return {};
+}
+
+// Everything one run needs between frames.
+struct Frame {
+  const Callbacks& callbacks;
+  Window& window;
+  Image& screen;
+  InputTracker& input;
+
+  // One update with the input as it stands; false when the game asks to stop.
+  bool update() {
+    const bool goOn = callbacks.update(input.sample(window.renderer)) == UpdateResult::Continue;
+    input.edgesSeen();
+    return goOn;
+  }
+
+  std::string draw() {
+    screen.fill(Color{0, 0, 0, 255});
+    callbacks.draw(screen);
+    return present(window, screen);
+  }
+};
+
+std::string runLockstep(Frame& frame) {
+  while (frame.input.pump() && frame.update())
+    if (auto error = frame.draw(); !error.empty()) return error;
+  return {};
+}
+
+std::string runFixedRate(Frame& frame) {
+  const double countsPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto secondsSince = [countsPerSecond](Uint64 then) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - then) / countsPerSecond;
+  };
+  Uint64 last = SDL_GetPerformanceCounter();
+  double backlog = kUpdateSeconds;  // the first frame is drawn after one update
+  while (frame.input.pump()) {
+    // One counter reading per frame both ends this interval and starts the
+    // next, so no time falls between frames.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    backlog += static_cast<double>(now - last) / countsPerSecond;
+    last = now;
+    for (int n = 0; n < kMaxCatchUpUpdates && backlog >= kUpdateSeconds; ++n) {
+      if (!frame.update()) return {};
+      backlog -= kUpdateSeconds;
+    }
+    backlog = std::fmod(backlog, kUpdateSeconds);
+    if (auto error = frame.draw(); !error.empty()) return error;
+    // Without vsync, sleep until the next update is due (rounded up to whole
+    // milliseconds: oversleeping only shifts the phase, the backlog keeps time).
+    if (!frame.window.vsync) {
+      const double wait = kUpdateSeconds - backlog - secondsSince(last);
+      if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string run(const Callbacks& callbacks, const RunOptions& options) {
+  const bool headless = !hasDisplay();
+  // Hints only: an SDL_VIDEODRIVER set in the environment still wins. Without
+  // a display the window surface stays in plain memory rather than going
+  // through a GL texture that SDL would otherwise try to set up.
+  if (headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  VideoSession video;
+  if (!video.up()) return sdlError("no video");
+  Window window;
+  if (auto error = openWindow(options, headless, window); !error.empty()) return error;
+  Image screen(options.logicalWidth, options.logicalHeight);
+  InputTracker input;
+  Frame frame{callbacks, window, screen, input};
+  return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
+}
+
+}  // namespace platform

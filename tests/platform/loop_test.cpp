@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// Runs the loop with no display at all, as in CI.
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // Records the calls as "U" and "D"; the update quits on call number quitAt.
+  Callbacks recording(std::string& calls, int quitAt) {
+    return {
+        [&calls, quitAt, updates = 0](const InputState&) mutable {
+          calls += 'U';
+          return ++updates == quitAt ? UpdateResult::Quit : UpdateResult::Continue;
+        },
+        [&calls](Image&) { calls += 'D'; },
+    };
+  }
+
+  RunOptions options(bool lockstep) {
+    RunOptions o;
+    o.title = "BRINEWOLF";
+    o.lockstep = lockstep;
+    o.trace = [this](std::string_view line) { trace_ += std::string(line) + "\n"; };
+    return o;
+  }
+
+  std::string trace_;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(Headless, LockstepAlternatesUpdateAndDrawUntilQuit) {
+  std::string calls;
+  EXPECT_EQ(run(recording(calls, 5), options(true)), "");
+  EXPECT_EQ(calls, "UDUDUDUDU");
+  EXPECT_NE(trace_.find("video: driver offscreen"), std::string::npos) << trace_;
+}
+
+TEST_F(Headless, FixedRateStartsWithAnUpdateAndStopsOnQuit) {
+  std::string calls;
+  EXPECT_EQ(run(recording(calls, 4), options(false)), "");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), 'U');
+  EXPECT_EQ(calls.back(), 'U');
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 'U'), 4);
+  EXPECT_EQ(calls.find("DD"), std::string::npos) << "one draw per update without vsync: " << calls;
+}
+
+// Each frame gets the logical screen, cleared, and input with no edges
+// (nobody touches the keyboard of an offscreen window).
+TEST_F(Headless, DrawGetsAClearedLogicalScreen) {
+  RunOptions o = options(true);
+  o.logicalWidth = 320;
+  o.logicalHeight = 200;
+  int frames = 0;
+  Callbacks callbacks{
+      [&frames](const InputState& in) {
+        EXPECT_TRUE(in.justPressed.none());
+        EXPECT_FALSE(in.mouseLeftJustPressed);
+        EXPECT_EQ(in.wheelY, 0);
+        return frames == 3 ? UpdateResult::Quit : UpdateResult::Continue;
+      },
+      [&frames](Image& screen) {
+        EXPECT_EQ(screen.width(), 320);
+        EXPECT_EQ(screen.height(), 200);
+        EXPECT_EQ(screen.pixel(319, 199), (Color{0, 0, 0, 255}));
+        screen.fill({255, 0, 0, 255});
+        ++frames;
+      },
+  };
+  EXPECT_EQ(run(callbacks, o), "");
+  EXPECT_EQ(frames, 3);
+}
+
+TEST_F(Headless, AnExplicitVideoDriverWins) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string calls;
+  EXPECT_EQ(run(recording(calls, 2), options(true)), "");
+  EXPECT_NE(trace_.find("video: driver dummy"), std::string::npos) << trace_;
+}
+
+TEST_F(Headless, ReportsWhatStopsTheWindowFromOpening) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string calls;
+  const std::string error = run(recording(calls, 1), options(true));
+  EXPECT_EQ(error.rfind("SDL: ", 0), 0u) << error;
+  EXPECT_EQ(calls, "");
+}
+
+}  // namespace
+}  // namespace platform
