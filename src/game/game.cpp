@@ -8,6 +8,7 @@
 #include "game/palette.h"
 #include "sim/autopilot.h"
 #include "sim/bases.h"
+#include "sim/campaign.h"
 #include "sim/pace.h"
 
 namespace game {
@@ -77,10 +78,7 @@ double keyboardElev(const platform::InputState& in) {
 }
 
 std::string_view tenderName(sim::Vec2 p) {
-  auto bases = sim::BaseTable();
-  auto nearest =
-      std::ranges::min_element(bases, {}, [p](const sim::Base& b) { return sim::Dist(p, b.Pos); });
-  return nearest == bases.end() ? "TENDER FRONT" : nearest->Name;
+  return sim::BaseTable().empty() ? "TENDER FRONT" : sim::baseNameNear(p.X, p.Y);
 }
 
 void Game::trace(std::string_view text) const {

@@ -4,6 +4,14 @@
 
 namespace sim {
 
+namespace {
+
+// BaseAt finds a base at least this far out, whatever radius it is given.
+constexpr double kMinBaseRadius = 800;
+constexpr double kHomeWatersRadius = 1400;
+
+}  // namespace
+
 std::span<const Base> BaseTable() {
   static constexpr Base kBases[] = {
       {"TENDER FRONT", {119.3, 12.2}, true, 1},    {"SUBIC BAY", {120.23, 14.79}, true, 0},
@@ -15,6 +23,56 @@ std::span<const Base> BaseTable() {
       {"TENDER OAHU", {-157.95, 20.93}, true, 1},  {"OAHU STAGING", {-157.95, 20.85}, false, 1},
   };
   return kBases;
+}
+
+int baseIndex(std::string_view name) {
+  const auto bases = BaseTable();
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    if (bases[i].Name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ensureBaseDead(World& w) {
+  w.BaseDead.resize(BaseTable().size(), false);
+}
+
+void ensureBaseHeld(World& w) {
+  if (w.baseHeld.size() != BaseTable().size()) w.baseHeld.assign(BaseTable().size(), false);
+}
+
+bool BaseAliveIdx(World& w, int idx) {
+  if (idx < 0 || idx >= static_cast<int>(BaseTable().size())) return false;
+  ensureBaseDead(w);
+  return !w.BaseDead[idx];
+}
+
+bool baseIsDead(World& w, const Base& b) {
+  const int idx = baseIndex(b.Name);
+  return idx >= 0 && !BaseAliveIdx(w, idx);
+}
+
+int BaseAt(World& w, double lon, double lat, double radius) {
+  double best = std::max(radius, kMinBaseRadius);
+  int found = -1;
+  const auto bases = BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (!BaseAliveIdx(w, i)) continue;
+    const double d = Dist({lon, lat}, bases[i].Pos);
+    if (d < best) best = d, found = i;
+  }
+  return found;
+}
+
+std::optional<Vec2> inHomeWaters(World& w, double lon, double lat) {
+  const auto bases = BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (bases[i].Friendly && BaseAliveIdx(w, i) &&
+        Dist({lon, lat}, bases[i].Pos) < kHomeWatersRadius) {
+      return bases[i].Pos;
+    }
+  }
+  return std::nullopt;
 }
 
 // Resupply for a boat moored at a friendly base.
