@@ -10,6 +10,12 @@ namespace {
 constexpr double kMinBaseRadius = 800;
 constexpr double kHomeWatersRadius = 1400;
 
+// A flag the list does not reach yet reads as standing, as ensureBaseDead
+// would make it; so read-only queries need not lengthen the list.
+bool destroyed(const World& w, int idx) {
+  return idx < static_cast<int>(w.BaseDead.size()) && w.BaseDead[idx];
+}
+
 }  // namespace
 
 std::span<const Base> BaseTable() {
@@ -52,22 +58,22 @@ bool baseIsDead(World& w, const Base& b) {
   return idx >= 0 && !BaseAliveIdx(w, idx);
 }
 
-int BaseAt(World& w, double lon, double lat, double radius) {
+int BaseAt(const World& w, double lon, double lat, double radius) {
   double best = std::max(radius, kMinBaseRadius);
   int found = -1;
   const auto bases = BaseTable();
   for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
-    if (!BaseAliveIdx(w, i)) continue;
+    if (destroyed(w, i)) continue;
     const double d = Dist({lon, lat}, bases[i].Pos);
     if (d < best) best = d, found = i;
   }
   return found;
 }
 
-std::optional<Vec2> inHomeWaters(World& w, double lon, double lat) {
+std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat) {
   const auto bases = BaseTable();
   for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
-    if (bases[i].Friendly && BaseAliveIdx(w, i) &&
+    if (bases[i].Friendly && !destroyed(w, i) &&
         Dist({lon, lat}, bases[i].Pos) < kHomeWatersRadius) {
       return bases[i].Pos;
     }

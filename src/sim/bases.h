@@ -34,8 +34,8 @@ bool BaseAliveIdx(World& w, int idx);
 // Whether the table's base of that name is destroyed; false for unknown names.
 bool baseIsDead(World& w, const Base& b);
 // Index of the nearest living base strictly within max(radius, 800) m, or -1.
-int BaseAt(World& w, double lon, double lat, double radius);
+int BaseAt(const World& w, double lon, double lat, double radius);
 // The first living friendly base in table order closer than 1400 m.
-std::optional<Vec2> inHomeWaters(World& w, double lon, double lat);
+std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat);
 
 }  // namespace sim

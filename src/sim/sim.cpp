@@ -182,9 +182,6 @@ void World::recountMerchants() {
       }));
 }
 
-// Orders of the tick and the own boat's motion.
-void World::updatePlayer(const Input&) {}
-
 // Victory, defeat, the waves of the flat world and the campaign's legs.
 void World::checkObjective() {}
 

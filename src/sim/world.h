@@ -17,6 +17,7 @@
 namespace sim {
 
 struct Terrain;
+struct Leg;
 
 // One simulated body. Fields a kind does not use stay zero.
 struct Entity {
@@ -135,6 +136,10 @@ struct RouteOrder {
 inline constexpr int kWeaponSlots = 7;
 inline constexpr int kMaxDecoys = 8;
 inline constexpr double kDecoyRegenS = 10;
+
+// Own boat limits shared by the helm, the plant and the array.
+inline constexpr double kArrayTowCapMPS = 6.5;  // fastest the array may stream at
+inline constexpr double kRadioDepth = 12;       // an antenna clears the surface above this
 
 struct World {
   double T = 0;
@@ -294,6 +299,39 @@ struct World {
   void recountMerchants();
   void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
                    double depth, double amount);
+
+  // The own boat: plant, self-noise, mast, towed array and the route pilot.
+  void SetReactorMode(int mode);
+  double reactorMaxSpeed() const;
+  double playerNoise() const;
+  void DeployMast();
+  void RetractMast();
+  void DeployArray();
+  void StowArray();
+  // Why a deployment would be refused now; empty when it would go ahead.
+  std::string MastHold() const;
+  std::string ArrayHold() const;
+  bool mastUp() const;
+  bool ArrayTowed() const;
+  bool arrayStreamed() const;
+  // Mast up, array streamed or the boat shallow enough to be heard on the radio.
+  bool radioUp() const;
+  Vec2 rfSource() const;
+  void ApplyRoutePilot(Input& in);
+  bool routePinDone(const Entity& e, Vec2 pin) const;
+  double FlankMPS() const;
+  bool LegShallow(Vec2 from, Vec2 to) const;
+  Leg ActiveLeg() const;
+  // Orders the own-boat update hands to sonar, fire control and defence.
+  void RequestPing();
+  void CycleTarget();
+  void FireWeapon();
+  void DeployDecoy();
+
+  // Sensors: the active ping window and the overwatch stations of a leg.
+  bool pinging() const { return T < PingUntil; }
+  void retargetOverwatch(const Leg& leg);
+  Entity& spawnNode(Vec2 centre, double coverage, double phase);
 };
 
 // The flat-world wave configuration.

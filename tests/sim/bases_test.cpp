@@ -52,6 +52,7 @@ TEST(BaseFlags, AliveAndDeadLookups) {
 
 TEST(BaseAt, NearestLivingBaseWithinAtLeast800Metres) {
   World w;
+  ensureBaseDead(w);  // the queries only read the flags
   const Vec2 front = BaseTable()[kFront].Pos;
   EXPECT_EQ(BaseAt(w, north(front, 700).X, north(front, 700).Y, 100), kFront);
   EXPECT_EQ(BaseAt(w, north(front, 900).X, north(front, 900).Y, 100), -1);
@@ -64,6 +65,7 @@ TEST(BaseAt, NearestLivingBaseWithinAtLeast800Metres) {
 
 TEST(InHomeWaters, FirstLivingFriendlyBaseCloserThan1400Metres) {
   World w;
+  ensureBaseDead(w);  // the queries only read the flags
   const Vec2 front = BaseTable()[kFront].Pos;
   EXPECT_EQ(inHomeWaters(w, north(front, 1300).X, north(front, 1300).Y), front);
   EXPECT_FALSE(inHomeWaters(w, north(front, 1500).X, north(front, 1500).Y));

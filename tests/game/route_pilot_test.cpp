@@ -1,0 +1,100 @@
+// A route laid with the waypoint flag, sailed by the pilot under time
+// compression, through the Game as the player drives it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game.h"
+#include "sim/pace.h"
+
+namespace game {
+namespace {
+
+using platform::Key;
+
+class RoutePilot : public ::testing::Test {
+ protected:
+  // West from the TENDER FRONT berth, a mile or so between pins.
+  std::unique_ptr<Game> g = bootGame(CaptureFlags{.go = true,
+                                                  .noaudio = true,
+                                                  .coast = 1,
+                                                  .seed = 11,
+                                                  .wp = "119.286,12.2;119.272,12.207;119.258,12.2"},
+                                     {});
+
+  void frame(std::initializer_list<Key> just = {}) {
+    platform::InputState in;
+    for (Key k : just) in.press(k);
+    g->Update(in);
+  }
+  sim::World& w() { return *g->world; }
+  sim::Entity& hostileCorvette(double eastM) {
+    sim::Entity e;
+    e.Kind = sim::Kind::Corvette;
+    e.Pos = sim::Shift(w().Player->Pos, eastM, 0);
+    return w().Add(e);
+  }
+};
+
+TEST_F(RoutePilot, SailsThePinsInOrderAtPaceAndStopsAtTheLast) {
+  ASSERT_EQ(g->mode, modeMission);
+  ASSERT_EQ(w().Route.size(), 3u);
+  std::vector<sim::Vec2> pins = w().Route;
+  frame({Key::W});
+  frame({Key::W});
+  ASSERT_EQ(g->throttle, 2);
+  frame({Key::RightBracket});
+  frame({Key::RightBracket});
+  ASSERT_EQ(sim::PaceScale(g->paceIdx), 16);
+  frame({Key::P});
+  ASSERT_TRUE(w().RouteOn);
+
+  std::vector<int> legsSeen{w().RouteLeg};
+  int heldFrames = 0;
+  bool resumedAfterHold = false;
+  sim::Entity* corvette = nullptr;
+  for (int f = 0; f < 3000 && w().RouteOn; ++f) {
+    // On the second leg a hostile corvette turns up ahead; three frames later it is sunk.
+    if (w().RouteLeg == 1 && corvette == nullptr) corvette = &hostileCorvette(-6000);
+    double t = w().T;
+    frame();
+    double steps = (w().T - t) * 60;
+    if (corvette != nullptr && corvette->Alive) {
+      EXPECT_NEAR(steps, 1, 1e-6) << "compression must hold while the corvette is near";
+      EXPECT_EQ(sim::PaceHold(&w()), "HOSTILE");
+      if (++heldFrames == 3) corvette->Alive = false;
+    } else if (w().RouteOn) {
+      EXPECT_NEAR(steps, 16, 1e-6) << "frame " << f;
+      if (heldFrames > 0) resumedAfterHold = true;
+    }
+    if (w().RouteLeg != legsSeen.back()) legsSeen.push_back(w().RouteLeg);
+  }
+  EXPECT_EQ(heldFrames, 3);
+  EXPECT_TRUE(resumedAfterHold);
+  EXPECT_EQ(legsSeen, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_FALSE(w().RouteOn);
+  EXPECT_LT(sim::Dist(w().Player->Pos, pins.back()), 800);
+  EXPECT_EQ(sim::PaceHold(&w()), "PILOT OFF");
+  // The run may end inside a frame's extra steps; the next frame's own step
+  // passes the pilot's all stop to the telegraph, and runs alone.
+  double t = w().T;
+  frame();
+  EXPECT_EQ(g->throttle, 0);
+  EXPECT_FALSE(w().RouteAllStop);
+  EXPECT_NEAR(w().T - t, 1 / 60.0, 1e-9);
+}
+
+TEST_F(RoutePilot, PressingPAgainAfterAFinishedRunRestartsAtTheFirstPin) {
+  w().RouteLeg = 3;
+  frame({Key::P});
+  EXPECT_TRUE(w().RouteOn);
+  EXPECT_EQ(w().RouteLeg, 0);
+  frame({Key::P});
+  EXPECT_FALSE(w().RouteOn);
+  w().Route.clear();
+  frame({Key::P});  // nothing to sail
+  EXPECT_FALSE(w().RouteOn);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,260 @@
+// The route pilot, the planner's shallow-leg test, the compression hold, the
+// leg table and target cycling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "sim/fire.h"
+#include "sim/pace.h"
+#include "sim/theaters.h"
+#include "sim/world.h"
+
+namespace sim {
+namespace {
+
+constexpr Vec2 kDeepWater{130, 15};
+constexpr Vec2 kBerth{119.3, 12.2};  // TENDER FRONT: home waters
+constexpr Vec2 kOpenCalamian{119.5, 12.3};
+
+// A point at a distance and a bearing off the bow (positive to port).
+Vec2 offBow(const Entity& e, double metres, double rel) {
+  double a = e.Heading + rel;
+  return Shift(e.Pos, metres * std::cos(a), metres * std::sin(a));
+}
+
+TEST(RoutePin, ReachedCloseInOrOnceAbeamInside800m) {
+  auto w = New(3);
+  Entity& own = *w->Player;
+  own.Pos = kDeepWater;
+  own.Heading = 0.3;
+  constexpr double kDeg = kPi / 180;
+  struct Case {
+    double metres, rel;
+    bool done;
+  } cases[] = {{61, kPi, true},        {61, 0, true},         {799, 100 * kDeg, true},
+               {799, 0, false},        {800, kPi / 2, false}, {500, -95 * kDeg, true},
+               {500, 80 * kDeg, false}};
+  for (auto c : cases) {
+    EXPECT_EQ(w->routePinDone(own, offBow(own, c.metres, c.rel)), c.done)
+        << c.metres << " m at " << c.rel / kDeg;
+  }
+}
+
+TEST(RoutePilot, SteersForThePinAtFullAndFinishesWithAllStop) {
+  auto w = New(3);
+  Entity& own = *w->Player;
+  own.Pos = kDeepWater;
+  own.Heading = 0;
+  Vec2 north = Shift(kDeepWater, 0, 3000);
+  w->Route = {Shift(kDeepWater, 30, 0), north};
+  w->RouteOn = true;
+  w->RouteLeg = -4;
+  RouteOrder order = w->routeSteer();  // the first pin is alongside: on to the next
+  EXPECT_EQ(w->RouteLeg, 1);
+  EXPECT_EQ(order.Thrust, 1);
+  EXPECT_EQ(order.Rudder, 1);  // 90 degrees to port, hard over
+  own.Heading = kPi / 2 - 0.1;
+  EXPECT_NEAR(w->routeSteer().Rudder, 0.22, 1e-3);
+  own.Pos = Shift(north, 0, -50);
+  order = w->routeSteer();
+  EXPECT_EQ(order.Thrust, 0);
+  EXPECT_FALSE(w->RouteOn);
+  EXPECT_TRUE(w->RouteAllStop);
+
+  w->RouteOn = true;
+  w->RouteAllStop = false;
+  w->Route.clear();
+  w->routeSteer();
+  EXPECT_FALSE(w->RouteOn);
+  EXPECT_FALSE(w->RouteAllStop);
+}
+
+TEST(RoutePilot, ApplyOverridesTheHelmOnlyWhileOn) {
+  auto w = New(3);
+  w->Player->Pos = kDeepWater;
+  w->Route = {Shift(kDeepWater, 0, 2000)};
+  Input in{.Thrust = -0.4, .Rudder = -1};
+  w->ApplyRoutePilot(in);
+  EXPECT_EQ(in.Thrust, -0.4);
+  w->RouteOn = true;
+  w->ApplyRoutePilot(in);
+  EXPECT_EQ(in.Thrust, 1);
+  EXPECT_EQ(in.Rudder, 1);
+}
+
+TEST(FlankSpeed, FollowsModeBrownoutAndTow) {
+  auto w = New(3);
+  EXPECT_EQ(w->FlankMPS(), 12);
+  w->Brownout = 0.5;
+  EXPECT_DOUBLE_EQ(w->FlankMPS(), 9.6);
+  w->ArrayDeployed = true;
+  w->ArrayPayout = 0.01;
+  EXPECT_EQ(w->FlankMPS(), 6.5);
+  w->ArrayStowing = true;  // reeling in no longer holds the boat back
+  EXPECT_DOUBLE_EQ(w->FlankMPS(), 9.6);
+  w->SetReactorMode(0);
+  EXPECT_EQ(w->FlankMPS(), 6);
+}
+
+TEST(ShallowLeg, SamplesEvery400mIncludingBothEnds) {
+  auto flat = New(3);
+  EXPECT_FALSE(flat->LegShallow({120.0, 12.2}, {119.9, 12.0}));  // no coastline, no shoals
+  auto w = NewRealMap(3);
+  // A 1000 m leg is tested at 0, 1/3, 2/3 and 1: the narrow shoal at its
+  // middle, with 49 m over it, slips between the samples.
+  Vec2 a{119.656, 11.824};
+  Vec2 b = Shift(a, 1000, 0);
+  Vec2 mid = Approach(a, b, 0.5);
+  EXPECT_FALSE(w->LegShallow(a, b));
+  EXPECT_TRUE(w->LegShallow(a, mid));  // ends on it
+  EXPECT_TRUE(w->LegShallow(mid, b));  // starts on it
+  EXPECT_TRUE(w->LegShallow(mid, mid));
+  EXPECT_FALSE(w->LegShallow(a, a));
+  EXPECT_TRUE(w->LegShallow(kBerth, {120.0, 12.2}));  // onto Busuanga
+}
+
+struct Hold : ::testing::Test {
+  std::unique_ptr<World> w = New(3);
+  void SetUp() override {
+    w->Player->Pos = kOpenCalamian;
+    w->RouteOn = true;
+  }
+  Entity& add(Kind kind, double northM, Traffic traffic = Traffic::None) {
+    Entity e;
+    e.Kind = kind;
+    e.Traffic = traffic;
+    e.Pos = Shift(w->Player->Pos, 0, northM);
+    return w->Add(e);
+  }
+};
+
+TEST_F(Hold, ThePilotMustSteer) {
+  EXPECT_EQ(PaceHold(nullptr), "PILOT OFF");
+  EXPECT_EQ(PaceHold(w.get()), "");
+  EXPECT_TRUE(PaceAllowed(w.get()));
+  w->RouteOn = false;
+  EXPECT_EQ(PaceHold(w.get()), "PILOT OFF");
+}
+
+TEST_F(Hold, AnythingInFlightAnywhere) {
+  for (Kind k : {Kind::Torpedo, Kind::DepthCharge, Kind::Inbound, Kind::Decoy, Kind::ICBM,
+                 Kind::Interceptor}) {
+    Entity& e = add(k, 3'000'000);
+    EXPECT_EQ(PaceHold(w.get()), "IN FLIGHT") << k.String();
+    e.Alive = false;
+  }
+  add(Kind::Debris, 10);
+  add(Kind::Mast, 10);
+  EXPECT_EQ(PaceHold(w.get()), "");
+}
+
+TEST_F(Hold, HostileHullsByRangeHomeWatersAndLeg) {
+  struct Case {
+    std::string_view name;
+    Vec2 boat;
+    Kind kind;
+    double northM;
+    bool transit;
+    std::string_view hold;
+  } cases[] = {
+      {"merchant 20 km off, open sea", kOpenCalamian, Kind::Merchant, 20'000, false, "HOSTILE"},
+      {"merchant 20 km off, home waters", kBerth, Kind::Merchant, -20'000, false, ""},
+      {"corvette 20 km off, home waters", kBerth, Kind::Corvette, -20'000, false, "HOSTILE"},
+      {"corvette 26 km off", kOpenCalamian, Kind::Corvette, 26'000, false, ""},
+      {"corvette 9 km off, transit", kOpenCalamian, Kind::Corvette, 9'000, true, ""},
+      {"corvette 7 km off, transit", kOpenCalamian, Kind::Corvette, 7'000, true, "HOSTILE"},
+      {"corvette 9 km off, patrol leg", kOpenCalamian, Kind::Corvette, 9'000, false, "HOSTILE"},
+  };
+  for (const auto& c : cases) {
+    w = New(3);
+    SetUp();
+    w->Player->Pos = c.boat;
+    w->CampaignOn = true;
+    w->LegIndex = c.transit ? 1 : 2;
+    add(c.kind, c.northM);
+    EXPECT_EQ(PaceHold(w.get()), c.hold) << c.name;
+  }
+}
+
+TEST_F(Hold, NeutralFriendlyAndSunkHullsDoNotHold) {
+  add(Kind::Merchant, 1000, Traffic::Cargo);
+  add(Kind::Merchant, 1000, Traffic::Cruise);
+  add(Kind::Corvette, 1000).Friendly = true;
+  add(Kind::Corvette, 1000).Alive = false;
+  add(Kind::Drone, 1000);
+  EXPECT_EQ(PaceHold(w.get()), "");
+}
+
+TEST(Pace, ScaleClampsItsIndex) {
+  struct Case {
+    int idx, steps;
+  } cases[] = {{-1, 1}, {0, 1}, {1, 4}, {2, 16}, {3, 64}, {4, 256}, {7, 256}};
+  for (auto c : cases) EXPECT_EQ(PaceScale(c.idx), c.steps) << c.idx;
+}
+
+TEST(Legs, TheTableAndTheActiveLeg) {
+  auto legs = CampaignLegs();
+  EXPECT_EQ(legs[0].Name, "CALAMIAN");
+  EXPECT_EQ(legs[0].Quota, 10);
+  EXPECT_EQ(legs[1].Name, "TRANSIT WESTPAC");
+  EXPECT_EQ(legs[1].Quota, 0);
+  EXPECT_EQ(legs[1].Staging, "");
+  EXPECT_EQ(legs[3].Home, "TENDER OAHU");
+  EXPECT_EQ(legs[4].Staging, "OAHU STAGING");
+  EXPECT_EQ(legs[4].PhaseA, 0.9);
+  EXPECT_EQ(legs[4].WatchBLat, 20.93);
+  auto w = New(3);
+  w->LegIndex = 2;
+  EXPECT_EQ(w->ActiveLeg().Name, "MARIANAS");
+  w->LegIndex = 7;  // a damaged snapshot
+  EXPECT_EQ(w->ActiveLeg().Name, "CALAMIAN");
+  w->LegIndex = -1;
+  EXPECT_EQ(w->ActiveLeg().Name, "CALAMIAN");
+}
+
+struct Cycle : ::testing::Test {
+  std::unique_ptr<World> w = New(3);
+  void contact(int id, double range, double quality) {
+    w->Contacts[id] = Contact{.ID = id, .Kind = Kind::Merchant, .Range = range, .Quality = quality};
+  }
+};
+
+TEST_F(Cycle, StepsOutwardByRangeAndWraps) {
+  contact(5, 3000, 0.5);
+  contact(6, 1000, 0.5);
+  contact(7, 2000, 0.5);
+  w->BaseAim = 3;
+  w->SelTarget = 42;  // stale
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, 6);
+  EXPECT_EQ(w->BaseAim, -1);
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, 7);
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, 5);
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, 6);
+}
+
+TEST_F(Cycle, OnlyEligibleContactsAndNoneClearsTheTarget) {
+  contact(1, 100, 0.5);
+  w->Contacts[1].Friendly = true;
+  contact(2, 200, 0.5);
+  w->Contacts[2].Traffic = Traffic::Fishing;
+  contact(3, 300, 0.04);
+  w->SelTarget = 1;
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, -1);
+  w->Contacts[3].BlindQ = 0.5;  // a dead-reckoned track still counts
+  w->CycleTarget();
+  EXPECT_EQ(w->SelTarget, 3);
+  contact(4, 400, 0.03);
+  w->Contacts[4].NetQ = 0.3;
+  EXPECT_FALSE(eligibleTarget(*w, w->Contacts[4]));
+  w->Networked = true;
+  EXPECT_TRUE(eligibleTarget(*w, w->Contacts[4]));
+}
+
+}  // namespace
+}  // namespace sim
