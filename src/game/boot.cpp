@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "embedded/font_bold.h"
 #include "embedded/font_book.h"
+#include "game/format.h"
 #include "game/game.h"
 #include "sim/autopilot.h"
+#include "sim/seafloor.h"
+#include "sim/terrain.h"
 
 namespace game {
 
@@ -24,10 +28,38 @@ int ownShotsInWater(const sim::World& w) {
   }));
 }
 
-std::string format(const char* fmt, auto... args) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, fmt, args...);
-  return buf;
+// The first water point of the Busuanga shelf search box whose floor is a
+// shelf bank with visible relief; the boat settles 55 m above it.
+void parkOverShelf(sim::World& w) {
+  constexpr sim::Vec2 kBank{119.16, 11.44};
+  for (int i = -6; i <= 6; ++i) {
+    for (int j = -8; j <= 8; ++j) {
+      sim::Vec2 p{kBank.X + j * 0.01, kBank.Y + i * 0.01};
+      if (sim::IsLandAt(w, p)) continue;
+      double floor = sim::floorAt(w, p);
+      double east = sim::floorAt(w, sim::Shift(p, 400, 0));
+      if (floor < 70 || floor > 220 || std::abs(floor - east) < 7) continue;
+      sim::Entity& own = *w.Player;
+      own.Pos = p;
+      own.Depth = floor - 55;
+      own.VDepth = 0;
+      own.Heading = 0;
+      return;
+    }
+  }
+}
+
+// A signals-intercept picket parked close aboard, its weapons held.
+void pullPicketIn(sim::World& w) {
+  auto it = std::ranges::find_if(
+      w.Entities, [](const sim::Entity* e) { return e->Alive && e->Kind == sim::Kind::Corvette; });
+  if (it == w.Entities.end()) return;
+  sim::Entity& picket = **it;
+  picket.Pos = sim::Shift(w.Player->Pos, 700, 380);
+  picket.Speed = 0;
+  sim::setCourse(picket);
+  picket.DCool = 60;
+  picket.TCool = 120;
 }
 
 }  // namespace
@@ -112,13 +144,43 @@ void Game::applyHelmFlags(const CaptureFlags& flags) {
     viewSpan = routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
     if (world) routeC = world->Player->Pos;
   }
-  if (world && flags.deep) {
-    world->Player->Depth = world->Thermocline + 95;
-    world->Player->VDepth = 0;
-    world->Step({});
+  if (world) stageBoat(flags, *world);
+}
+
+// Puts the own boat where a capture needs it: by the coast, over a shelf, on a
+// route, with the mast up or the array streamed, or deep.
+void Game::stageBoat(const CaptureFlags& flags, sim::World& w) {
+  sim::Entity& own = *w.Player;
+  if (auto p = sim::NearCoastWater(w.Terrain); flags.nearcoast && p) {
+    own.Pos = *p;
+    own.Heading = sim::kPi;
   }
-  if (world) {
-    for (sim::Vec2 p : parseWaypoints(flags.wp)) world->Route.push_back(p);
+  if (flags.shelf && w.Terrain) parkOverShelf(w);
+  for (sim::Vec2 p : parseWaypoints(flags.wp)) w.Route.push_back(p);
+  if (flags.mast) {
+    pullPicketIn(w);
+    w.DeployMast();
+  }
+  if (flags.array) streamArray(w);
+  if (flags.deep) {
+    own.Depth = w.Thermocline + 95;
+    own.VDepth = 0;
+    w.Step({});
+  }
+}
+
+// Dives deep and streams the towed array to its station.
+void Game::streamArray(sim::World& w) {
+  constexpr int kStreamSteps = 1440;
+  sim::Entity& own = *w.Player;
+  own.Depth = 200;
+  own.Speed = 12;
+  w.DeployArray();  // refused at this speed, as a real crew would be told
+  own.Speed = 2;
+  w.DeployArray();
+  for (int i = 0; i < kStreamSteps; ++i) {
+    w.Step({.Thrust = 0.5});
+    drain(w);
   }
 }
 

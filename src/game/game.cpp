@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/format.h"
 #include "game/palette.h"
 #include "sim/autopilot.h"
 #include "sim/bases.h"
@@ -58,12 +59,7 @@ std::string throttleOrder(int notch) {
   if (notch == 0) return "ALL STOP";
   if (notch == 5) return "FULL AHEAD";
   if (notch == -5) return "FULL ASTERN";
-  char buf[32];
-  if (notch > 0)
-    std::snprintf(buf, sizeof buf, "STANDARD AHEAD %d", notch);
-  else
-    std::snprintf(buf, sizeof buf, "ASTERN %d", -notch);
-  return buf;
+  return notch > 0 ? format("STANDARD AHEAD %d", notch) : format("ASTERN %d", -notch);
 }
 
 std::string_view viewName(int view) {
@@ -90,10 +86,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   in = input;
   ++tick;
   if (tracer && tick % 3 == 0 && tick <= 30) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "Update tick=%d mode=%d view=%d fx=%zu contacts=%zu", tick,
-                  static_cast<int>(mode), viewMode, fx.size(), world ? world->Contacts.size() : 0);
-    trace(buf);
+    trace(format("Update tick=%d mode=%d view=%d fx=%zu contacts=%zu", tick, static_cast<int>(mode),
+                 viewMode, fx.size(), world ? world->Contacts.size() : 0));
   }
   decayTimers();
   if (in.just(Key::M)) muted = !muted;
@@ -311,9 +305,7 @@ void Game::drainAttract() {
 void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
   if (w == nullptr || text.empty()) return;
   auto secs = static_cast<long>(w->T);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02ld:%02ld", secs / 60, secs % 60);
-  log.push_back({stamp, std::string(text), c});
+  log.push_back({format("%02ld:%02ld", secs / 60, secs % 60), std::string(text), c});
   constexpr size_t kLogLines = 7;
   if (log.size() > kLogLines) log.erase(log.begin());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/capture.h"
+#include "game/chart.h"
 #include "platform/platform.h"
 #include "sim/world.h"
 
@@ -89,6 +90,16 @@ struct Game {
   std::unique_ptr<platform::Audio> ctx;
   bool muted = false;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
+  std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
+  game::cam cam;                              // the last mission-chart camera
+  // Set by the chart painter when it draws an overwatch ring, node marker or
+  // dot; cleared at the start of every chart frame.
+  bool owRing = false, owMarker = false, owDot = false;
+  // The chart's sea, grid or graticule and land, redrawn only when the camera moves.
+  std::optional<platform::Image> backdrop;
+  backdropKey backdropFor;
+  polySet landPolys;         // the land painter's reusable screen polygons
+  platform::Path coastPath;  // and its coastline stroke
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -119,6 +130,21 @@ struct Game {
   void textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
                     double y, double scale) const;
 
+  // The chart camera: the mission chart of views 0 and 4 (with shake) or the
+  // title's full-screen chart.
+  game::cam camera(const sim::World& w, bool mission);
+  // The whole chart: sea, grid or graticule, land, entities and overlays.
+  void drawWorld(platform::Image& dst, const sim::World& w, bool mission);
+  void drawBackdrop(platform::Image& dst, const sim::World& w, const game::cam& c);
+  void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
+  void drawGraticule(platform::Image& dst, const game::cam& c, double hw, double hh);
+  double graticuleLabelWidth(std::string_view text, double scale) const;
+  void drawScaleBar(platform::Image& dst, const game::cam& c);
+  // The closest-approach readout of the designated target (view 0).
+  void drawCPA(platform::Image& dst, const sim::World& w);
+  // Aims the ballistic missile at the base under the click, else at the point.
+  void aimSLBM(sim::World& w, double lon, double lat, double radius);
+
  private:
   void updateMission();
   void stepMission();
@@ -135,6 +161,11 @@ struct Game {
   void updateWeaponCam();
   bool weaponClick(sim::World& w);
   void designateClick(sim::World& w);
+  void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
+  void drawEntities(const chartFrame& f);
+  void sortByLayer(const sim::World& w);
+  void strokeCoast(platform::Image& dst, const sim::Ring& ring, const game::cam& c,
+                   const screenBox& box);
   void updateRoute(sim::World& w);
   void clearRouteGesture();
   void frameRoute(sim::World& w);
@@ -143,6 +174,8 @@ struct Game {
   void playAlarm(bool urgent);
   void prerollMission(const CaptureFlags& flags);
   void applyHelmFlags(const CaptureFlags& flags);
+  void stageBoat(const CaptureFlags& flags, sim::World& w);
+  void streamArray(sim::World& w);
   void drawPlaceholder(platform::Image& dst, const sim::World& w);
   void captureScreenshots();
 };

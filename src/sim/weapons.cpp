@@ -40,3 +40,18 @@ void World::DeployDecoy() {}
 void World::updateWeapons() {}
 
 }  // namespace sim
+
+namespace sim {
+
+int World::DesignateNear(double x, double y, double radius) const {
+  int best = -1;
+  double bound = radius;
+  for (const auto& [id, c] : Contacts) {
+    if (!eligibleTarget(*this, c)) continue;
+    double d = Dist({x, y}, c.Pos);
+    if (d < bound) bound = d, best = c.ID;
+  }
+  return best;
+}
+
+}  // namespace sim

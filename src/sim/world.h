@@ -325,6 +325,11 @@ struct World {
   // Orders the own-boat update hands to sonar, fire control and defence.
   void RequestPing();
   void CycleTarget();
+  // The eligible contact believed nearest the point, strictly inside the radius
+  // (metres); its ID, or -1.
+  int DesignateNear(double x, double y, double radius) const;
+  // Sets the ballistic missile's aim point; an empty name marks an open area.
+  void PlayerAimICBM(std::string_view name, double x, double y);
   void FireWeapon();
   void DeployDecoy();
 

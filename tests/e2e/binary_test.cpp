@@ -1,67 +1,16 @@
 // Runs the real program headless, as a player's shell or CI would.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "run_binary.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
-
-// Runs brinewolf with no display and no sound device, capturing standard error.
-Outcome runBinary(std::vector<std::string> args) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view kv(*e);
-    if (kv.starts_with("DISPLAY=") || kv.starts_with("WAYLAND_DISPLAY=")) continue;
-    env.emplace_back(kv);
-  }
-  env.emplace_back("SDL_AUDIODRIVER=none");
-  fs::path errFile = fs::temp_directory_path() / ("brinewolf-e2e-" + std::to_string(getpid()));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  args.insert(args.begin(), BRINEWOLF_BINARY);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  for (auto& e : env) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome out;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    out.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(errFile);
-  out.err.assign(std::istreambuf_iterator<char>(in), {});
-  fs::remove(errFile);
-  return out;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using e2e::Outcome;
+using e2e::readFile;
+using e2e::runBinary;
+namespace fs = e2e::fs;
 
 std::uint32_t bigEndian32(const std::string& s, size_t at) {
   auto b = [&](size_t i) {
@@ -70,12 +19,7 @@ std::uint32_t bigEndian32(const std::string& s, size_t at) {
   return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
 }
 
-class Binary : public ::testing::Test {
- protected:
-  fs::path dir = fs::temp_directory_path() / ("brinewolf-shots-" + std::to_string(getpid()));
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override { fs::remove_all(dir); }
-};
+using Binary = e2e::ScratchDir;
 
 TEST_F(Binary, DumpWritesAFullScreenRGBAPngAndExitsZero) {
   fs::path shot = dir / "a.png";

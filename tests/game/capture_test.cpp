@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "game/game.h"
+#include "sim/seafloor.h"
+#include "sim/terrain.h"
 
 namespace game {
 namespace {
@@ -105,6 +108,27 @@ TEST(Boot, StagesAMissionFromTheFlags) {
   EXPECT_TRUE(g->banner.empty());
   EXPECT_EQ(g->world->Route.size(), 1u);
   EXPECT_GT(g->world->T, 60.0);  // the preroll and the action loop ran
+}
+
+TEST(Boot, StagesTheBoatForSensorAndBottomShots) {
+  CaptureFlags go{.go = true, .noaudio = true, .coast = 1, .seed = 5};
+  CaptureFlags array = go, shelf = go, coast = go;
+  array.array = true;
+  shelf.shelf = true;
+  coast.nearcoast = true;
+  auto a = bootGame(array, {});
+  EXPECT_TRUE(a->world->ArrayStation);
+  EXPECT_EQ(a->world->Player->Depth, 200);
+  auto s = bootGame(shelf, {});
+  const sim::World& sw = *s->world;
+  double floor = sim::floorAt(sw, sw.Player->Pos);
+  EXPECT_GE(floor, 70);
+  EXPECT_LE(floor, 220);
+  EXPECT_NEAR(sw.Player->Depth, floor - 55, 1e-9);
+  EXPECT_GE(std::abs(floor - sim::floorAt(sw, sim::Shift(sw.Player->Pos, 400, 0))), 7);
+  auto c = bootGame(coast, {});
+  EXPECT_EQ(c->world->Player->Pos, *sim::NearCoastWater(c->world->Terrain));
+  EXPECT_DOUBLE_EQ(c->world->Player->Heading, sim::kPi);
 }
 
 TEST(Boot, SameSeedSameMission) {

@@ -1,0 +1,165 @@
+// The tactical chart: its camera and projection, the sea, land, grid and
+// graticule, the symbols of every entity and contact, and the small dashed
+// line and coordinate helpers the chart and the views share.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "sim/geo.h"
+#include "sim/terrain.h"
+#include "sim/world.h"
+
+namespace game {
+
+struct Game;
+
+// The mission chart's viewport on the 1280 x 800 screen.
+inline constexpr double kChartX = 248, kChartY = 64, kChartW = 784, kChartH = 710;
+// The title's chart shows 14 km across the whole screen.
+inline constexpr double kAttractZoom = 1280.0 / 14000;
+// Spans below this have never been set and count as the default.
+inline constexpr double kMinSpan = 2500;
+// Beyond this chart width every symbol but the overwatch nodes becomes a dot.
+inline constexpr double kDotSpan = 40000;
+
+// The chart camera of one frame.
+struct cam {
+  double x = 0, y = 0;                      // longitude, latitude of the screen centre, degrees
+  double z = 0;                             // screen pixels per metre
+  double vx0 = 0, vw = 0, vy0 = 0, vh = 0;  // viewport left, width, top, height, pixels
+  double shakeX = 0, shakeY = 0;            // screen-shake offsets of this frame, pixels
+
+  // Equirectangular about the centre: every longitude is scaled at the
+  // camera's latitude and wrapped, so the chart has no seam at 180 degrees.
+  double px(double lon) const {
+    return sim::WrapLon(lon - x) * sim::MetresPerDegLon(y) * z + vx0 + 0.5 * vw + shakeX;
+  }
+  double py(double lat) const {
+    return -(lat - y) * sim::kMetresPerDegLat * z + vy0 + 0.5 * vh + shakeY;
+  }
+  // Chart width in metres.
+  double span() const { return vw / z; }
+};
+
+// What the chart's cached backdrop (sea, grid or graticule, land) was drawn for.
+struct backdropKey {
+  game::cam cam;
+  platform::Color sea;
+  bool route = false;  // the route view places the graticule labels lower
+  const sim::Terrain* terrain = nullptr;
+
+  // The same picture, the camera having moved less than a twentieth of a
+  // pixel: too little for anyone to see.
+  bool matches(const backdropKey& o) const;
+};
+
+// Cosmetic randomness in [0, 1) for screen shake; never the simulation's.
+double fastrand();
+
+// The sea darkens as the own boat goes deep.
+platform::Color tacticalSea(double ownDepth);
+// Distance-grid spacing in metres for a chart half width, or 0 when the
+// graticule replaces the grid.
+double gridSpacing(double halfWidth);
+// Graticule spacing in degrees for a chart half width.
+double graticuleSpacing(double halfWidth);
+// The scale bar's length in metres for a chart width, and its label.
+double scaleBarLength(double chartWidth);
+std::string scaleBarLabel(double length);
+
+std::string fmtDegLon(double lon);
+std::string fmtDegLat(double lat);
+
+// The edge from lon1 to lon2 crosses the seam opposite the camera.
+bool lonJump(double camLon, double lon1, double lon2);
+
+// Screen polygons in one flat buffer: polygon i holds the pairs from
+// ends[i - 1] (0 for the first) to ends[i]. Reused from frame to frame.
+struct polySet {
+  std::vector<double> xy;
+  std::vector<std::size_t> ends;
+  std::vector<double> rel;  // scratch: a ring's longitudes relative to the camera
+
+  void clear() { xy.clear(), ends.clear(); }
+  std::size_t size() const { return ends.size(); }
+  std::span<const double> poly(std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return {xy.data() + begin, ends[i] - begin};
+  }
+};
+
+// The screen rectangle whose pixels a projection must get right.
+struct screenBox {
+  double x0, y0, x1, y1;
+};
+
+// Projects a ring as one closed outline, following its longitudes across the
+// seam; a ring that runs past the seam is drawn a second time, a globe's width
+// over, so both halves show without a streak between them. Outlines of fewer
+// than three points are dropped. Points that cannot change a pixel of the box
+// (closer than a fraction of a pixel to the last one kept, or inside a run
+// lying wholly beyond one side of the box) are left out. Appends to out.
+void projectRing(const sim::Ring& ring, const cam& c, const screenBox& box, polySet& out);
+
+// Dashes along a line from point 1; the last dash is cut at point 2.
+void dashedLine(platform::Image& dst, platform::Color c, double x1, double y1, double x2, double y2,
+                double dash, double gap, double width);
+// 10 px dashes every 18 px of arc from screen right, clockwise on screen.
+void dashedCircle(platform::Image& dst, platform::Color c, double cx, double cy, double r,
+                  double width);
+// 6 px dashes every 10 px from point 1 toward point 2, width 1.
+void dashLine(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+              double x1, double y1, double x2, double y2);
+
+// The view frame's corner brackets and faint outline (the alpha is unused).
+void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+               std::uint8_t a);
+
+// Stacking layer of an entity kind on the chart; higher layers draw on top.
+int chartLayer(sim::Kind k);
+
+// Compass bearing in degrees from the own boat to the contact; 0 without either.
+double cpaAimBearing(const sim::World& w, const sim::Contact* c);
+// The closest-approach readout for the contact, from the own boat's course.
+std::string cpaText(const sim::World& w, const sim::Contact& c);
+
+// Everything the painters of one chart frame draw with.
+struct chartFrame {
+  platform::Image& dst;
+  const sim::World& w;
+  const cam& c;
+  Game& g;
+};
+
+// Entity painters, at the entity's projected position.
+void drawShip(const chartFrame& f, const sim::Entity& e, platform::Color fill, bool warship,
+              platform::Color deck);
+void drawSub(const chartFrame& f, const sim::Entity& e);
+void drawTorpedo(const chartFrame& f, const sim::Entity& e);
+void drawDecoy(const chartFrame& f, const sim::Entity& e);
+void drawMissile(const chartFrame& f, const sim::Entity& e);
+void drawOTH(const chartFrame& f, const sim::Entity& e);
+void drawTacNuke(const chartFrame& f, const sim::Entity& e);
+void drawICBM(const chartFrame& f, const sim::Entity& e);
+void drawInterceptor(const chartFrame& f, const sim::Entity& e);
+void drawEnemyDrone(const chartFrame& f, const sim::Entity& e);
+void drawOverwatchNode(const chartFrame& f, const sim::Entity& e);
+void drawDC(const chartFrame& f, const sim::Entity& e);
+void drawDebris(const chartFrame& f, const sim::Entity& e);
+void drawMast(const chartFrame& f, const sim::Entity& e);
+void drawTowedArray(const chartFrame& f, const sim::Entity& e);
+void drawWorldDot(const chartFrame& f, const sim::Entity& e);
+// The full symbol of an entity, by its kind.
+void drawSymbol(const chartFrame& f, const sim::Entity& e);
+void plotHullLabel(const chartFrame& f, const sim::Entity& e, const sim::Contact* c);
+// A translucent ghost hull at a lost contact's dead-reckoned position.
+void drawBlindContact(const chartFrame& f, const sim::Contact& c);
+// Range rings and compass ticks around the own boat.
+void drawOwnRose(const chartFrame& f);
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// The closest-point-of-approach readout over the tactical chart.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/chart.h"
+#include "game/format.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "sim/cpa.h"
+
+namespace game {
+
+namespace {
+// The unused weapon slot of the interceptors: no CPA for an air defence shot.
+constexpr int kInterceptorSlot = 6;
+}  // namespace
+
+double cpaAimBearing(const sim::World& w, const sim::Contact* c) {
+  if (!w.Player || !c) return 0;
+  return sim::compassDeg(sim::Aim(w.Player->Pos, c->Pos));
+}
+
+std::string cpaText(const sim::World& w, const sim::Contact& c) {
+  const sim::Entity& own = *w.Player;
+  sim::Vec2 ownVel{std::cos(own.Heading) * own.Speed, std::sin(own.Heading) * own.Speed};
+  sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c.Pos, c.Vel);
+  if (cpa.T < 0) return format("CPA PAST  %.1f KM", sim::Dist(own.Pos, c.Pos) / 1000);
+  long secs = std::lround(cpa.T);
+  return format("CPA %.1f KM  %02ld:%02ld  BRG %03.0f", cpa.Dist / 1000, secs / 60, secs % 60,
+                cpaAimBearing(w, &c));
+}
+
+void Game::drawCPA(platform::Image& dst, const sim::World& w) {
+  if (viewMode != 0 || !w.Player || w.SelWeapon == kInterceptorSlot) return;
+  auto it = w.Contacts.find(w.SelTarget);
+  if (it == w.Contacts.end()) return;
+  std::string text = cpaText(w, it->second);
+  double width = font->face(12).advance(text);
+  textTop(dst, text, palette::amber, 640 - width / 2, 68, 1.2);
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+// Screenshots of the tactical chart taken by the real program, headless: the
+// pixels that show the sea, the land, the bezel, the scale bar and the
+// symbols are where the chart promises them.
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_binary.h"
+
+namespace {
+
+namespace fs = e2e::fs;
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Pixel&) const = default;
+};
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  Pixel at(int x, int y) const {
+    const std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * width + x)];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+int runBinary(std::vector<std::string> args) {
+  return e2e::runBinary(std::move(args)).status;
+}
+
+Shot readPNG(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Shot shot;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
+  image.format = PNG_FORMAT_RGBA;
+  shot.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr)) {
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+  }
+  return shot;
+}
+
+// The mission chart's centre, where the own boat is drawn.
+constexpr int kCentreX = 640, kCentreY = 419;
+// The sea colour for the boat's 60 m at the start of a patrol.
+constexpr Pixel kSeaAt60m{14, 29, 73};
+constexpr Pixel kLand{86, 82, 56};
+constexpr Pixel kWhite{225, 240, 250};
+constexpr Pixel kOwnHull{38, 88, 112};
+
+class ChartShots : public e2e::ScratchDir {
+ protected:
+  // A fresh patrol left idle at its berth for a second, at a zoom factor
+  // (the chart shows 3400 m divided by it).
+  Shot missionChart(const std::string& zoom) {
+    fs::path file = dir / ("zoom" + zoom + ".png");
+    int status = runBinary({"-noaudio", "-go", "-coast", "1", "-seed", "5", "-zoom", zoom, "-dump",
+                            "2:" + file.string()});
+    EXPECT_EQ(status, 0);
+    Shot shot = readPNG(file);
+    EXPECT_EQ(shot.width, 1280);
+    return shot;
+  }
+};
+
+bool cyanish(Pixel p) {
+  return p.g > 110 && p.b > 150 && p.r < 80;
+}
+
+TEST_F(ChartShots, DefaultSpanShowsSeaBezelScaleBarAndAFullSizeBoat) {
+  Shot s = missionChart("1");
+  ASSERT_EQ(s.height, 800);
+  EXPECT_EQ(s.at(700, 600), kSeaAt60m);
+  // Corner brackets of the cyan bezel.
+  EXPECT_TRUE(cyanish(s.at(254, 760)));
+  EXPECT_TRUE(cyanish(s.at(1026, 760)));
+  EXPECT_TRUE(cyanish(s.at(260, 768)));
+  // The 1 km bar is 784 / 3400 px per metre long and ends 16 px in from the right.
+  constexpr int kBarY = 64 + 710 - 18;
+  EXPECT_EQ(s.at(1010, kBarY), kWhite);
+  EXPECT_EQ(s.at(790, kBarY), kWhite);
+  EXPECT_EQ(s.at(780, kBarY), kSeaAt60m);
+  // The boat is at least 44 px long: its hull reaches 20 px either side.
+  EXPECT_EQ(s.at(kCentreX, kCentreY), kOwnHull);
+  EXPECT_NE(s.at(kCentreX - 20, kCentreY), kSeaAt60m);
+  EXPECT_NE(s.at(kCentreX + 20, kCentreY), kSeaAt60m);
+}
+
+TEST_F(ChartShots, BusuangaShowsAsLandAt200km) {
+  Shot s = missionChart("0.017");
+  ASSERT_EQ(s.height, 800);
+  EXPECT_EQ(s.at(980, 450), kLand);  // Busuanga, some 75 km east of the berth
+  EXPECT_EQ(s.at(700, 600), kSeaAt60m);
+}
+
+// Beyond 40 km of chart width the symbols give way to dots.
+TEST_F(ChartShots, SymbolsBecomeDotsJustBeyond40km) {
+  Shot dots = missionChart("0.08499787505312367");  // 40,001 m
+  Shot symbols = missionChart("0.085");             // 40,000 m
+  ASSERT_EQ(dots.height, 800);
+  ASSERT_EQ(symbols.height, 800);
+  EXPECT_EQ(dots.at(kCentreX, kCentreY), (Pixel{64, 224, 255}));  // a cyan dot
+  EXPECT_EQ(dots.at(kCentreX - 15, kCentreY), kSeaAt60m);
+  EXPECT_EQ(symbols.at(kCentreX - 15, kCentreY), kOwnHull);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Running the real program the way a player's shell or CI would: headless,
+// with no display and no sound device.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string err;  // everything the program wrote to standard error
+};
+
+// Runs brinewolf with the arguments, no display and no sound device.
+Outcome runBinary(std::vector<std::string> args);
+std::string readFile(const fs::path& p);
+
+// A test that gets a fresh scratch folder and leaves nothing behind.
+class ScratchDir : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("brinewolf-e2e-" + std::to_string(getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace e2e
