@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/capture.h"
@@ -111,6 +112,10 @@ struct Game {
   platform::UpdateResult Update(const platform::InputState& input);
   // One frame of drawing into the screen image.
   void Draw(platform::Image& screen);
+  // The logical screen, whatever the window's size: SDL scales it to fit.
+  static std::pair<int, int> Layout(int /*outsideWidth*/, int /*outsideHeight*/) {
+    return {kScreenW, kScreenH};
+  }
 
   // Stages the scene the capture flags ask for, after boot.
   void stage(const CaptureFlags& flags);

@@ -24,11 +24,12 @@ int main(int argc, char** argv) {
   }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
+    auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);
     platform::RunOptions options{.title = "BRINEWOLF",
                                  .windowWidth = game::kScreenW,
                                  .windowHeight = game::kScreenH,
-                                 .logicalWidth = game::kScreenW,
-                                 .logicalHeight = game::kScreenH,
+                                 .logicalWidth = logicalW,
+                                 .logicalHeight = logicalH,
                                  .lockstep = !g->dumpTicks.empty(),
                                  .trace = g->tracer};
     platform::Callbacks callbacks{
