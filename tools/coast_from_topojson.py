@@ -4,6 +4,8 @@
 The block is little-endian: a uint32 ring count, then per ring a uint32 point
 count followed by that many (longitude, latitude) float32 pairs. Rings are
 closed (the first point is repeated as the last), outer rings and holes alike.
+The source rings are stitched across the 180th meridian; the block's rings
+are cut there and run along it, and a ring round a pole is closed through it.
 
 Usage: coast_from_topojson.py land-10m.json coast-fine.bin
 """
@@ -47,12 +49,69 @@ def polygons(geometry):
     return []
 
 
+def unwrap(ring):
+    """Makes the longitudes continuous: a step of more than 180 degrees
+    crosses the 180th meridian (or jumps between its -180 and +180 names)."""
+    out, shift = [ring[0]], 0
+    for (x0, _), (x, y) in zip(ring, ring[1:]):
+        if x - x0 > 180:
+            shift -= 360
+        elif x - x0 < -180:
+            shift += 360
+        out.append((x + shift, y))
+    return out
+
+
+def close_round_pole(ring):
+    """A ring that runs once round the globe encloses a pole: close it
+    through the pole of its hemisphere."""
+    pole = -90.0 if sum(y for _, y in ring) < 0 else 90.0
+    (x0, y0), (x1, _) = ring[0], ring[-1]
+    return ring + [(x1, pole), (x0, pole), (x0, y0)]
+
+
+def clip(ring, x_edge, keep_east):
+    """The closed ring clipped to one side of the meridian x_edge; the cut
+    runs along x_edge."""
+    inside = (lambda x: x >= x_edge) if keep_east else (lambda x: x <= x_edge)
+    out = []
+    for (xa, ya), (xb, yb) in zip(ring, ring[1:]):
+        if inside(xa) != inside(xb):
+            cut = (x_edge, ya + (yb - ya) * (x_edge - xa) / (xb - xa))
+            if not out or out[-1] != cut:
+                out.append(cut)
+        if inside(xb) and (not out or out[-1] != (xb, yb)):
+            out.append((xb, yb))
+    if out and out[0] != out[-1]:
+        out.append(out[0])
+    return out
+
+
+def cut_at_seam(ring):
+    """The ring as rings within [-180, 180], cut at the 180th meridian and
+    closed along it; a ring that already lies within is returned as it is."""
+    flat = unwrap(ring)
+    if flat == ring:
+        return [ring]
+    if flat[-1] != flat[0]:
+        flat = close_round_pole(flat)
+    lo, hi = min(x for x, _ in flat), max(x for x, _ in flat)
+    pieces = []
+    for turn in range(int((lo + 180) // 360), int((hi + 180) // 360) + 1):
+        west, east = -180 + 360 * turn, 180 + 360 * turn
+        piece = clip(clip(flat, west, True), east, False)
+        if len(piece) > 3 and len({x for x, _ in piece}) > 1:
+            pieces.append([(x - 360 * turn, y) for x, y in piece])
+    return pieces
+
+
 def land_rings(topology):
     arcs = decode_arcs(topology)
     rings = []
     for geometry in topology["objects"]["land"]["geometries"]:
         for polygon in polygons(geometry):
-            rings.extend(stitch_ring(ring, arcs) for ring in polygon)
+            for ring in polygon:
+                rings.extend(cut_at_seam(stitch_ring(ring, arcs)))
     return rings
 
 

@@ -43,7 +43,6 @@ bool hostileNear(const World& w) {
   bool transit = w.CampaignOn && w.ActiveLeg().Quota == 0;
   double radius = transit ? kTransitThreatRadiusM : kThreatRadiusM;
   // At a friendly base only warships are a reason to slow down.
-  // The base lookup only reads the world.
   bool home = inHomeWaters(w, own.Pos.X, own.Pos.Y).has_value();
   return std::ranges::any_of(w.Entities, [&](const Entity* e) {
     bool counts = e->Kind == Kind::Corvette || (e->Kind == Kind::Merchant && !home);

@@ -146,6 +146,10 @@ TEST_F(Radio, AtThreeKnotsTheArrayPaysOutIn22SecondsAndReachesStation) {
   Vec2 off = EastNorth(own.Pos, array->Pos);
   EXPECT_NEAR(off.Y, -320, 0.01);
   EXPECT_TRUE(w->RFActive);
+  // The floating antenna end emits weaker than a mast buoy or a shallow hull.
+  sigintCorvette(array->Pos);
+  w->Step(ahead);
+  EXPECT_NEAR(w->RFExposure, 0.07 * 0.55 / 60, 1e-7);
 }
 
 TEST_F(Radio, AStreamedArrayBlowsAboveNineMetresPerSecond) {

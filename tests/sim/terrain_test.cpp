@@ -224,12 +224,33 @@ TEST(RealTerrain, KnowsLandAndSea) {
       {"Oahu", -157.98, 21.45, true},
       {"TENDER FRONT berth", 119.3, 12.2, false},
       {"mid-Pacific", -150, 0, false},
+      // Rings that straddle the date line: cut and closed along it.
+      {"Barents Sea", 35, 71, false},
+      {"Norwegian Sea", 3, 67, false},
+      {"Wrangel Island, west of the seam", -179.5, 71.2, true},
+      {"east of Fiji", -179.5, -16.5, false},
+      {"Antarctic interior near the pole", 100, -88, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsLand(t, c.lon, c.lat), c.land) << c.where;
   EXPECT_EQ(LandDist(t, -150, 0), kNoCoast);
   EXPECT_EQ(LandDist(t, 134, -25), 0);
   EXPECT_TRUE(t->landFill[cellIndex(134, -25)]);
   EXPECT_TRUE(NearCoastWater(t));
+}
+
+TEST(RealTerrain, ShippedRingsAreClosedAndCutAtTheDateLine) {
+  const Terrain* t = RealTerrain();
+  for (const auto* set : {&t->Fine, &t->Coarse}) {
+    for (const Ring& ring : *set) {
+      ASSERT_EQ(ring.front(), ring.back());
+      for (std::size_t j = 0; j + 1 < ring.size(); ++j) {
+        const bool alongPole = std::abs(ring[j].Y) == 90 && ring[j].Y == ring[j + 1].Y;
+        // Only the closure along a pole may run from one end of the map to the other.
+        ASSERT_TRUE(alongPole || std::abs(ring[j + 1].X - ring[j].X) <= 180)
+            << ring[j].X << "," << ring[j].Y << " to " << ring[j + 1].X << "," << ring[j + 1].Y;
+      }
+    }
+  }
 }
 
 }  // namespace
