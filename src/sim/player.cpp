@@ -128,7 +128,7 @@ double World::playerNoise() const {
   double speed = std::abs(own.Speed);
   double noise =
       reactorModeNoise(own.ReactorMode) * (kPlantNoise + kFlowNoise * speed * speed * speed);
-  if (T < PingUntil) noise *= kPingNoise;
+  if (pinging()) noise *= kPingNoise;
   if (ArrayTowed()) noise += kTowNoise * own.Speed * own.Speed * ArrayPayout;
   return noise;
 }

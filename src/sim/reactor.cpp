@@ -52,8 +52,7 @@ double World::reactorMaxSpeed() const {
 // Reactor output, battery charge and brownout.
 void World::updateReactor() {
   const Entity& own = *Player;
-  bool pinging = T < PingUntil;
-  double hotel = hotelLoad(own.ReactorMode) + (pinging ? kPingHotel : 0);
+  double hotel = hotelLoad(own.ReactorMode) + (pinging() ? kPingHotel : 0);
   ReactorDraw = propDraw(own.Speed) + hotel + kBaseLoad;
   ReactorOut = reactorOutput(own.ReactorMode);
   double balance = ReactorOut - ReactorDraw;
