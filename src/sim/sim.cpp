@@ -1,6 +1,7 @@
 #include "sim/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "sim/bases.h"
@@ -121,13 +122,18 @@ void World::emit(std::string_view type, Vec2 pos, double depth, double amount, s
   noteJournal(ev.Type, ev.Who, ev.Msg, ev.Pos, ev.Depth, ev.Amount);
 }
 
+void World::SetClock(double t) {
+  Ticks = std::llround(t / kTick);
+  T = static_cast<double>(Ticks) * kTick;
+}
+
 std::vector<Event> World::DrainEvents() {
   return std::exchange(events, {});
 }
 
 void World::Step(const Input& given) {
   if (Phase != sim::Phase::Running) return;
-  T += kTick;
+  T = static_cast<double>(++Ticks) * kTick;
   Input in = given;
   updateLink();
   updateReactor();

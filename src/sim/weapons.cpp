@@ -33,9 +33,6 @@ void World::CycleTarget() {
 // Launches the selected weapon at the designated target.
 void World::FireWeapon() {}
 
-// Drops an acoustic decoy astern.
-void World::DeployDecoy() {}
-
 // All weapons and charges in flight.
 void World::updateWeapons() {}
 

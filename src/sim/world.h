@@ -142,7 +142,7 @@ inline constexpr double kArrayTowCapMPS = 6.5;  // fastest the array may stream 
 inline constexpr double kRadioDepth = 12;       // an antenna clears the surface above this
 
 struct World {
-  double T = 0;
+  double T = 0;  // always Ticks / 60, so stated times hold exactly
   sim::Phase Phase = sim::Phase::Running;
   double W = 0;
   double H = 0;
@@ -211,6 +211,7 @@ struct World {
   double hyperCD = 0;
   int lastGC = 0;
   int nextID = 0;
+  std::int64_t Ticks = 0;  // steps taken; the source of T
   bool ICBMArmed = false;
   Vec2 ICBMTarget;
   std::string ICBMTargetName;
@@ -263,6 +264,9 @@ struct World {
   void NoteTrack();
   // The fleet situation report asked for by the player.
   std::string Sitrep();
+
+  // Puts the clock at the tick nearest t seconds (fixtures, a restored save).
+  void SetClock(double t);
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }
@@ -331,7 +335,14 @@ struct World {
   // Sets the ballistic missile's aim point; an empty name marks an open area.
   void PlayerAimICBM(std::string_view name, double x, double y);
   void FireWeapon();
+
+  // Torpedo defence: decoys, the enemy's torpedoes and the own interceptors.
   void DeployDecoy();
+  void launchEnemyTorpedo(Entity& corvette);
+  void updateEnemyTorpedo(Entity& torpedo);
+  void updateInterceptor(Entity& interceptor);
+  // The alive enemy strike missile nearest the own boat, at any range; nullptr when none.
+  Entity* NearestInbound() const;
 
   // Sensors: the active ping window and the overwatch stations of a leg.
   bool pinging() const { return T < PingUntil; }

@@ -156,11 +156,13 @@ TEST(Step, CompactionSweepsTheDeadEveryFiveSeconds) {
   Entity& alive = addMerchant(*w);
   w->Player->HP = 0;
   w->Player->Alive = false;  // the own boat is never swept out
-  while (w->T < 4.99) w->Step({});
+  for (int i = 0; i < 299; ++i) w->Step({});
   dead.Alive = false;
+  EXPECT_EQ(w->lastGC, 0);
   EXPECT_EQ(w->Entities.size(), 3u);
-  while (w->lastGC == 0) w->Step({});
-  EXPECT_NEAR(w->T, 5, 2.0 / 60);
+  w->Step({});  // step 300 reaches T = 5 exactly
+  EXPECT_EQ(w->T, 5.0);
+  EXPECT_EQ(w->lastGC, 1);
   ASSERT_EQ(w->Entities.size(), 2u);
   EXPECT_EQ(w->Entities[0], w->Player);
   EXPECT_EQ(w->Entities[1], &alive);
