@@ -1,33 +1,18 @@
-// Tests that need a sound device choose SDL's audio driver: "dummy" plays
-// in real time without hardware; an unknown name stands for a machine with
-// no sound card. The environment is restored afterwards.
+// The game's sound tests play through SDL's "dummy" driver: real players,
+// no hardware.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-
+#include "../platform/audio_driver.h"
 #include "game/game.h"
 
 namespace game {
 
-class AudioDriver : public ::testing::Test {
+class AudioDriver : public platform::AudioDriver {
  protected:
-  void use(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
   void SetUp() override {
-    if (const char* was = std::getenv("SDL_AUDIODRIVER")) saved_ = was;
+    platform::AudioDriver::SetUp();
     use("dummy");
   }
-  void TearDown() override {
-    if (saved_.empty())
-      unsetenv("SDL_AUDIODRIVER");
-    else
-      setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
-  }
-
- private:
-  std::string saved_;
 };
 
 // The voices of a pool that are sounding now.
