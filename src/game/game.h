@@ -138,11 +138,15 @@ struct Game {
   voicePool makePool(const pcmBuffer& buffer);
   // Plays the sound of this very buffer, unless muted or without audio.
   void sfx(const pcmBuffer& buffer);
+  // Each sound's pool with its buffer: ping, fire, blast, nuke, low and high alarm.
   std::array<std::pair<voicePool*, const pcmBuffer*>, 6> soundBanks();
+  // The alarm runs for at least level seconds and beeps at the next update.
   void raiseAlarm(double level);
   void setBanner(std::string_view text);
   void traceUnknownEvent(const sim::Event& e) const;
+  // The chart's bursts and rings, painted after the entities.
   void drawEffects(platform::Image& dst, const game::cam& c) const;
+  // The cruise-log card, while it is open.
   void drawLog(platform::Image& dst) const;
   void drawBanner(platform::Image& dst) const;
 
