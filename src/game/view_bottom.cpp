@@ -156,6 +156,7 @@ void Game::drawBottom(platform::Image& dst, const sim::World& w) {
     if (blink > 0) textTop(dst, bs.LandAhead ? "SHORE" : "SHOAL", c, x - 16, 192.48, 0.85);
   }
   if (viewsAdvance(w)) {
+    botTrack.reserve(kTrackValues + 3);  // once: the history then never reallocates
     botTrack.insert(botTrack.end(), {depth, floor, alt});
     if (botTrack.size() > kTrackValues)
       botTrack.erase(botTrack.begin(), botTrack.end() - kTrackValues);
