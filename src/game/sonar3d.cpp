@@ -68,6 +68,16 @@ void drawBoat3D(const Game& g, platform::Image& dst, double x, double y) {
   g.textTop(dst, "US", palette::green, x + 15, y - 5, 0.85);
 }
 
+// The planes and the fan run past the view's sides: the screen around the
+// view goes back to the background the panels are drawn on.
+void wipeOutsideView(platform::Image& dst) {
+  const double right = kViewX + kViewW, bottom = kViewY + kViewH;
+  dst.fillRect(0, 0, kViewX, kScreenH, palette::background);
+  dst.fillRect(right, 0, kScreenW - right, kScreenH, palette::background);
+  dst.fillRect(kViewX, 0, kViewW, kViewY, palette::background);
+  dst.fillRect(kViewX, bottom, kViewW, kScreenH - bottom, palette::background);
+}
+
 }  // namespace
 
 sonar3DMark sonar3DContactMark(const sim::Contact& c) {
@@ -147,6 +157,7 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
   }
   viewFooter(*this, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, kViewX, kViewY,
              kViewW, kViewH, 0.95);
+  wipeOutsideView(dst);
 }
 
 }  // namespace game
