@@ -43,6 +43,14 @@ void viewFooter(const Game& g, platform::Image& dst, std::string_view text, plat
   g.textTop(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
 }
 
+void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,
+                std::span<std::uint8_t> px) {
+  for (std::size_t i = 0; i < levels.size() && 4 * i + 3 < px.size(); ++i) {
+    RGB c = sampleRamp(ramp, std::clamp(levels[i], 0.0F, 1.0F));
+    px[4 * i] = c.r, px[4 * i + 1] = c.g, px[4 * i + 2] = c.b, px[4 * i + 3] = 255;
+  }
+}
+
 double sonarRelDeg(const sim::World& w, sim::Vec2 p) {
   const sim::Entity& own = *w.Player;
   sim::Vec2 en = sim::EastNorth(own.Pos, p);

@@ -67,6 +67,10 @@ void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_
 void viewFooter(const Game& g, platform::Image& dst, std::string_view text, platform::Color c,
                 double x, double y, double w, double h, double scale);
 
+// Levels (each clamped to [0, 1]) into opaque RGBA pixels of the ramp.
+void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,
+                std::span<std::uint8_t> px);
+
 // ---- What the sonar views share.
 
 // Relative bearing of a point from the own bow, degrees, positive to starboard.

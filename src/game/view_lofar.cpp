@@ -39,14 +39,6 @@ double rowY(double row) {
   return kWFY + row / (kRows - 1) * kWFH;
 }
 
-// Levels 0..1 into a column of opaque ramp pixels.
-void colourColumn(std::span<const float> levels, std::span<std::uint8_t> px) {
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    RGB c = sampleRamp(kLofarRamp, std::clamp(levels[i], 0.0F, 1.0F));
-    px[4 * i] = c.r, px[4 * i + 1] = c.g, px[4 * i + 2] = c.b, px[4 * i + 3] = 255;
-  }
-}
-
 // Low frequencies are louder: the weight of row i, 1 at 800 Hz rising toward 0 Hz.
 double lowWeight(int i, double base) {
   return base + (1 - base) * (1 - static_cast<double>(i) / kRows);
@@ -93,7 +85,7 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
   if (!lofarWF) {
     lofarWF = newWaterfall(kCols, kRows);
     for (int i = 0; i < kRows; ++i) lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * 0.16);
-    colourColumn(lofarLevels, lofarCol);
+    rampPixels(kLofarRamp, lofarLevels, lofarCol);
     for (int k = 0; k < kCols; ++k) lofarWF->pushCol(lofarCol);
   }
   const double v = ownKnots(w);
@@ -107,7 +99,7 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
     addTonals(lofarLevels, c);
     lofarTracks.push_back({lofarRow(lofarTonalHz(c)), &c});
   }
-  colourColumn(lofarLevels, lofarCol);
+  rampPixels(kLofarRamp, lofarLevels, lofarCol);
   if (viewsAdvance(w)) lofarWF->pushCol(lofarCol);
 
   textTop(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);

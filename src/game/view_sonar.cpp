@@ -39,14 +39,6 @@ constexpr platform::Color kTagBox{4, 14, 20, 220};
 constexpr platform::Color kCorvette{255, 96, 84, 255};
 constexpr platform::Color kOther{170, 180, 192, 255};
 
-// Levels 0..1 into opaque ramp pixels.
-void colourRow(std::span<const float> levels, std::span<std::uint8_t> px) {
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    RGB c = sampleRamp(kSonarRamp, std::clamp(levels[i], 0.0F, 1.0F));
-    px[4 * i] = c.r, px[4 * i + 1] = c.g, px[4 * i + 2] = c.b, px[4 * i + 3] = 255;
-  }
-}
-
 // The band a contact paints: a sharp line on a skirt, wider for fast warships.
 void addBand(std::span<float> levels, const sim::Contact& c, double col) {
   double q = c.Quality;
@@ -83,7 +75,7 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
       for (int j = 0; j < kBins; ++j)
         sonarLevels[j] = static_cast<float>(0.18 + 0.11 * hashNoise(1.3 * j, 0.7 * i) +
                                             0.06 * hashNoise(0.35 * j, 0.5 * i));
-      colourRow(sonarLevels, sonarRow);
+      rampPixels(kSonarRamp, sonarLevels, sonarRow);
       sonarWF->push(sonarRow);
     }
   }
@@ -101,7 +93,7 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
     addBand(sonarLevels, c, col);
     sonarPlotted.push_back({col, &c});
   }
-  colourRow(sonarLevels, sonarRow);
+  rampPixels(kSonarRamp, sonarLevels, sonarRow);
   if (viewsAdvance(w)) sonarWF->push(sonarRow);
 
   textTop(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);

@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "game/view.h"
+#include "mission_fixture.h"
 #include "sim/world.h"
 
 namespace game {
@@ -18,21 +19,15 @@ namespace {
 using platform::Color;
 using sim::Kind;
 
-class Views : public ::testing::Test {
+class Views : public MissionFixture {
  protected:
-  std::unique_ptr<Game> g = bootGame(CaptureFlags{.noaudio = true}, {});
-  platform::Image screen{kScreenW, kScreenH};
-
   void SetUp() override {
-    g->newMission(5);
-    g->mode = modeMission;
+    MissionFixture::SetUp();
     g->banner.clear();
-    w().Contacts.clear();
     own().Heading = sim::kPi / 2;  // north: relative bearings read as compass ones
     own().Speed = 0;
     sim::setCourse(own());
   }
-  sim::World& w() { return *g->world; }
   sim::Entity& own() { return *w().Player; }
   sim::Vec2 ownRelative(double relDeg, double range) {
     double b = relDeg * sim::kPi / 180;
