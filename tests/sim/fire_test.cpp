@@ -66,8 +66,7 @@ TEST_F(FireControl, EveryRefusalInItsOrderOfPrecedence) {
       {"empty magazine", 0, [](FireControl& f) { f.w->Ammo[0] = 0; }, "NO AMMO"},
       {"SLBM without tasking", 5, none, "NO STRIKE TASKING RECEIVED"},
       {"SLBM at a destroyed objective", 5,
-       [&](FireControl& f) { tasked(f), f.w->ICBMComplete = true; },
-       "OBJECTIVE ALREADY DESTROYED"},
+       [&](FireControl& f) { tasked(f), f.w->ICBMComplete = true; }, "OBJECTIVE ALREADY DESTROYED"},
       {"SLBM off the net", 5, [](FireControl& f) { f.w->ArmICBMTasking(); },
        "RAISE MAST — DATALINK"},
       {"SLBM aimed at a blue base", 5,
@@ -122,8 +121,7 @@ TEST_F(FireControl, EveryRefusalInItsOrderOfPrecedence) {
        [](FireControl& f) { f.contact().Range = 600, f.contact().Bearing = 0.09; },
        "ALIGN HEADING"},
       {"STORM at 15.0 m", 2, [](FireControl& f) { f.w->Player->Depth = 15.0; }, "WEAPONS FREE"},
-      {"STORM at 15.1 m", 2, [](FireControl& f) { f.w->Player->Depth = 15.1; },
-       "SURFACE TO 15 M"},
+      {"STORM at 15.1 m", 2, [](FireControl& f) { f.w->Player->Depth = 15.1; }, "SURFACE TO 15 M"},
       {"STORM with the net's track and the mast down", 2,
        [](FireControl& f) {
          f.w->Player->Depth = 10;
@@ -299,8 +297,8 @@ TEST_F(FireControl, AHeldTriggerFiresAtTheReloadPaceAndMisfiresBetween) {
 }
 
 TEST(WeaponTable, SlotsNamesAndKinds) {
-  const Kind kinds[] = {Kind::Torpedo, Kind::SCTorpedo,   Kind::Storm, Kind::OTH,
-                        Kind::TacNuke, Kind::ICBM,        Kind::Interceptor};
+  const Kind kinds[] = {Kind::Torpedo, Kind::SCTorpedo, Kind::Storm,      Kind::OTH,
+                        Kind::TacNuke, Kind::ICBM,      Kind::Interceptor};
   const std::string_view names[] = {"MK-9", "SC", "STORM", "KRAIT", "TNUKE", "SLBM", "INTCP"};
   for (int slot = 0; slot < kWeaponSlots; ++slot) {
     EXPECT_EQ(WeaponSlotOf(kinds[slot]), slot);
