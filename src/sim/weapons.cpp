@@ -302,6 +302,14 @@ void expire(World& w, Entity& weapon, std::string_view type, std::string msg) {
   w.emit(type, weapon.Pos, 0, 0, weapon.Kind, std::move(msg));
 }
 
+void spendOrStrike(World& w, Entity& weapon, std::string spentMsg, const Warhead& head) {
+  if (weapon.Fuel <= 0) {
+    expire(w, weapon, "dud", std::move(spentMsg));
+  } else {
+    checkWeaponHits(w, weapon, head);
+  }
+}
+
 void checkWeaponHits(World& w, Entity& weapon, const Warhead& head) {
   Nearest enemy, other;
   for (Entity* h : w.hullBuf) {
@@ -351,11 +359,7 @@ void updateTorpedo(World& w, Entity& e) {
   setCourse(e);
   advance(e);
   e.Fuel -= kTick;
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "MK-9 DUD — FUEL EXHAUSTED");
-  } else {
-    checkWeaponHits(w, e, kMK9Warhead);
-  }
+  spendOrStrike(w, e, "MK-9 DUD — FUEL EXHAUSTED", kMK9Warhead);
 }
 
 void updateSCTorpedo(World& w, Entity& e) {
@@ -363,11 +367,7 @@ void updateSCTorpedo(World& w, Entity& e) {
   setCourse(e);
   advance(e);
   e.Fuel -= kTick;
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "SC TORPEDO FUEL EXHAUSTED");
-  } else {
-    checkWeaponHits(w, e, kSCWarhead);
-  }
+  spendOrStrike(w, e, "SC TORPEDO FUEL EXHAUSTED", kSCWarhead);
 }
 
 void updateMissile(World& w, Entity& e) {
@@ -376,11 +376,7 @@ void updateMissile(World& w, Entity& e) {
   if (auto p = stormGuidance(w, e)) desired = Aim(e.Pos, *p);
   if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::Storm))) desired = Aim(e.Pos, lock.Pos);
   flyCruise(e, desired, kStormTurnRate, kStormCruise, kStormAccel);
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "MISSILE SPLASH — NO CONTACT");
-  } else {
-    checkWeaponHits(w, e, kStormWarhead);
-  }
+  spendOrStrike(w, e, "MISSILE SPLASH — NO CONTACT", kStormWarhead);
 }
 
 void updateDepthCharge(World& w, Entity& e) {

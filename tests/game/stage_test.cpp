@@ -145,6 +145,29 @@ TEST_F(Staged, AMouseDesignationOnAnotherContactWorksTheSame) {
   EXPECT_EQ(w().Score, 500);
 }
 
+TEST_F(Staged, EveryOwnWeaponHasItsSymbolOnTheChart) {
+  struct Case {
+    Kind kind;
+    Color body;
+  } cases[] = {{Kind::Torpedo, {255, 220, 120, 255}},   {Kind::SCTorpedo, {255, 140, 90, 255}},
+               {Kind::Storm, {225, 235, 245, 255}},     {Kind::OTH, {205, 155, 255, 255}},
+               {Kind::TacNuke, {255, 168, 70, 255}},    {Kind::ICBM, {235, 240, 248, 255}},
+               {Kind::Interceptor, {255, 190, 70, 255}}};
+  std::vector<sim::Entity*> placed;
+  double east = -600;  // clear of the HUD panel at the top left
+  for (const Case& c : cases) {
+    sim::Entity e;
+    e.Kind = c.kind;
+    e.Pos = sim::Shift(w().Player->Pos, east, 900);
+    e.Fuel = 100;
+    placed.push_back(&w().Add(e));
+    east += 300;
+  }
+  g->Draw(screen);
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    EXPECT_EQ(at(*placed[i]), cases[i].body) << placed[i]->Kind.String();
+}
+
 TEST_F(Staged, EveryFireRigGetsItsWeaponAway) {
   for (int slot = sim::kSlotMK9; slot <= sim::kSlotTacNuke; ++slot) {
     g = bootGame({.noaudio = true, .seed = 5, .stage = true}, {});
