@@ -302,9 +302,9 @@ void expire(World& w, Entity& weapon, std::string_view type, std::string msg) {
   w.emit(type, weapon.Pos, 0, 0, weapon.Kind, std::move(msg));
 }
 
-void spendOrStrike(World& w, Entity& weapon, std::string spentMsg, const Warhead& head) {
+void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head) {
   if (weapon.Fuel <= 0) {
-    expire(w, weapon, "dud", std::move(spentMsg));
+    expire(w, weapon, "dud", std::string(spentMsg));
   } else {
     checkWeaponHits(w, weapon, head);
   }

@@ -53,7 +53,7 @@ void expire(World& w, Entity& weapon, std::string_view type, std::string msg);
 void checkWeaponHits(World& w, Entity& weapon, const Warhead& head);
 // A weapon out of fuel dies with the message; one still running strikes
 // whatever its warhead reaches.
-void spendOrStrike(World& w, Entity& weapon, std::string spentMsg, const Warhead& head);
+void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head);
 // Damage to a ship, with sinking, score, kills, the quota and the messages.
 void hitsTarget(World& w, Entity& target, double damage);
 
