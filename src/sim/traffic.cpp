@@ -157,7 +157,9 @@ void steerFish(World& w, Vec2 anchor) {
   for (Entity* e : w.Entities) {
     if (!ofClass(e, kFishing)) continue;
     assertClass(*e, kFishing, true);
-    if (boatAway && transit) {
+    // On a transit the anchor is the boat itself, so it is each boat's own
+    // distance from it that tells a straggler.
+    if (transit && Dist(e->Pos, anchor) > kFishLeash) {
       e->Alive = false;
       continue;
     }
