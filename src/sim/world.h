@@ -326,6 +326,10 @@ struct World {
   double FlankMPS() const;
   bool LegShallow(Vec2 from, Vec2 to) const;
   Leg ActiveLeg() const;
+  // Weapons: strike tasking, the theatre's move to war and the own weapons in flight.
+  void ArmICBMTasking();
+  void DeclareWar();
+  std::vector<Entity*> ownFlightBuf;  // scratch list of the own-weapons-in-flight query
   // Orders the own-boat update hands to sonar, fire control and defence.
   void RequestPing();
   void CycleTarget();
