@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/weapons.h"
+
 namespace sim {
 
 namespace {
@@ -143,7 +145,7 @@ void World::updateEnemyTorpedo(Entity& torp) {
 
   torp.Heading = normAngle(turnToward(torp.Heading, Aim(torp.Pos, aimPoint), kTorpTurn * kTick));
   setCourse(torp);
-  torp.Pos = ahead(torp.Pos, torp.Vel, kTick);
+  advance(torp);
   torp.Depth = std::max(0.0, approach(torp.Depth, own.Depth, kTorpDive * kTick));
 
   torp.Fuel -= kTick;

@@ -1,6 +1,4 @@
-#include <cmath>
-
-#include "sim/world.h"
+#include "sim/weapons.h"
 
 namespace sim {
 
@@ -14,15 +12,6 @@ constexpr double kInterceptorKill = 150;     // m: the kill vehicle's reach
 
 bool liveStrike(const Entity* e) {
   return e && e->Alive && e->Strike;
-}
-
-// One tick of an air-breathing flight toward the desired heading.
-void cruiseToward(Entity& e, double desired, double turnRate, double cruise, double accel) {
-  e.Heading = normAngle(turnToward(e.Heading, desired, turnRate * kTick));
-  e.Speed = approach(e.Speed, cruise, accel * kTick);
-  setCourse(e);
-  e.Pos = Shift(e.Pos, e.Vel.X * kTick, e.Vel.Y * kTick);
-  e.Depth = 0;
 }
 
 }  // namespace
@@ -43,7 +32,7 @@ void World::updateInterceptor(Entity& interceptor) {
   Entity* target = Ent(interceptor.TargetID);
   if (!liveStrike(target)) target = nullptr;
   const double desired = target ? Aim(interceptor.Pos, target->Pos) : interceptor.Heading;
-  cruiseToward(interceptor, desired, kInterceptorTurn, kInterceptorCruise, kInterceptorAccel);
+  flyCruise(interceptor, desired, kInterceptorTurn, kInterceptorCruise, kInterceptorAccel);
   if (target && Dist(interceptor.Pos, target->Pos) <= kInterceptorKill) {
     interceptor.Alive = target->Alive = false;
     emit("intercept", interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPT — INBOUND DESTROYED");
