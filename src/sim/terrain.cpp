@@ -560,6 +560,15 @@ double LandDist(const Terrain* t, double lon, double lat) {
   return coastDistance(*t, lon, lat);
 }
 
+bool CoastWithin(const Terrain* t, double lon, double lat, double radius) {
+  if (!t) return false;
+  if (IsLand(t, lon, lat)) return true;
+  // Seeded with the radius, the search prunes every box farther than that.
+  NearSearch search{t->near, lon, lat, MetresPerDegLon(lat), radius * radius};
+  forNeighbourCells(lon, lat, [&](int k) { search.cell(k); });
+  return search.best < radius * radius;
+}
+
 double RayLandRange(const Terrain* t, double lon, double lat, double east, double north,
                     double maxRange) {
   if (!t) return maxRange;
