@@ -103,7 +103,8 @@ bool IsLand(const Terrain* t, double lon, double lat);
 // point; 0 on land, kNoCoast when none.
 double LandDist(const Terrain* t, double lon, double lat);
 // Land at the point or a fine coast segment strictly within the radius
-// (metres); far cheaper than LandDist when the coast lies farther.
+// (metres, well under a cell); far cheaper than LandDist when the coast lies
+// farther.
 bool CoastWithin(const Terrain* t, double lon, double lat, double radius);
 // Metres along the ray (east, north unit vector) to the first land sample,
 // or maxRange.
