@@ -3,12 +3,14 @@
 // homes and sinks the designated merchant, drawn on the chart throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "game/capture_rigs.h"
 #include "game/chart.h"
 #include "game/game.h"
+#include "game/palette.h"
 #include "sim/fire.h"
 #include "sim/seafloor.h"
 
@@ -92,6 +94,8 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   sim::Entity& ship = target();
   holdFire(true);
   ASSERT_EQ(w().ShotsFired, 1);
+  ASSERT_FALSE(g->log.empty());
+  EXPECT_EQ(g->log.back().c, palette::amber) << g->log.back().s;  // the launch's log line
   sim::Entity& torpedo = *alive(w(), Kind::Torpedo).front();
   EXPECT_EQ(torpedo.TargetID, ship.ID);
   EXPECT_DOUBLE_EQ(w().tubeCD, w().T + 1.2);
@@ -101,6 +105,12 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   EXPECT_GT(w().ShotsFired, 5) << "the held key fires at the reload pace";
   for (int i = 0; i < 60 * 60 && ship.Alive; ++i) holdFire(false);
   ASSERT_FALSE(ship.Alive);
+  auto sunk = std::ranges::find(g->log, std::string("MERCHANT SINKING — 800 PTS"), &logLine::s);
+  ASSERT_NE(sunk, g->log.end()) << "the sinking reaches the event log";
+  EXPECT_EQ(sunk->c, palette::red);
+  EXPECT_TRUE(std::ranges::any_of(g->fx, [&](const fx& f) {
+    return f.k == fxBurst && sim::Dist({f.x, f.y}, ship.Pos) < 50;
+  })) << "a burst where the merchant went down";
   EXPECT_EQ(w().Kills, 1);
   EXPECT_EQ(w().Score, 800);
   EXPECT_GE(w().HitsLanded, 1);
