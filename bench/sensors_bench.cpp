@@ -35,7 +35,7 @@ void addHulls(sim::World& w, int count) {
 }
 
 void sensorTick(sim::World& w) {
-  w.T += sim::kTick;
+  w.SetClock(w.T + sim::kTick);
   w.updateSonar();
   w.updateNetwork();
 }

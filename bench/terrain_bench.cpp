@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "embedded/coast_coarse.h"
 #include "embedded/coast_fine.h"
 #include "sim/seafloor.h"
@@ -116,6 +117,23 @@ void BM_BuildTerrain(benchmark::State& state) {
   }
 }
 
+// The chart's per-frame ring query, in the Calamian window and across the
+// date line; allocations per call after the first are the figure to watch.
+void BM_RingsIn(benchmark::State& state) {
+  const sim::Terrain* t = sim::RealTerrain();
+  const bool dateLine = state.range(0) == 1;
+  auto query = [&] {
+    return dateLine ? sim::RingsIn(t, 175, 60, -170, 70, false)
+                    : sim::RingsIn(t, 119, 11, 121, 13, false);
+  };
+  query();
+  long before = benchsupport::allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(query().size());
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(benchsupport::allocations() - before) /
+                         static_cast<double>(state.iterations()));
+}
+
 void waters(benchmark::internal::Benchmark* b) {
   b->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
@@ -127,6 +145,7 @@ BENCHMARK(BM_LandDistPlain)->Apply(waters);
 BENCHMARK(BM_RayLandRange)->Apply(waters);
 BENCHMARK(BM_floorAt)->Apply(waters);
 BENCHMARK(BM_BottomStatus)->Apply(waters);
+BENCHMARK(BM_RingsIn)->ArgName("dateline")->Arg(0)->Arg(1);
 BENCHMARK(BM_BuildTerrain)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)

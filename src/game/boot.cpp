@@ -14,7 +14,6 @@ namespace game {
 
 namespace {
 
-constexpr int kTicksPerSecond = 60;
 // How long the action loop of a live-mission capture waits for a shot.
 constexpr int kActionLoopSteps = 18000;
 
@@ -83,7 +82,7 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
 void Game::stage(const CaptureFlags& flags) {
   if (flags.attract) {
     mode = modeTitle;
-    for (int i = 0; i < flags.preroll * kTicksPerSecond; ++i) autopilotStep(*attract);
+    for (std::int64_t i = 0; i < stepsFor(flags.preroll); ++i) autopilotStep(*attract);
     attract->DrainEvents();
   }
   if (flags.go) {
@@ -107,14 +106,14 @@ void Game::stage(const CaptureFlags& flags) {
 void Game::prerollMission(const CaptureFlags& flags) {
   sim::World& w = *world;
   if (flags.coast >= 1) {
-    for (int i = 0; i < flags.coast * kTicksPerSecond; ++i) {
+    for (std::int64_t i = 0; i < stepsFor(flags.coast); ++i) {
       w.Step({});
       drain(w);
     }
     trace(format("coast done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
     return;
   }
-  for (int i = 0; i < flags.preroll * kTicksPerSecond; ++i) {
+  for (std::int64_t i = 0; i < stepsFor(flags.preroll); ++i) {
     autopilotStep(w);
     drain(w);
   }

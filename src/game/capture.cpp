@@ -188,35 +188,67 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
       return fail("invalid value \"" + std::string(*value) + "\" for flag -" + std::string(name));
     }
   }
+  // A capture whose every screenshot is unusable would never end.
+  const std::string& dump = out.flags.dump;
+  if (!dump.empty() && parseDumpList(dump, &out.warnings).empty()) {
+    return fail("invalid value \"" + dump + "\" for flag -dump: no usable tick:file.png item");
+  }
+  parseWaypoints(out.flags.wp, &out.warnings);
   return out;
 }
 
 std::string flagUsage() {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on
+  // chains of temporary concatenations here.
   std::string text = "Usage of brinewolf:\n";
   for (const FlagSpec& f : kFlags) {
-    text += "  -" + std::string(f.name);
-    if (auto type = typeName(f.target); !type.empty()) text += " " + std::string(type);
-    text += "\n    \t" + std::string(f.help);
-    if (auto def = defaultText(f.target); !def.empty()) text += " (default " + def + ")";
-    text += "\n";
+    text.append("  -").append(f.name);
+    if (auto type = typeName(f.target); !type.empty()) text.append(" ").append(type);
+    text.append("\n    \t").append(f.help);
+    if (auto def = defaultText(f.target); !def.empty())
+      text.append(" (default ").append(def).append(")");
+    text.append("\n");
   }
   return text;
 }
 
-std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list) {
+namespace {
+
+void warnSkipped(std::vector<std::string>* warnings, std::string_view flag, std::string_view item,
+                 std::string_view want) {
+  if (warnings == nullptr) return;
+  std::string line = "-";
+  line.append(flag).append(": ignoring \"").append(item).append("\" (want ").append(want);
+  warnings->push_back(line.append(")"));
+}
+
+}  // namespace
+
+std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list,
+                                                       std::vector<std::string>* warnings) {
   std::vector<std::pair<int, std::string>> out;
   while (!list.empty()) {
     std::string_view item = list.substr(0, list.find(','));
     list.remove_prefix(std::min(list.size(), item.size() + 1));
     auto colon = item.find(':');
     int tick = 0;
-    if (colon == std::string_view::npos || !parseNumber(item.substr(0, colon), tick)) continue;
+    bool usable = colon != std::string_view::npos && parseNumber(item.substr(0, colon), tick) &&
+                  tick >= 1 && colon + 1 < item.size();
+    if (!usable) {
+      warnSkipped(warnings, "dump", item, "tick:file.png with a tick from 1");
+      continue;
+    }
     out.emplace_back(tick, std::string(item.substr(colon + 1)));
   }
   return out;
 }
 
-std::vector<sim::Vec2> parseWaypoints(std::string_view list) {
+std::int64_t stepsFor(std::int64_t seconds) {
+  constexpr std::int64_t kStepsPerSecond = 60;
+  return seconds * kStepsPerSecond;
+}
+
+std::vector<sim::Vec2> parseWaypoints(std::string_view list, std::vector<std::string>* warnings) {
   auto trim = [](std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -229,11 +261,14 @@ std::vector<sim::Vec2> parseWaypoints(std::string_view list) {
     item = trim(item);
     auto comma = item.find(',');
     sim::Vec2 p;
-    if (comma == std::string_view::npos) continue;
-    if (parseNumber(trim(item.substr(0, comma)), p.X) &&
-        parseNumber(trim(item.substr(comma + 1)), p.Y)) {
-      out.push_back(p);
+    bool usable = comma != std::string_view::npos &&
+                  parseNumber(trim(item.substr(0, comma)), p.X) &&
+                  parseNumber(trim(item.substr(comma + 1)), p.Y) && sim::IsFinite(p);
+    if (!usable) {
+      warnSkipped(warnings, "wp", item, "LON,LAT in finite degrees");
+      continue;
     }
+    out.push_back(sim::Normalize(p));
   }
   return out;
 }

@@ -52,7 +52,8 @@ struct ParsedFlags {
   enum Status { Ok, Help, Error };
   Status status = Ok;
   CaptureFlags flags;
-  std::string error;  // why parsing stopped, for Error
+  std::string error;                  // why parsing stopped, for Error
+  std::vector<std::string> warnings;  // items of list flags that were ignored
 };
 
 // Single or double dash; a value after "=" or as the next argument (booleans
@@ -61,10 +62,17 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args);
 // Every flag with its type, help text and default, as listed on a bad command line.
 std::string flagUsage();
 
-// Screenshot requests "tick:file" of a comma list; malformed items are skipped.
-std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list);
-// "LON,LAT;LON,LAT" waypoints; pairs that do not parse are skipped.
-std::vector<sim::Vec2> parseWaypoints(std::string_view list);
+// Screenshot requests "tick:file" of a comma list, for ticks from 1; other
+// items are skipped, each with a warning line when warnings is given.
+std::vector<std::pair<int, std::string>> parseDumpList(
+    std::string_view list, std::vector<std::string>* warnings = nullptr);
+// "LON,LAT;LON,LAT" waypoints in degrees, the longitude wrapped and the
+// latitude held to the chart's limit; pairs that do not parse to finite
+// numbers are skipped, each with a warning line when warnings is given.
+std::vector<sim::Vec2> parseWaypoints(std::string_view list,
+                                      std::vector<std::string>* warnings = nullptr);
+// Seconds of simulated time as a count of steps, in 64 bits.
+std::int64_t stepsFor(std::int64_t seconds);
 
 // Writes the image as an 8-bit RGBA PNG; returns the error, empty on success.
 std::string dumpPNG(const platform::Image& image, const std::string& path);

@@ -99,12 +99,15 @@ struct screenBox {
 };
 
 // Projects a ring as one closed outline, following its longitudes across the
-// seam; a ring that runs past the seam is drawn a second time, a globe's width
-// over, so both halves show without a streak between them. Outlines of fewer
+// seam and placing it once, the whole number of turns round the globe that
+// puts its middle nearest the camera. Outlines of fewer
 // than three points are dropped. Points that cannot change a pixel of the box
 // (closer than a fraction of a pixel to the last one kept, or inside a run
 // lying wholly beyond one side of the box) are left out. Appends to out.
 void projectRing(const sim::Ring& ring, const cam& c, const screenBox& box, polySet& out);
+// Reverses the outlines wound clockwise on screen, so that one non-zero fill of
+// them all covers their union.
+void windOneWay(polySet& polys);
 
 // Dashes along a line from point 1; the last dash is cut at point 2.
 void dashedLine(platform::Image& dst, platform::Color c, double x1, double y1, double x2, double y2,

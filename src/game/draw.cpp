@@ -20,10 +20,14 @@ RGB sampleRamp(std::span<const RampStop> stops, double x) {
 }
 
 void addGauss(std::span<float> bins, double centre, double sigma, double amp) {
+  if (!std::isfinite(centre) || !std::isfinite(sigma) || !std::isfinite(amp)) return;
   if (sigma <= 0) sigma = 1;
-  auto first = static_cast<long>(std::max(0.0, std::trunc(centre - 3 * sigma)));
-  auto last = std::min(static_cast<long>(bins.size()) - 1,
-                       static_cast<long>(std::trunc(centre + 3 * sigma)));
+  // The reach is clamped to the bins before it becomes an index.
+  const double top = static_cast<double>(bins.size()) - 1;
+  const double lo = std::max(0.0, std::trunc(centre - 3 * sigma));
+  const double hi = std::min(top, std::trunc(centre + 3 * sigma));
+  if (!(lo <= hi)) return;
+  const auto first = static_cast<long>(lo), last = static_cast<long>(hi);
   for (long i = first; i <= last; ++i) {
     double z = (static_cast<double>(i) - centre) / sigma;
     bins[i] += static_cast<float>(amp * std::exp(-0.5 * z * z));

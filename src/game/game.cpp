@@ -171,11 +171,19 @@ void Game::runCompressedSteps() {
   int n = sim::PaceScale(paceIdx);
   if (n <= 1 || !sim::PaceAllowed(world.get())) return;
   sim::Input coast{.Elev = heldElev(), .Weapon = world->SelWeapon};
-  for (int i = 1; i < n && world->Phase == sim::Phase::Running; ++i) {
+  // The batch ends with the patrol, or with the route that allowed it.
+  for (int i = 1; i < n && world->Phase == sim::Phase::Running && world->RouteOn; ++i) {
     world->Step(coast);
     world->NoteTrack();
     drain(*world);
   }
+  takeRouteAllStop(*world);
+}
+
+void Game::takeRouteAllStop(sim::World& w) {
+  if (!w.RouteAllStop) return;
+  throttle = 0;
+  w.RouteAllStop = false;
 }
 
 double Game::heldElev() const {
@@ -193,7 +201,8 @@ sim::Input Game::helmInput() {
     if (in.just(Key::W)) bumpThrottle(1);
     if (in.just(Key::X)) bumpThrottle(-1);
     if (in.just(Key::S)) throttle = 0;
-    order.Rudder = (in.pressed(Key::D) ? 1.0 : 0.0) - (in.pressed(Key::A) ? 1.0 : 0.0);
+    // A rudder of +1 turns to port (the heading angle grows): A is port, D starboard.
+    order.Rudder = (in.pressed(Key::A) ? 1.0 : 0.0) - (in.pressed(Key::D) ? 1.0 : 0.0);
   }
   order.Elev = heldElev();
   order.Fire = in.pressed(Key::Space);
@@ -227,10 +236,7 @@ void Game::stepMission() {
   if (viewMode == 0 && !weaponClick(w)) designateClick(w);
   order.Thrust = throttle / 5.0;
   w.Step(order);
-  if (w.RouteAllStop) {
-    throttle = 0;
-    w.RouteAllStop = false;
-  }
+  takeRouteAllStop(w);
   drain(w);
   if (w.Phase == sim::Phase::Defeat) {
     banner = "HULL LOST — PATROL OVER";

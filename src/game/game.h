@@ -154,6 +154,8 @@ struct Game {
   void updateMission();
   void stepMission();
   void runCompressedSteps();
+  // The route pilot's one-shot all stop, passed to the telegraph.
+  void takeRouteAllStop(sim::World& w);
   void handleZoom();
   void handleCards();
   sim::Input helmInput();
@@ -169,8 +171,9 @@ struct Game {
   void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
   void drawEntities(const chartFrame& f);
   void sortByLayer(const sim::World& w);
-  void strokeCoast(platform::Image& dst, const sim::Ring& ring, const game::cam& c,
-                   const screenBox& box);
+  // Appends the ring's coastline edges to coastPath, whose first `used` contours are taken.
+  void strokeCoast(const sim::Ring& ring, const game::cam& c, const screenBox& box,
+                   std::size_t& used);
   void updateRoute(sim::World& w);
   void clearRouteGesture();
   void frameRoute(sim::World& w);

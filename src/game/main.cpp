@@ -17,6 +17,7 @@ void traceLine(std::string_view text) {
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   game::ParsedFlags parsed = game::parseCaptureFlags(args);
+  for (const std::string& warning : parsed.warnings) std::cerr << "brinewolf: " << warning << "\n";
   if (parsed.status != game::ParsedFlags::Ok) {
     if (!parsed.error.empty()) std::cerr << parsed.error << "\n";
     std::cerr << game::flagUsage();

@@ -221,21 +221,36 @@ void projectRing(const sim::Ring& ring, const cam& c, const screenBox& box, poly
   rel[0] = relLon(c.x, ring[0].X);
   for (std::size_t i = 1; i < ring.size(); ++i)
     rel[i] = rel[i - 1] + sim::WrapLon(ring[i].X - ring[i - 1].X);
+  // The ring goes where its middle is nearest the camera, a whole number of
+  // turns round the globe from where its first point put it.
   auto [lo, hi] = std::ranges::minmax(rel);
+  const double turn = -360 * std::floor((0.5 * (lo + hi) + 180) / 360);
   // cam.px and cam.py with the scales taken once.
   const double sx = sim::MetresPerDegLon(c.y) * c.z, sy = -sim::kMetresPerDegLat * c.z;
+  const double ox = c.vx0 + 0.5 * c.vw + c.shakeX + turn * sx;
   const double oy = c.vy0 + 0.5 * c.vh + c.shakeY;
-  // The part beyond the seam comes round again on the other side.
-  for (double turn : {0.0, -360.0, 360.0}) {
-    if ((turn < 0 && hi < 180) || (turn > 0 && lo >= -180)) continue;
-    const double ox = c.vx0 + 0.5 * c.vw + c.shakeX + turn * sx;
-    std::size_t begin = out.xy.size();
-    for (std::size_t i = 0; i < ring.size(); ++i)
-      keepPoint(out.xy, begin, rel[i] * sx + ox, (ring[i].Y - c.y) * sy + oy, box);
-    if (out.xy.size() - begin >= 6)
-      out.ends.push_back(out.xy.size());
-    else
-      out.xy.resize(begin);
+  std::size_t begin = out.xy.size();
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    keepPoint(out.xy, begin, rel[i] * sx + ox, (ring[i].Y - c.y) * sy + oy, box);
+  if (out.xy.size() - begin >= 6)
+    out.ends.push_back(out.xy.size());
+  else
+    out.xy.resize(begin);
+}
+
+void windOneWay(polySet& polys) {
+  std::size_t begin = 0;
+  for (std::size_t end : polys.ends) {
+    double twiceArea = 0;
+    for (std::size_t i = begin, j = end - 2; i < end; j = i, i += 2)
+      twiceArea += polys.xy[j] * polys.xy[i + 1] - polys.xy[i] * polys.xy[j + 1];
+    if (twiceArea < 0) {
+      for (std::size_t i = begin, j = end - 2; i < j; i += 2, j -= 2) {
+        std::swap(polys.xy[i], polys.xy[j]);
+        std::swap(polys.xy[i + 1], polys.xy[j + 1]);
+      }
+    }
+    begin = end;
   }
 }
 
@@ -430,23 +445,28 @@ void Game::drawLand(platform::Image& dst, const sim::World& w, const game::cam& 
   auto rings = sim::RingsIn(w.Terrain, lon0, lat0, lon1, lat1, coarse);
   // Everything within the image, with room for the coast stroke.
   const screenBox box{-2, -2, dst.width() + 2.0, dst.height() + 2.0};
+  landPolys.clear();
+  std::size_t coastEdges = 0;
   for (const sim::Ring* ring : rings) {
     if (ring->size() <= 2) continue;
-    landPolys.clear();
     projectRing(*ring, c, box, landPolys);
-    for (std::size_t i = 0; i < landPolys.size(); ++i)
-      fillPoly(dst, landPolys.poly(i), kLandFill, true);
-    if (!coarse) strokeCoast(dst, *ring, c, box);
+    if (!coarse) strokeCoast(*ring, c, box, coastEdges);
   }
+  // One fill for all land, every outline wound the same way, so the pieces
+  // the data cuts apart at the date line join without a seam and holes in the
+  // data stay land, as when each ring was filled on its own.
+  windOneWay(landPolys);
+  dst.fillContours(landPolys.xy, landPolys.ends, kLandFill, true);
+  coastPath.contours.resize(coastEdges);
+  if (coastEdges > 0) dst.fillPath(coastPath, kCoastline, true);
 }
 
 // The ring's outline, every edge including the closing one, except those that
 // cross the seam, lie wholly beyond one side of the box, or run along the
 // date line where the coastline data cuts land in two (no shore is there).
-void Game::strokeCoast(platform::Image& dst, const sim::Ring& ring, const game::cam& c,
-                       const screenBox& box) {
+void Game::strokeCoast(const sim::Ring& ring, const game::cam& c, const screenBox& box,
+                       std::size_t& used) {
   auto onDateLine = [](double lon) { return std::abs(lon) >= 180 - 1e-9; };
-  std::size_t used = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const sim::Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
     if (lonJump(c.x, a.X, b.X) || (onDateLine(a.X) && onDateLine(b.X))) continue;
@@ -455,8 +475,6 @@ void Game::strokeCoast(platform::Image& dst, const sim::Ring& ring, const game::
     if ((outcode(x1, y1, box) & outcode(x2, y2, box)) != 0) continue;
     addEdgeQuad(coastPath, used, x1, y1, x2, y2);
   }
-  coastPath.contours.resize(used);
-  if (used > 0) dst.fillPath(coastPath, kCoastline, true);
 }
 
 void Game::drawScaleBar(platform::Image& dst, const game::cam& c) {

@@ -197,6 +197,17 @@ void Image::fillPath(const Path& path, Color c, bool antialias) {
   fillCurrentPath(cr_, c, antialias);
 }
 
+void Image::fillContours(std::span<const double> xy, std::span<const std::size_t> ends, Color c,
+                         bool antialias) {
+  std::size_t begin = 0;
+  for (std::size_t end : ends) {
+    if (end > xy.size() || end < begin) break;
+    addContour(cr_, xy.subspan(begin, end - begin));
+    begin = end;
+  }
+  fillCurrentPath(cr_, c, antialias);
+}
+
 void Image::fillPolygon(std::span<const double> xy, Color c, bool antialias) {
   addContour(cr_, xy);
   fillCurrentPath(cr_, c, antialias);

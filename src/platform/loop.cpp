@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/sdl_session.h"
@@ -50,12 +51,19 @@ std::string sdlError(std::string_view what) {
   return "SDL: " + std::string(what) + ": " + SDL_GetError();
 }
 
+const char* envValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 bool hasDisplay() {
-  auto isSet = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  return envValue("DISPLAY") != nullptr || envValue("WAYLAND_DISPLAY") != nullptr;
+}
+
+// The display the environment names, for messages.
+std::string displayName() {
+  const char* x = envValue("DISPLAY");
+  return "\"" + std::string(x != nullptr ? x : envValue("WAYLAND_DISPLAY")) + "\"";
 }
 
 // Keyboard and mouse as the updates see them: levels are read when an update
@@ -270,6 +278,13 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   }
   VideoSession video;
   if (!video.up()) return sdlError("no video");
+  // A named display that cannot be opened is an error, not a cue to run
+  // invisibly: SDL falls back to the offscreen driver on its own.
+  if (!headless && std::getenv("SDL_VIDEODRIVER") == nullptr &&
+      std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
+    return "SDL: cannot open the display " + displayName() +
+           " (is an X or Wayland server running?)";
+  }
   Window window;
   if (auto error = openWindow(options, headless, window); !error.empty()) return error;
   Image screen(options.logicalWidth, options.logicalHeight);

@@ -79,6 +79,11 @@ class Image {
   void fillPath(const Path& path, Color c, bool antialias);
   // One closed contour of consecutive (x, y) pairs, without building a Path.
   void fillPolygon(std::span<const double> xy, Color c, bool antialias);
+  // Closed contours packed end to end in xy, contour i ending before ends[i],
+  // filled together as one non-zero path: where contours meet edge to edge the
+  // anti-aliased coverage adds up and no seam shows.
+  void fillContours(std::span<const double> xy, std::span<const std::size_t> ends, Color c,
+                    bool antialias);
 
   // For the platform's own use (text, presenting, PNG encoding).
   _cairo* context() const { return cr_; }

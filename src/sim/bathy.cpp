@@ -22,7 +22,7 @@ double node(std::span<const std::uint8_t> grid, int row, int col) {
 }  // namespace
 
 double sampleBathy(std::span<const std::uint8_t> grid, double lon, double lat) {
-  if (grid.size() < kBathyBytes || std::isnan(lon) || std::isnan(lat)) return kDefaultDepth;
+  if (grid.size() < kBathyBytes || !std::isfinite(lon) || !std::isfinite(lat)) return kDefaultDepth;
   lat = std::clamp(lat, kSouthLimit, 90.0);
   if (lon < 0) lon += 360;
   lon = std::fmod(lon, 360);

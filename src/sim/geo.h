@@ -23,13 +23,19 @@ struct Vec2 {
   bool operator==(const Vec2&) const = default;
 };
 
+// Both coordinates are numbers: the check for a position that comes from outside.
+inline bool IsFinite(Vec2 p) {
+  return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
 inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kMetresPerDegLat = 110540;
 inline constexpr double kMetresPerDegLonEquator = 111320;
 // A degree of longitude never measures less than 2226.4 m, even at the poles.
 inline constexpr double kMinCosFactor = 0.02;
 inline constexpr double kLatLimit = 85;
-inline constexpr double kTick = 1.0 / 60;
+inline constexpr int kTicksPerSecond = 60;
+inline constexpr double kTick = 1.0 / kTicksPerSecond;
 inline constexpr double kKnotsPerMPS = 1.94384;
 
 // Longitude in [-180, 180); 180 maps to -180.

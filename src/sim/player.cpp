@@ -88,7 +88,7 @@ void meetSeabed(World& w) {
     own.HP = 0;
     own.Depth = floor;
     own.VDepth = 0;
-    hullHit(w, 0, "HULL LOSS — GROUND");
+    hullHit(w, kLethalBlow, "HULL LOSS — GROUND");
     return;
   }
   bool below = own.Depth > floor;

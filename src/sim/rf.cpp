@@ -152,7 +152,7 @@ void World::DeployMast() {
   MastID = spawnAtBoat(*this, Kind::Mast, kMastLen).ID;
   MastDeployed = true;
   MastRetract = false;
-  mastCD = T + kMastCooldownS;
+  mastCD = clockAfter(kMastCooldownS);
   atBoat(*this, "mast", Kind::Mast, "MAST AWAY — UPLINK OPEN, RF HOT");
 }
 
@@ -170,7 +170,7 @@ void World::DeployArray() {
   resetArray(*this);
   ArrayID = spawnAtBoat(*this, Kind::Array, kArrayLen).ID;
   ArrayDeployed = true;
-  arrayCD = T + kArrayCooldownS;
+  arrayCD = clockAfter(kArrayCooldownS);
   atBoat(*this, "array", Kind::Array, "TOWED ARRAY — PAYING OUT");
 }
 

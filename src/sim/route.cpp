@@ -36,6 +36,7 @@ RouteOrder World::routeSteer() {
   RouteLeg = std::max(RouteLeg, 0);
   int pins = static_cast<int>(Route.size());
   if (RouteLeg < pins && routePinDone(*Player, Route[RouteLeg])) ++RouteLeg;
+  while (RouteLeg < pins && !IsFinite(Route[RouteLeg])) ++RouteLeg;  // never steer for no place
   if (RouteLeg >= pins) {
     RouteOn = false;
     RouteAllStop = true;
@@ -57,7 +58,7 @@ double World::FlankMPS() const {
 }
 
 bool World::LegShallow(Vec2 from, Vec2 to) const {
-  if (Terrain == nullptr) return false;
+  if (Terrain == nullptr || !IsFinite(from) || !IsFinite(to)) return false;
   int n = std::max(1, static_cast<int>(std::ceil(Dist(from, to) / kLegSampleM)));
   for (int i = 0; i <= n; ++i) {
     Vec2 p = Approach(from, to, static_cast<double>(i) / n);

@@ -34,6 +34,9 @@ constexpr double kProbeRanges[] = {0.4, 0.7, 1};
 constexpr double kSinkHorizon = 9;
 constexpr double kShoal = 30, kDanger = 12;
 constexpr double kNothingMeasured = 1e9;
+// Noise at a point that is not a place: the middle of its range.
+constexpr double kFlatNoise = 0.5;
+constexpr double kLatticeWrap = 4294967296.0;  // 2^32
 
 double lattice(std::int64_t i, std::int64_t j) {
   std::uint32_t h =
@@ -66,8 +69,12 @@ double reliefAmplitude(double d) {
 }  // namespace
 
 double vnoise(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return kFlatNoise;
   const double fx0 = std::floor(x), fy0 = std::floor(y);
-  const auto ix = static_cast<std::int64_t>(fx0), iy = static_cast<std::int64_t>(fy0);
+  // The lattice hash reads only the low 32 bits of a coordinate; reducing it
+  // first keeps the same values and any finite x within integer range.
+  const auto ix = static_cast<std::int64_t>(std::fmod(fx0, kLatticeWrap));
+  const auto iy = static_cast<std::int64_t>(std::fmod(fy0, kLatticeWrap));
   const double fx = x - fx0, fy = y - fy0;
   const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   return lerp(lerp(lattice(ix, iy), lattice(ix + 1, iy), sx),
@@ -97,7 +104,7 @@ double anchorageFalloff(double lon, double lat) {
 }
 
 double seafloorDetail(double lon, double lat, double d) {
-  if (d <= 0) return 0;
+  if (!std::isfinite(lon) || !std::isfinite(lat) || !(d > 0) || !std::isfinite(d)) return 0;
   const double a = reliefAmplitude(d);
   if (a <= 0) return 0;
   const double scaled = a * anchorageFalloff(lon, lat);

@@ -105,7 +105,9 @@ Entity& World::Add(Entity e) {
   e.Alive = true;
   auto owned = std::make_unique<Entity>(e);
   Entity* ent = owned.get();
-  byID.insert_or_assign(e.ID, std::move(owned));
+  auto& slot = byID[e.ID];
+  if (slot) displaced.push_back(std::move(slot));
+  slot = std::move(owned);
   Entities.push_back(ent);
   return *ent;
 }
@@ -122,9 +124,21 @@ void World::emit(std::string_view type, Vec2 pos, double depth, double amount, s
   noteJournal(ev.Type, ev.Who, ev.Msg, ev.Pos, ev.Depth, ev.Amount);
 }
 
+namespace {
+
+double clockAt(std::int64_t ticks) {
+  return static_cast<double>(ticks) / kTicksPerSecond;
+}
+
+}  // namespace
+
 void World::SetClock(double t) {
-  Ticks = std::llround(t / kTick);
-  T = static_cast<double>(Ticks) * kTick;
+  Ticks = std::llround(t * kTicksPerSecond);
+  T = clockAt(Ticks);
+}
+
+double World::clockAfter(double seconds) const {
+  return clockAt(std::llround(T * kTicksPerSecond) + std::llround(seconds * kTicksPerSecond));
 }
 
 std::vector<Event> World::DrainEvents() {
@@ -133,7 +147,10 @@ std::vector<Event> World::DrainEvents() {
 
 void World::Step(const Input& given) {
   if (Phase != sim::Phase::Running) return;
-  T = static_cast<double>(++Ticks) * kTick;
+  // Counted from T itself, so a clock set from outside (a fixture, a save)
+  // carries on from its nearest tick.
+  Ticks = std::llround(T * kTicksPerSecond) + 1;
+  T = clockAt(Ticks);
   Input in = given;
   updateLink();
   updateReactor();
@@ -179,6 +196,9 @@ void World::gc() {
   if (k == lastGC) return;
   lastGC = k;
   std::erase_if(Entities, [](const Entity* e) { return !e->Alive && e->Kind != Kind::Player; });
+  std::erase_if(displaced, [this](const std::unique_ptr<Entity>& e) {
+    return std::ranges::find(Entities, e.get()) == Entities.end();
+  });
 }
 
 void World::recountMerchants() {

@@ -214,8 +214,8 @@ void World::updateSonar() {
 
 void World::RequestPing() {
   if (T < PingCooldown) return;
-  PingUntil = T + kPingWindowS;
-  PingCooldown = T + kPingCooldownS;
+  PingUntil = clockAfter(kPingWindowS);
+  PingCooldown = clockAfter(kPingCooldownS);
   emit("ping", Player->Pos, Player->Depth, 0, 0, "ACTIVE PING — LIT UP");
 }
 

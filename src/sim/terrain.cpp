@@ -443,9 +443,8 @@ bool rayParity(const Terrain& t, double lon, double lat) {
 void ringsInWindow(const Terrain& t, const std::vector<std::vector<int>>& cellRings,
                    const std::vector<Ring>& rings, double minLon, double minLat, double maxLon,
                    double maxLat) {
-  std::vector<int> cells;
-  cellsForBBox(minLon, minLat, maxLon, maxLat, cells);
-  for (int k : cells) {
+  cellsForBBox(minLon, minLat, maxLon, maxLat, t.cellsBuf);
+  for (int k : t.cellsBuf) {
     if (k < 0 || k >= kCells) continue;
     for (int i : cellRings[k]) {
       if (t.ringSeen[i]) continue;

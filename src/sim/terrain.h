@@ -67,7 +67,8 @@ struct Terrain {
   std::vector<Ring> Coarse;
   std::vector<std::vector<int>> fineCells;    // per cell, ascending indices into Fine
   std::vector<std::vector<int>> coarseCells;  // per cell, ascending indices into Coarse
-  // Scratch for RingsIn: rings already taken and the result handed out.
+  // Scratch for RingsIn: the cells searched, rings already taken and the result handed out.
+  mutable std::vector<int> cellsBuf;
   mutable std::vector<bool> ringSeen;
   mutable std::vector<const Ring*> ringsBuf;
   std::vector<bool> landFill;             // cell centre deep inside a large ring

@@ -105,6 +105,9 @@ struct Event {
   std::string Msg;  // cruise-log line; empty = none
 };
 
+// The damage a "hullhit" reports for a blow that loses the boat outright.
+inline constexpr double kLethalBlow = 999;
+
 // The helm and weapon orders of one tick.
 struct Input {
   double Thrust = 0;  // -1..1, the telegraph notch / 5
@@ -142,7 +145,7 @@ inline constexpr double kArrayTowCapMPS = 6.5;  // fastest the array may stream 
 inline constexpr double kRadioDepth = 12;       // an antenna clears the surface above this
 
 struct World {
-  double T = 0;  // always Ticks / 60, so stated times hold exactly
+  double T = 0;  // Ticks / 60 after every step, so stated times hold exactly
   sim::Phase Phase = sim::Phase::Running;
   double W = 0;
   double H = 0;
@@ -151,6 +154,8 @@ struct World {
   Entity* Player = nullptr;
   std::vector<Entity*> Entities;
   std::map<int, std::unique_ptr<Entity>> byID;  // owns every entity ever added
+  // Records whose ID was given to a later one: kept while Entities lists them.
+  std::vector<std::unique_ptr<Entity>> displaced;
   std::map<int, Contact> Contacts;
   std::map<int, double> Detect;
   std::array<int, kWeaponSlots> Ammo{24, 10, 10, 8, 4, 4, 10};
@@ -211,7 +216,7 @@ struct World {
   double hyperCD = 0;
   int lastGC = 0;
   int nextID = 0;
-  std::int64_t Ticks = 0;  // steps taken; the source of T
+  std::int64_t Ticks = 0;  // whole ticks of simulated time: T × 60
   bool ICBMArmed = false;
   Vec2 ICBMTarget;
   std::string ICBMTargetName;
@@ -267,6 +272,9 @@ struct World {
 
   // Puts the clock at the tick nearest t seconds (fixtures, a restored save).
   void SetClock(double t);
+  // The clock reading a whole number of ticks (the nearest to the given
+  // seconds) after T: a cool-down set with it ends exactly on its tick.
+  double clockAfter(double seconds) const;
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }

@@ -43,8 +43,12 @@ TEST_F(Binary, DumpIntoAMissingFolderReportsAndExitsOne) {
 }
 
 TEST_F(Binary, BadCommandLinesListTheFlagsAndExitTwo) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"-bogus"}, {"-seed=abc"}, {"-zoom", "wide"}, {"-dump"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"-bogus"},
+                                        {"-seed=abc"},
+                                        {"-zoom", "wide"},
+                                        {"-dump"},
+                                        {"-dump", ",,,,"},
+                                        {"-dump=2147483648:x"}}) {
     Outcome r = runBinary(args);
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_NE(r.err.find("comma list of tick:file.png screenshots"), std::string::npos) << r.err;
@@ -53,6 +57,25 @@ TEST_F(Binary, BadCommandLinesListTheFlagsAndExitTwo) {
   Outcome help = runBinary({"-help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.err.find("start a live mission immediately"), std::string::npos);
+}
+
+TEST_F(Binary, IgnoredListItemsAreNamedOnStandardError) {
+  fs::path shot = dir / "a.png";
+  Outcome r = runBinary({"-noaudio", "-go", "-preroll", "0", "-wp", "nan,nan;119.2,12.1", "-dump",
+                         "foo.png,5:" + shot.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("-dump: ignoring \"foo.png\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("-wp: ignoring \"nan,nan\""), std::string::npos) << r.err;
+  EXPECT_FALSE(readFile(shot).empty());
+}
+
+// Offscreen is for when no display is named; a named one that cannot be
+// opened stops the game with the reason.
+TEST_F(Binary, ANamedDisplayThatCannotBeOpenedExitsOne) {
+  Outcome r = runBinary({"-noaudio", "-dump", "5:" + (dir / "a.png").string()}, {"DISPLAY=:4711"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot open the display \":4711\""), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
 
 TEST_F(Binary, SameSeedGivesIdenticalScreenshots) {

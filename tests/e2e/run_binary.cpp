@@ -12,7 +12,7 @@ extern char** environ;
 namespace e2e {
 
 // Runs brinewolf with no display and no sound device, capturing standard error.
-Outcome runBinary(std::vector<std::string> args) {
+Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view kv(*e);
@@ -20,6 +20,7 @@ Outcome runBinary(std::vector<std::string> args) {
     env.emplace_back(kv);
   }
   env.emplace_back("SDL_AUDIODRIVER=none");
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   fs::path errFile = fs::temp_directory_path() / ("brinewolf-stderr-" + std::to_string(getpid()));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

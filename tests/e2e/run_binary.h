@@ -18,8 +18,9 @@ struct Outcome {
   std::string err;  // everything the program wrote to standard error
 };
 
-// Runs brinewolf with the arguments, no display and no sound device.
-Outcome runBinary(std::vector<std::string> args);
+// Runs brinewolf with the arguments, no display and no sound device; extraEnv
+// ("NAME=value" entries) is added to the environment last.
+Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {});
 std::string readFile(const fs::path& p);
 
 // A test that gets a fresh scratch folder and leaves nothing behind.

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "sim/seafloor.h"
@@ -74,18 +77,54 @@ TEST(Flags, UsageListsEveryFlagWithTypeAndDefault) {
   EXPECT_NE(usage.find("(default -1)"), std::string::npos);
 }
 
-TEST(Flags, DumpListSkipsMalformedItems) {
-  auto items = parseDumpList("30:/tmp/a.png,bad,x:/tmp/b.png,90:/tmp/c:d.png,");
+TEST(Flags, DumpListSkipsMalformedItemsWithAWarningEach) {
+  std::vector<std::string> warnings;
+  auto items =
+      parseDumpList("30:/tmp/a.png,bad,x:/tmp/b.png,90:/tmp/c:d.png,0:z.png,7:", &warnings);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0], (std::pair<int, std::string>{30, "/tmp/a.png"}));
   EXPECT_EQ(items[1], (std::pair<int, std::string>{90, "/tmp/c:d.png"}));
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0], "-dump: ignoring \"bad\" (want tick:file.png with a tick from 1)");
 }
 
-TEST(Flags, WaypointsTrimAndSkipBadPairs) {
-  auto pins = parseWaypoints(" 119.2, 12.1 ; nope ; 119.3,12.3;5");
-  ASSERT_EQ(pins.size(), 2u);
-  EXPECT_EQ(pins[0], (sim::Vec2{119.2, 12.1}));
-  EXPECT_EQ(pins[1], (sim::Vec2{119.3, 12.3}));
+// A capture none of whose screenshots can ever be taken would run forever:
+// such a list is a bad value, like any other.
+TEST(Flags, ADumpListWithNothingUsableIsABadValue) {
+  for (std::string_view list : {"foo.png", "abc:x", ",,,,", "2147483648:x"}) {
+    std::string arg = "-dump=" + std::string(list);
+    std::vector<std::string_view> args = {arg};
+    ParsedFlags p = parseCaptureFlags(args);
+    EXPECT_EQ(p.status, ParsedFlags::Error) << list;
+    EXPECT_NE(p.error.find("no usable tick:file.png item"), std::string::npos) << p.error;
+  }
+  std::vector<std::string_view> some = {"-dump", "x,30:a.png"};
+  ParsedFlags ok = parseCaptureFlags(some);
+  EXPECT_EQ(ok.status, ParsedFlags::Ok);
+  EXPECT_EQ(ok.warnings.size(), 1u);
+}
+
+TEST(Flags, WaypointsTrimNormaliseAndSkipBadPairs) {
+  std::vector<std::string> warnings;
+  auto pins = parseWaypoints(
+      " 119.2, 12.1 ; nope ; 119.3,12.3;5;nan,nan;inf,-inf;1000,1000;-190,-89", &warnings);
+  ASSERT_EQ(pins.size(), 4u);
+  EXPECT_EQ(pins[0], sim::Normalize({119.2, 12.1}));
+  EXPECT_EQ(pins[1], sim::Normalize({119.3, 12.3}));
+  EXPECT_EQ(pins[2], sim::Normalize({1000, 1000}));
+  EXPECT_EQ(pins[3], sim::Normalize({-190, -89}));
+  EXPECT_NEAR(pins[3].X, 170, 1e-9);
+  EXPECT_EQ(pins[3].Y, -85);
+  EXPECT_EQ(warnings.size(), 4u);  // nope, 5, nan,nan and inf,-inf
+  std::vector<std::string_view> args = {"-wp", "nan,nan;119,12"};
+  EXPECT_EQ(parseCaptureFlags(args).warnings,
+            std::vector<std::string>{"-wp: ignoring \"nan,nan\" (want LON,LAT in finite degrees)"});
+}
+
+TEST(Flags, SecondsBecomeStepsWithoutOverflow) {
+  EXPECT_EQ(stepsFor(180), 10800);
+  EXPECT_EQ(stepsFor(35'791'395), 2'147'483'700);  // past the 32-bit range
+  EXPECT_EQ(stepsFor(std::numeric_limits<int>::max()), 128'849'018'820);
 }
 
 TEST(Boot, StagesAMissionFromTheFlags) {

@@ -41,16 +41,45 @@ TEST(ChartProjection, SeamAndRingsAcrossIt) {
   EXPECT_NEAR(c.px(179.99), 640, 1e-9);
   EXPECT_GT(c.px(-179.99), 640);  // just east of the date line: just right of centre
   EXPECT_LT(c.px(-179.99), 640 + 30);
-  // A square astride the seam of a camera at 0 is one outline, drawn again a
-  // globe's width over.
+  // Each ring is drawn once: astride the seam of a camera at 0 it is one
+  // outline on whichever side its middle lies.
   cam wide{0, 0, 1e-5, 0, 1280, 0, 800, 0, 0};
-  sim::Ring square = {{179, 1}, {-179, 1}, {-179, -1}, {179, -1}, {179, 1}};
-  polySet out;
-  projectRing(square, wide, {-1e6, -1e6, 1e6, 1e6}, out);
-  ASSERT_EQ(out.size(), 2u);
-  double globe = 360 * sim::MetresPerDegLon(0) * wide.z;
-  EXPECT_NEAR(out.poly(0)[2] - out.poly(0)[0], 2 * globe / 360, 1e-6);
-  EXPECT_NEAR(out.poly(1)[0], out.poly(0)[0] - globe, 1e-6);
+  const double globe = 360 * sim::MetresPerDegLon(0) * wide.z;
+  const screenBox everywhere{-1e6, -1e6, 1e6, 1e6};
+  struct Case {
+    const char* what;
+    sim::Ring ring;
+    double firstX;  // screen x of the ring's first point
+  } cases[] = {
+      {"astride, middle east of it",
+       {{179, 1}, {-177, 1}, {-177, -1}, {179, -1}},
+       640 - globe * 181 / 360},
+      {"astride, middle west of it",
+       {{177, 1}, {-179, 1}, {-179, -1}, {177, -1}},
+       640 + globe * 177 / 360},
+      {"starting past it", {{-179, 1}, {-175, 1}, {-175, -1}, {-179, -1}}, 640 - globe * 179 / 360},
+      {"round the whole globe",
+       {{-180, -70}, {-60, -70}, {60, -70}, {180, -70}, {180, -90}, {-180, -90}},
+       640 - globe / 2},
+  };
+  for (const auto& k : cases) {
+    polySet out;
+    projectRing(k.ring, wide, everywhere, out);
+    ASSERT_EQ(out.size(), 1u) << k.what;
+    EXPECT_NEAR(out.poly(0)[0], k.firstX, 1e-6) << k.what;
+  }
+}
+
+TEST(ChartProjection, OutlinesAreWoundOneWayForOneFill) {
+  polySet polys;
+  polys.xy = {0,  0, 10, 0,  10, 10, 0,  10,  // counter-clockwise in the maths sense
+              20, 0, 20, 10, 30, 10, 30, 0};  // the other way round
+  polys.ends = {8, 16};
+  windOneWay(polys);
+  EXPECT_EQ(std::vector<double>(polys.xy.begin(), polys.xy.begin() + 8),
+            (std::vector<double>{0, 0, 10, 0, 10, 10, 0, 10}));
+  EXPECT_EQ(std::vector<double>(polys.xy.begin() + 8, polys.xy.end()),
+            (std::vector<double>{30, 0, 30, 10, 20, 10, 20, 0}));
 }
 
 TEST(ChartProjection, PointsOutsideTheBoxCollapseWithoutChangingTheInside) {
@@ -226,6 +255,25 @@ TEST_F(Chart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
   for (int x = static_cast<int>(kChartX) + 8; x < kCentreX - 40; ++x) {
     Color px = screen.pixel(x, y);
     ASSERT_GT(px.b, px.r + 30) << "streak at x " << x;
+  }
+}
+
+// Land the data cuts in two at the date line (Chukotka) fills as one piece:
+// no darker seam where the halves meet, at any sub-pixel offset.
+TEST_F(Chart, LandCutAtTheDateLineShowsNoSeam) {
+  const sim::Terrain* t = sim::RealTerrain();
+  double lat = 65.5;
+  while (lat < 67.5 && !(sim::IsLand(t, 179.9, lat) && sim::IsLand(t, -179.9, lat))) lat += 0.01;
+  ASSERT_LT(lat, 67.5) << "no land on both sides of the date line";
+  g->viewSpan = 40000;
+  constexpr Color kLand{86, 82, 56, 255};
+  for (double offset : {0.0, 0.003, 0.0071}) {
+    w().Player->Pos = {180 - offset, lat + 0.06};  // the boat's own symbol clear of the row
+    g->Draw(screen);
+    int y = static_cast<int>(g->cam.py(lat));
+    int seamX = static_cast<int>(g->cam.px(180));
+    for (int x = seamX - 2; x <= seamX + 2; ++x)
+      EXPECT_EQ(screen.pixel(x, y), kLand) << "offset " << offset << " x " << x - seamX;
   }
 }
 

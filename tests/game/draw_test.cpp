@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "game/hud.h"
@@ -39,6 +40,21 @@ TEST(Gauss, AddsWithinThreeSigmaOnly) {
   std::vector<float> flat(5, 0);
   addGauss(flat, 2, 0, 1);  // a zero sigma counts as one
   EXPECT_FLOAT_EQ(flat[3], static_cast<float>(std::exp(-0.5)));
+  // Centres and widths that are not numbers, or lie far off the bins, add nothing.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  std::vector<float> untouched(5, 0);
+  for (auto [centre, sigma, amp] : {std::tuple{kNaN, 2.0, 1.0},
+                                    {kInf, 2.0, 1.0},
+                                    {-kInf, 2.0, 1.0},
+                                    {1e300, 2.0, 1.0},
+                                    {-1e300, 2.0, 1.0},
+                                    {2.0, kNaN, 1.0},
+                                    {2.0, kInf, 1.0},
+                                    {2.0, 2.0, kNaN}}) {
+    addGauss(untouched, centre, sigma, amp);
+  }
+  for (float b : untouched) EXPECT_EQ(b, 0);
 }
 
 class Raster : public ::testing::Test {

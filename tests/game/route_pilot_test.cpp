@@ -2,6 +2,7 @@
 // compression, through the Game as the player drives it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/game.h"
@@ -75,13 +76,33 @@ TEST_F(RoutePilot, SailsThePinsInOrderAtPaceAndStopsAtTheLast) {
   EXPECT_FALSE(w().RouteOn);
   EXPECT_LT(sim::Dist(w().Player->Pos, pins.back()), 800);
   EXPECT_EQ(sim::PaceHold(&w()), "PILOT OFF");
-  // The run may end inside a frame's extra steps; the next frame's own step
-  // passes the pilot's all stop to the telegraph, and runs alone.
-  double t = w().T;
-  frame();
+  // The pilot's all stop reached the telegraph in the frame the run ended.
   EXPECT_EQ(g->throttle, 0);
   EXPECT_FALSE(w().RouteAllStop);
+  double t = w().T;
+  frame();
   EXPECT_NEAR(w().T - t, 1 / 60.0, 1e-9);
+}
+
+// At 256x a run that ends a few seconds into a frame's batch ends the batch
+// there: the boat does not sail on for the rest of it.
+TEST_F(RoutePilot, ARunEndingInsideABatchEndsTheBatch) {
+  sim::Entity& own = *w().Player;
+  w().Route = {sim::Shift(own.Pos, -90, 0)};  // 90 m ahead: reached about 6 s from rest
+  g->paceIdx = sim::kPaceSteps - 1;
+  frame({Key::P});
+  ASSERT_TRUE(w().RouteOn);
+  int steps = 0;
+  for (int f = 0; f < 20 && w().RouteOn; ++f) {
+    double t = w().T;
+    frame();
+    steps = static_cast<int>(std::lround((w().T - t) * 60));
+  }
+  ASSERT_FALSE(w().RouteOn);
+  EXPECT_GT(steps, 1);
+  EXPECT_LT(steps, 256);
+  EXPECT_EQ(g->throttle, 0);
+  EXPECT_LT(sim::Dist(own.Pos, w().Route[0]), 62);
 }
 
 TEST_F(RoutePilot, PressingPAgainAfterAFinishedRunRestartsAtTheFirstPin) {

@@ -114,6 +114,16 @@ TEST_F(Shell, TelegraphNotchesClampAtFull) {
   EXPECT_EQ(g->throttle, 0);
 }
 
+TEST_F(Shell, DTurnsTheBoatToStarboardAndATurnsItToPort) {
+  startMission();
+  for (auto [key, sign] : {std::pair{Key::D, 1.0}, std::pair{Key::A, -1.0}}) {
+    double before = sim::compassDeg(g->world->Player->Heading);
+    for (int i = 0; i < 60; ++i) frame({}, {key});
+    double turned = std::remainder(sim::compassDeg(g->world->Player->Heading) - before, 360);
+    EXPECT_GT(turned * sign, 10) << "compass bearing moved " << turned;
+  }
+}
+
 TEST_F(Shell, PaceOnlyCompressesUnderTheRoutePilot) {
   startMission();
   press(Key::RightBracket, 5);

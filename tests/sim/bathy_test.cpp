@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "coast_fixture.h"
 #include "embedded/depth_grid.h"
@@ -79,6 +80,29 @@ TEST(Noise, LatticeValuesAndRange) {
     EXPECT_GE(n, 0);
     EXPECT_LE(n, 1);
   }
+}
+
+// Positions that are not places answer each function's neutral value rather
+// than turn into an out-of-range integer.
+TEST(NonFinitePositions, AnswerTheSafeValue) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (double bad : {kNaN, kInf, -kInf}) {
+    EXPECT_EQ(sampleBathy(bad, 10), kDefaultDepth) << bad;
+    EXPECT_EQ(sampleBathy(10, bad), kDefaultDepth) << bad;
+    EXPECT_EQ(vnoise(bad, 1), 0.5) << bad;
+    EXPECT_EQ(vnoise(1, bad), 0.5) << bad;
+    EXPECT_EQ(seafloorDetail(bad, 30, 100), 0) << bad;
+    EXPECT_EQ(seafloorDetail(150, bad, 100), 0) << bad;
+    EXPECT_EQ(seafloorDetail(150, 30, bad), 0) << bad;
+  }
+  // Beyond the integer range the noise still reads its lattice.
+  for (double huge : {1e19, -1e19, 1e300}) {
+    const double n = vnoise(huge, huge);
+    EXPECT_GE(n, 0) << huge;
+    EXPECT_LE(n, 1) << huge;
+  }
+  EXPECT_EQ(vnoise(4294967296.0 + 5, 7), vnoise(5, 7));  // the hash sees 32 bits
 }
 
 TEST(AnchorageFalloff, CalmNearFriendlyBasesOnly) {

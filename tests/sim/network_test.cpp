@@ -42,7 +42,7 @@ struct Network : ::testing::Test {
 
 TEST_F(Network, NodesFlyAnEllipseAboutTheirStation) {
   Entity& other = w->spawnNode({131, 16}, 5000, 0.4);
-  w->T = 20;
+  w->SetClock(20);
   w->updateOverwatch();
   double a = 0.05 * 20 + 0.4;
   EXPECT_EQ(other.Pos, Shift({131, 16}, 1500 * std::cos(a), 900 * std::sin(a)));
@@ -206,7 +206,7 @@ TEST(DatalinkFix, LeadsAFreshReportElseFallsBackToAnOwnFix) {
   };
   for (const auto& k : cases) {
     auto w = emptySea();  // off the net: the weapon takes the reports itself
-    w->T = k.t;
+    w->SetClock(k.t);
     Contact c{.Pos = heard,
               .Vel = {1, 2},
               .Quality = k.quality,

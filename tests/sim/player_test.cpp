@@ -142,7 +142,7 @@ TEST_F(Boat, MeetingTheSeabed) {
     EXPECT_EQ(hits[0].Msg, c.msg);
     EXPECT_EQ(hits[0].Who, Kind::Player);
     EXPECT_LT(Dist(hits[0].Pos, kShallowBank), 1e-6);
-    EXPECT_NEAR(hits[0].Amount, c.hp == 0 ? 0 : 0.075, 1e-12) << c.name;
+    EXPECT_NEAR(hits[0].Amount, c.hp == 0 ? 999 : 0.075, 1e-12) << c.name;  // 999: lethal
     EXPECT_LE(boat.Depth, floor) << c.name;
     EXPECT_LE(boat.VDepth, 0) << c.name;
   }

@@ -53,7 +53,7 @@ TEST_F(Radio, TheMastCoolsDownSixSecondsFromItsLastDeployment) {
     std::string msg;
   } cases[] = {{3.2, "COOLING 3s"}, {5.01, "COOLING 1s"}, {6, "MAST AWAY — UPLINK OPEN, RF HOT"}};
   for (const auto& c : cases) {
-    w->T = cd - 6 + c.sinceDeploy;
+    w->SetClock(cd - 6 + c.sinceDeploy);
     w->DeployMast();
     auto got = messages("mast");
     ASSERT_EQ(got.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(Radio, TheArrayIsRefusedAtSpeedAndWhileOut) {
   w->ArrayStowing = true;
   EXPECT_EQ(w->ArrayHold(), "STREAMING");
   w->ArrayStowing = false;
-  w->T = w->arrayCD - 7.5;
+  w->SetClock(w->arrayCD - 7.5);
   EXPECT_EQ(w->ArrayHold(), "COOLING 8s");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "sim/fire.h"
@@ -68,6 +69,28 @@ TEST(RoutePilot, SteersForThePinAtFullAndFinishesWithAllStop) {
   w->routeSteer();
   EXPECT_FALSE(w->RouteOn);
   EXPECT_FALSE(w->RouteAllStop);
+}
+
+// A route that holds points which are no place (a hand-typed flag, a bad
+// file) skips them: the rudder never reads a NaN.
+TEST(RoutePilot, SkipsPinsThatAreNotFinite) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  auto w = New(3);
+  w->Player->Pos = kDeepWater;
+  Vec2 north = Shift(kDeepWater, 0, 3000);
+  w->Route = {{kNaN, kNaN}, {kInf, -kInf}, north, {kNaN, 1}};
+  w->RouteOn = true;
+  RouteOrder order = w->routeSteer();
+  EXPECT_EQ(w->RouteLeg, 2);
+  EXPECT_EQ(order.Rudder, 1);
+  w->Player->Pos = Shift(north, 0, -50);
+  order = w->routeSteer();  // the last real pin reached: the bad one after it is never steered for
+  EXPECT_FALSE(w->RouteOn);
+  EXPECT_TRUE(w->RouteAllStop);
+  EXPECT_EQ(order.Rudder, 0);
+  EXPECT_FALSE(w->LegShallow(kDeepWater, {kNaN, kNaN}));
+  EXPECT_FALSE(NewRealMap(3)->LegShallow({kInf, 12}, kBerth));
 }
 
 TEST(RoutePilot, ApplyOverridesTheHelmOnlyWhileOn) {

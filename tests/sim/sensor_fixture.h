@@ -50,7 +50,7 @@ inline Entity& addHull(World& w, const HullSpec& s) {
 
 // One tick of the sensors; hulls sail on their velocities first.
 inline void sensorTick(World& w) {
-  w.T += kTick;
+  w.SetClock(w.T + kTick);
   for (Entity* e : w.Entities) {
     if (e != w.Player && e->Kind.IsHull())
       e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);

@@ -110,7 +110,7 @@ TEST(SonarLayer, ABoat36mBelowTheLayerIsShadedBothWays) {
 
 TEST(Water, LayerDriftsAndAFastBoatLeavesAWake) {
   auto w = emptySea();
-  w->T = 10;
+  w->SetClock(10);
   w->updateWater();
   EXPECT_NEAR(w->Thermocline, 150 + 40 * std::sin(0.5 + w->ThermoPhase), 1e-12);
 
@@ -207,16 +207,16 @@ TEST_F(Contacts, APingLightsTheHullWithoutTrackOrSolutionEvents) {
 }
 
 TEST_F(Contacts, PingCoolsDownForSixSeconds) {
-  w->T = 10;
+  w->SetClock(10);
   w->RequestPing();
   EXPECT_DOUBLE_EQ(w->PingUntil, 12.5);
   EXPECT_DOUBLE_EQ(w->PingCooldown, 16);
   w->DrainEvents();
-  w->T = 15.9;
+  w->SetClock(15.9);
   w->RequestPing();
   EXPECT_TRUE(w->DrainEvents().empty());
   EXPECT_DOUBLE_EQ(w->PingUntil, 12.5);
-  w->T = 16;
+  w->SetClock(16);
   w->RequestPing();
   EXPECT_EQ(drained(*w, "ping").size(), 1u);
   EXPECT_DOUBLE_EQ(w->PingUntil, 18.5);

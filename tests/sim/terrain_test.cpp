@@ -120,6 +120,17 @@ TEST(RingsIn, WindowAcrossTheSeamReturnsBothSidesOnce) {
   EXPECT_EQ(RingsIn(&t, 50, 0, 60, 30, true).size(), 0u);
 }
 
+// Every frame asks for the rings in view: after the widest window has sized
+// the scratch lists, later calls reuse them rather than allocate.
+TEST(RingsIn, ReusesItsScratchListsFromCallToCall) {
+  const Terrain* t = RealTerrain();
+  RingsIn(t, -180, -90, 180, 90, false);
+  const int* cells = t->cellsBuf.data();
+  const Ring* const* rings = RingsIn(t, 119, 11, 121, 13, false).data();  // Calamian
+  EXPECT_EQ(RingsIn(t, 170, 60, -170, 70, false).data(), rings);          // across the date line
+  EXPECT_EQ(t->cellsBuf.data(), cells);
+}
+
 TEST(LandFill, InteriorCellsOfALargeRingAreLandWithoutCrossings) {
   const Ring lake = box(4.5, 4.5, 5.5, 5.5);
   const Terrain t = terrainOf({box(0, 0, 10, 10), lake});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -167,6 +169,42 @@ TEST(Step, CompactionSweepsTheDeadEveryFiveSeconds) {
   EXPECT_EQ(w->Entities[0], w->Player);
   EXPECT_EQ(w->Entities[1], &alive);
   EXPECT_EQ(w->Ent(dead.ID), &dead);  // still known by ID
+}
+
+// A record whose ID is given again (a hand-edited save, say) stays valid
+// while the entity list still holds it, and goes at the next compaction.
+TEST(Add, ADuplicateIDKeepsTheListedRecordAlive) {
+  auto w = New(3);
+  Entity& first = addMerchant(*w);
+  Entity second;
+  second.ID = first.ID;
+  second.Kind = Kind::Corvette;
+  Entity& again = w->Add(second);
+  EXPECT_EQ(w->Ent(first.ID), &again);
+  first.Alive = false;
+  for (int i = 0; i < 301; ++i) w->Step({});  // reads both records, then compacts
+  EXPECT_EQ(std::ranges::count(w->Entities, &again), 1);
+  EXPECT_TRUE(w->displaced.empty());
+}
+
+// Stated times hold exactly however long the patrol: a cool-down of whole
+// seconds ends on its tick, and twenty minutes read as twenty minutes.
+TEST(Step, TheClockCountsWholeTicks) {
+  auto w = New(3);
+  const Input ping{.Ping = true};
+  int pings = 0;
+  for (int tick = 1; tick <= 72000; ++tick) {
+    w->Step(tick % 360 == 0 ? ping : Input{});  // every 6 s exactly: never refused
+    for (const Event& e : w->DrainEvents()) pings += e.Type == "ping";
+  }
+  EXPECT_EQ(w->T, 1200.0);
+  EXPECT_EQ(w->Ticks, 72000);
+  EXPECT_EQ(pings, 200);
+  w->SetClock(7.51);
+  EXPECT_EQ(w->T, 451 / 60.0);  // onto the nearest tick
+  w->Step({});
+  EXPECT_EQ(w->T, 452 / 60.0);
+  EXPECT_EQ(w->clockAfter(6), 812 / 60.0);
 }
 
 TEST(Step, SameSeedSameInputsSameWorld) {
