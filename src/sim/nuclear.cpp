@@ -43,7 +43,6 @@ constexpr double kBaseNamingM = 70;
 // A nuclear burst alerts every corvette at least this firmly.
 constexpr double kNuclearAlertHold = 0.6;
 constexpr int kObjectivePoints = 6000;
-constexpr double kLethalBlow = 999;
 constexpr double kBlastDamage = 2000;
 
 // The aim point of a network-guided missile: a datalink or own fix on its
