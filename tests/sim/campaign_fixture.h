@@ -20,6 +20,18 @@ inline Vec2 basePos(int idx) {
   return BaseTable()[idx].Pos;
 }
 
+// A flat world with its first wave called off: the boat alone at the berth
+// and the wave's news drained, for fixtures that place their own hulls.
+inline std::unique_ptr<World> waveless(std::int64_t seed) {
+  auto w = New(seed);
+  for (Entity* e : w->Entities) {
+    if (e != w->Player) e->Alive = false;
+  }
+  w->Entities.resize(1);
+  w->DrainEvents();
+  return w;
+}
+
 inline std::unique_ptr<World> campaignWorld(std::int64_t seed = 7) {
   auto w = NewRealMap(seed);
   w->DrainEvents();
