@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,19 @@ int WeaponSlotOf(sim::Kind k) {
 std::string_view ShortWeaponName(sim::Kind k) {
   int slot = WeaponSlotOf(k);
   return slot == kNoSlot ? "WPN" : kWeapons[slot].Short;
+}
+
+double WeaponRange(int slot) {
+  switch (slot) {
+    case kSlotMK9:
+      return kMK9Envelope.rangeM;
+    case kSlotSC:
+      return kSCEnvelope.rangeM;
+    case kSlotStorm:
+      return kStormEnvelope.rangeM;
+    default:
+      return std::numeric_limits<double>::infinity();
+  }
 }
 
 Vec2 icbmAimPoint(const World& w) {

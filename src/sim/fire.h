@@ -51,6 +51,9 @@ struct FireCheck {
   std::array<char, 48> formatted{};
 };
 FireCheck FireSolution(const World& w);
+// The farthest a designated contact may lie for the slot to fire at it,
+// metres; unlimited for the network and strategic slots and the interceptor.
+double WeaponRange(int slot);
 
 // A contact the own boat may designate: not friendly, not neutral traffic,
 // and held either as a live track or as a dead-reckoned blind one.
