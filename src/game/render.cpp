@@ -85,6 +85,11 @@ void Game::drawPlaceholder(platform::Image& dst, const sim::World& w) {
           format("BATTERY %.0f  MAST %s  ARRAY %s", w.Battery, mastState(w), arrayState(w).c_str()),
           palette::white, 40, 216, 1.6);
   textTop(dst, paceText(paceIdx, sim::PaceHold(&w)), palette::amber, 40, 244, 1.6);
+  if (w.Phase != sim::Phase::Running) {
+    const bool won = w.Phase == sim::Phase::Victory;
+    textTop(dst, won ? "CAMPAIGN COMPLETE" : "BOAT LOST", won ? palette::green : palette::red, 40,
+            272, 1.6);
+  }
   if (paused) textCentered(dst, "PAUSED", palette::white, kScreenW / 2.0, 300, 3);
   if (help) textCentered(dst, "HELP", palette::white, kScreenW / 2.0, 420, 2);
   if (logOpen) textCentered(dst, "CRUISE LOG", palette::white, kScreenW / 2.0, 460, 2);

@@ -84,10 +84,12 @@ void noteSortie(World& w, int home) {
   }
 }
 
-// A tick of a leg with a quota: the ladder, the schedules and the sea.
-void fightingLegTick(World& w, int home, int quota, int sunk) {
+// A tick of a leg with a quota: the ladder, the strike tasking of the first
+// blood (first leg only), the schedules and the sea.
+void fightingLegTick(World& w, int home, int quota, int sunk, bool tasksStrike) {
   noteSortie(w, home);
   tickTheater(w, quota, sunk);
+  if (tasksStrike && !w.ICBMArmed && w.Terrain && w.SunkQuota > 0) w.ArmICBMTasking();
   if (w.T >= w.nextConvoy) scheduleEnemyConvoy(w);
   if (w.T >= w.nextFriend) scheduleBlueRun(w);
   if (w.T >= w.nextHK) scheduleHunterKiller(w);
@@ -204,14 +206,13 @@ void World::updateCampaign() {
 }
 
 void updateCampaignLeg0(World& w) {
-  fightingLegTick(w, homeBase(kFirstHome), w.ActiveLeg().Quota, w.SunkQuota);
-  if (!w.ICBMArmed && w.Terrain && w.SunkQuota > 0) w.ArmICBMTasking();
+  fightingLegTick(w, homeBase(kFirstHome), w.ActiveLeg().Quota, w.SunkQuota, true);
 }
 
 void updateCampaignLater(World& w) {
   const Leg leg = w.ActiveLeg();
   if (leg.Quota == 0) return updateTransitLeg(w, leg);
-  fightingLegTick(w, homeBase(leg.Home), leg.Quota, w.LegSunk);
+  fightingLegTick(w, homeBase(leg.Home), leg.Quota, w.LegSunk, false);
 }
 
 void updateTransitLeg(World& w, const Leg& leg) {
