@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
+#include "game/view.h"
 #include "platform/platform.h"
 #include "sim/world.h"
 
@@ -90,6 +92,11 @@ struct Game {
   double sonarPing = 0;
   std::unique_ptr<platform::Audio> ctx;
   bool muted = false;
+  // Sounds, synthesized at start-up, with a pool of voices each; the drains'
+  // reused copy of a world's event queue.
+  pcmBuffer sndPing, sndFire, sndBlast, sndNuke, sndAlarm, sndAlarmHi;
+  voicePool poolPing, poolFire, poolBlast, poolNuke, poolAlarm, poolAlarmHi;
+  std::vector<sim::Event> drained;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
   std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
   game::cam cam;                              // the last mission-chart camera
@@ -101,6 +108,34 @@ struct Game {
   backdropKey backdropFor;
   polySet landPolys;         // the land painter's reusable screen polygons
   platform::Path coastPath;  // and its coastline stroke
+
+  // Passive sonar: waterfall, rows of levels and pixels, this frame's contacts.
+  std::optional<waterfall> sonarWF;
+  std::vector<float> sonarLevels;
+  std::vector<std::uint8_t> sonarRow;
+  std::vector<plotted> sonarPlotted;
+  // RF / SIGINT: waterfall, colour rows, pixel row, emitters heard, marked lines.
+  std::optional<waterfall> rfWF;
+  std::vector<float> rfR, rfG, rfB;
+  std::vector<std::uint8_t> rfRow;
+  std::vector<const sim::Entity*> rfHeard;
+  std::vector<rfTrack> rfTracks;
+  // C-scope and A-scope: phosphor picture, sweep angle, range cursor, range bins.
+  std::optional<platform::Image> cscBuf;
+  double cscSweep = 0;
+  double asCursor = 0;
+  std::vector<float> asLevels;
+  // LOFAR: waterfall, column of levels and pixels, marked lines.
+  std::optional<waterfall> lofarWF;
+  std::vector<float> lofarLevels;
+  std::vector<std::uint8_t> lofarCol;
+  std::vector<trackT> lofarTracks;
+  // Bottom scan: sounder history, relief image, smoothed readings, scan grid.
+  std::vector<double> botTrack;
+  std::optional<platform::Image> botRelief;
+  int botReliefW = 0, botReliefH = 0;
+  double botAltSm = 0, botRangeSm = 0, botFloorMin = 0;
+  std::vector<double> botRanges, botGrid, botPoly;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -127,6 +162,22 @@ struct Game {
   void drainAttract();
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
   void trace(std::string_view text) const;
+  // Feedback: sound, the alarm, the chart effects, the cruise-log card and the banner.
+  void initAudio();
+  voicePool makePool(const pcmBuffer& buffer);
+  // Plays the sound of this very buffer, unless muted or without audio.
+  void sfx(const pcmBuffer& buffer);
+  // Each sound's pool with its buffer: ping, fire, blast, nuke, low and high alarm.
+  std::array<std::pair<voicePool*, const pcmBuffer*>, 6> soundBanks();
+  // The alarm runs for at least level seconds and beeps at the next update.
+  void raiseAlarm(double level);
+  void setBanner(std::string_view text);
+  void traceUnknownEvent(const sim::Event& e) const;
+  // The chart's bursts and rings, painted after the entities.
+  void drawEffects(platform::Image& dst, const game::cam& c) const;
+  // The cruise-log card, while it is open.
+  void drawLog(platform::Image& dst) const;
+  void drawBanner(platform::Image& dst) const;
 
   // Text with its top-left corner at (x, y), in the small face of 10 x scale pixels.
   void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,
@@ -149,6 +200,22 @@ struct Game {
   void drawCPA(platform::Image& dst, const sim::World& w);
   // Aims the ballistic missile at the base under the click, else at the point.
   void aimSLBM(sim::World& w, double lon, double lat, double radius);
+  // Instrument views: the dispatch, each view, the own track and the resets.
+  void drawInstrument(platform::Image& dst, const sim::World& w);
+  void drawSonar(platform::Image& dst, const sim::World& w);
+  void drawSonar3D(platform::Image& dst, const sim::World& w);
+  void drawRF(platform::Image& dst, const sim::World& w);
+  void drawCScope(platform::Image& dst, const sim::World& w);
+  void drawAScope(platform::Image& dst, const sim::World& w);
+  void drawLOFAR(platform::Image& dst, const sim::World& w);
+  void drawBottom(platform::Image& dst, const sim::World& w);
+  void drawDownTrack(platform::Image& dst, double x, double y, double w, double h, double scale);
+  void drawTrack(platform::Image& dst, const sim::World& w, const game::cam& c);
+  // The world runs and no pause, help or log card holds the displays still.
+  bool viewsAdvance(const sim::World& w) const;
+  // A new mission clears the sonar and RF waterfalls; a resumed patrol all three.
+  void resetMissionWaterfalls();
+  void resetWaterfalls();
 
  private:
   void updateMission();

@@ -25,9 +25,6 @@ constexpr int kOpeningBlueRuns = 8;
 // Alert: a floor at war, the rest earned by the share of the quota sunk.
 constexpr double kWarAlertFloor = 0.15, kWarAlertShare = 0.85;
 constexpr double kTensionAlert = 0.15;
-constexpr double kWarmAlert = 0.33, kHotAlert = 0.66;
-constexpr const char* kAlertLines[] = {"", "ALERT WARM — TRAFFIC QUICKENING",
-                                       "ALERT HOT — HUNTERS COMMITTED"};
 
 // A campaign on the flat world is won at the first leg's quota.
 constexpr int kFlatWorldQuota = 10;
@@ -56,14 +53,6 @@ void mendDamagedState(World& w) {
   if (w.LegIndex < 0 || w.LegIndex >= kCampaignLegs) w.LegIndex = 0;
   w.SunkQuota = std::max(w.SunkQuota, 0);
   w.LegSunk = std::max(w.LegSunk, 0);
-}
-
-// Stands in for the journal's alert-band announcement.
-void announceAlert(World& w) {
-  const int band = w.Alert >= kHotAlert ? 2 : w.Alert >= kWarmAlert ? 1 : 0;
-  if (band <= w.alertBand) return;
-  w.alertBand = band;
-  w.emit("alert", {}, 0, 0, 0, kAlertLines[band]);
 }
 
 // The boat leaving its home tender, or coming back to it.
@@ -243,7 +232,7 @@ void tickTheater(World& w, int quota, int sunk) {
     w.Alert = std::max(w.Alert, clamp(kWarAlertShare * sunk / q + kWarAlertFloor, 0, 1));
   else
     w.Alert = w.Escalation == kTension ? kTensionAlert : 0;
-  announceAlert(w);
+  w.noteAlert();
 }
 
 void advanceLadder(World& w) {
