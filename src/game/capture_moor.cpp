@@ -27,6 +27,9 @@ void moorScene(sim::World& w) {
   own.VDepth = 0;
   own.HP = kMoorHP;
   w.Ammo = kMoorAmmo;
+  // Back from patrol: a fresh visit, so the tender will reload it.
+  sim::ensureBaseHeld(w);
+  w.baseHeld[front] = false;
 }
 
 }  // namespace game
