@@ -107,7 +107,15 @@ void headFor(Entity& e, Vec2 target, double speed) {
   setCourse(e);
 }
 
-void stopAt(World& w, Entity& e, double wait) {
+// A shuttle's next stage: under way for an end, or stopped there a while.
+void sailFor(Entity& e, int stage, Vec2 end) {
+  e.CycStage = stage;
+  e.DockPos = end;
+  headFor(e, end, kShipSpeed);
+}
+
+void waitAt(World& w, Entity& e, int stage, double wait) {
+  e.CycStage = stage;
   e.Speed = 0;
   e.Vel = {};
   e.RelaunchAt = w.T + wait + kWaitSpreadS * w.rnd();
@@ -256,11 +264,9 @@ void sailIn(Entity& ship, Vec2 far, Vec2 home) {
   ship.Cycling = true;
   ship.CycleFar = far;
   ship.CycleHome = home;
-  ship.CycStage = kOutbound;
   ship.RelaunchAt = 0;
   ship.DespawnAt = 0;
-  ship.DockPos = far;
-  headFor(ship, far, kShipSpeed);
+  sailFor(ship, kOutbound, far);
 }
 
 int countBlueCycling(const World& w) {
@@ -374,30 +380,21 @@ void updateCycles(World& w) {
     if (!e.Alive || !e.Cycling) continue;
     switch (e.CycStage) {
       case kOutbound:
-        if (Dist(e.Pos, e.CycleFar) > kShuttleArrive) break;
-        e.CycStage = kAtFar;
-        stopAt(w, e, kFarWaitS);
+        if (Dist(e.Pos, e.CycleFar) <= kShuttleArrive) waitAt(w, e, kAtFar, kFarWaitS);
         break;
       case kAtFar:
-        if (w.T < e.RelaunchAt) break;
-        e.CycStage = kInbound;
-        e.DockPos = e.CycleHome;
-        headFor(e, e.CycleHome, kShipSpeed);
+        if (w.T >= e.RelaunchAt) sailFor(e, kInbound, e.CycleHome);
         break;
       case kInbound:
         if (Dist(e.Pos, e.CycleHome) > kShuttleArrive) break;
-        e.CycStage = kAtHome;
-        stopAt(w, e, kHomeWaitS);
+        waitAt(w, e, kAtHome, kHomeWaitS);
         if (e.Friendly) {
           w.emit("docked", e.CycleHome, 0, 0, Kind::Merchant,
                  "BLUE MOORED UP — " + std::string(baseNameNear(e.CycleHome.X, e.CycleHome.Y)));
         }
         break;
       case kAtHome:
-        if (w.T < e.RelaunchAt) break;
-        e.CycStage = kOutbound;
-        e.DockPos = e.CycleFar;
-        headFor(e, e.CycleFar, kShipSpeed);
+        if (w.T >= e.RelaunchAt) sailFor(e, kOutbound, e.CycleFar);
         break;
       default:
         break;
