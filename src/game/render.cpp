@@ -95,6 +95,11 @@ void Game::drawPlaceholder(platform::Image& dst, const sim::World& w) {
                                      palette::white, palette::amber};
   for (std::size_t i = 0; i < std::size(lines); ++i)
     textTop(dst, lines[i], colours[i], kX + 10, 58 + kLine * static_cast<double>(i), kText);
+  if (w.Phase != sim::Phase::Running) {
+    const bool won = w.Phase == sim::Phase::Victory;
+    textTop(dst, won ? "CAMPAIGN COMPLETE" : "BOAT LOST", won ? palette::green : palette::red,
+            kX + 10, 58 + kLine * static_cast<double>(std::size(lines)), kText);
+  }
   if (paused) textCentered(dst, "PAUSED", palette::white, kScreenW / 2.0, 300, 3);
   if (help) textCentered(dst, "HELP", palette::white, kScreenW / 2.0, 420, 2);
   drawLog(dst);

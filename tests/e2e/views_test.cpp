@@ -131,7 +131,8 @@ TEST_F(ViewShots, AScopeShowsTheNoiseTraceAboutTheCentreLine) {
   EXPECT_GT(count(s, 262, 80, 440, 94, greenish), 40);  // "ACTIVE A-SCOPE · ORGANIC"
   EXPECT_GT(count(s, 300, 395, 700, 425, greenish), 100);
   EXPECT_GT(count(s, 300, 427, 700, 457, greenish), 100);
-  EXPECT_EQ(count(s, 300, 150, 700, 300, greenish), 0);
+  // Beyond the blue merchants moored round the tender (inside 400 m), no echo.
+  EXPECT_EQ(count(s, 540, 150, 900, 300, greenish), 0);
 }
 
 TEST_F(ViewShots, LofarShowsTheOwnShaftLine) {

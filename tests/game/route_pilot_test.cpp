@@ -49,6 +49,8 @@ TEST_F(RoutePilot, SailsThePinsInOrderAtPaceAndStopsAtTheLast) {
   ASSERT_EQ(sim::PaceScale(g->paceIdx), 16);
   frame({Key::P});
   ASSERT_TRUE(w().RouteOn);
+  // The ladder is held at peace, so no tension pair enters the lane to hold the pace.
+  w().SlipAt = 1e9;
 
   std::vector<int> legsSeen{w().RouteLeg};
   int heldFrames = 0;

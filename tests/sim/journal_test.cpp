@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "campaign_fixture.h"
+
 #include "sim/world.h"
 
 namespace sim {
@@ -33,7 +35,7 @@ TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
       {"sunkish", "NOT AN EVENT TYPE", false},
   };
   for (const JournalCase& c : cases) {
-    auto w = New(1);
+    auto w = testing::waveless(1);
     w->SetClock(42);
     w->emit(c.type, {}, 0, 0, 0, c.msg);
     ASSERT_EQ(w->events.size(), 1u) << "every event is still queued for the shell";
@@ -86,7 +88,7 @@ TEST(AlertBands, AnnounceEachRiseOnceAndNeverAFall) {
       {"falls and rises again", {0.5, 0.1, 0.5, 0.2, 0.8, 0.3, 0.9}, {warm, hot}},
   };
   for (const AlertCase& c : cases) {
-    auto w = New(1);
+    auto w = testing::waveless(1);
     for (double level : c.levels) {
       w->Alert = level;
       w->noteAlert();
