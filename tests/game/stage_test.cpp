@@ -94,8 +94,9 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   sim::Entity& ship = target();
   holdFire(true);
   ASSERT_EQ(w().ShotsFired, 1);
-  ASSERT_FALSE(g->log.empty());
-  EXPECT_EQ(g->log.back().c, palette::amber) << g->log.back().s;  // the launch's log line
+  EXPECT_TRUE(std::ranges::any_of(g->log, [](const logLine& l) {
+    return l.c == palette::amber && l.s.find("MK-9") != std::string::npos;
+  })) << "the launch's amber log line";
   sim::Entity& torpedo = *alive(w(), Kind::Torpedo).front();
   EXPECT_EQ(torpedo.TargetID, ship.ID);
   EXPECT_DOUBLE_EQ(w().tubeCD, w().T + 1.2);
@@ -105,9 +106,9 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   EXPECT_GT(w().ShotsFired, 5) << "the held key fires at the reload pace";
   for (int i = 0; i < 60 * 60 && ship.Alive; ++i) holdFire(false);
   ASSERT_FALSE(ship.Alive);
-  auto sunk = std::ranges::find(g->log, std::string("MERCHANT SINKING — 800 PTS"), &logLine::s);
-  ASSERT_NE(sunk, g->log.end()) << "the sinking reaches the event log";
-  EXPECT_EQ(sunk->c, palette::red);
+  auto sunk = std::ranges::find(g->log, palette::red, &logLine::c);
+  ASSERT_NE(sunk, g->log.end()) << "the sinking's red line reaches the event log";
+  EXPECT_NE(sunk->s.find("1/"), std::string::npos) << sunk->s;  // the quota counts it
   EXPECT_TRUE(std::ranges::any_of(g->fx, [&](const fx& f) {
     return f.k == fxBurst && sim::Dist({f.x, f.y}, ship.Pos) < 50;
   })) << "a burst where the merchant went down";
