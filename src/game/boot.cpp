@@ -72,7 +72,7 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
   if (flags.noaudio)
     g->muted = true;
   else
-    g->ctx = std::make_unique<platform::Audio>(g->tracer);
+    g->initAudio();
   for (auto& [tick, file] : parseDumpList(flags.dump)) g->dumpTicks.emplace(tick, file);
   g->attract = sim::NewRealMap(kAttractSeed);
   g->stage(flags);

@@ -300,22 +300,6 @@ void Game::cycleView(int d) {
   if (v == kViewRoute && world) frameRoute(*world);
 }
 
-void Game::drain(sim::World& w) {
-  w.DrainEvents();
-}
-
-void Game::drainAttract() {
-  attract->DrainEvents();
-}
-
-void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
-  if (w == nullptr || text.empty()) return;
-  auto secs = static_cast<long>(w->T);
-  log.push_back({format("%02ld:%02ld", secs / 60, secs % 60), std::string(text), c});
-  constexpr size_t kLogLines = 7;
-  if (log.size() > kLogLines) log.erase(log.begin());
-}
-
 void Game::clearRouteGesture() {
   routePress = false;
   routeDragging = false;

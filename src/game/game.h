@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
 #include "platform/platform.h"
@@ -90,6 +91,11 @@ struct Game {
   double sonarPing = 0;
   std::unique_ptr<platform::Audio> ctx;
   bool muted = false;
+  // Sounds, synthesized at start-up, with a pool of voices each; the drains'
+  // reused copy of a world's event queue.
+  pcmBuffer sndPing, sndFire, sndBlast, sndNuke, sndAlarm, sndAlarmHi;
+  voicePool poolPing, poolFire, poolBlast, poolNuke, poolAlarm, poolAlarmHi;
+  std::vector<sim::Event> drained;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
   std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
   game::cam cam;                              // the last mission-chart camera
@@ -127,6 +133,22 @@ struct Game {
   void drainAttract();
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
   void trace(std::string_view text) const;
+  // Feedback: sound, the alarm, the chart effects, the cruise-log card and the banner.
+  void initAudio();
+  voicePool makePool(const pcmBuffer& buffer);
+  // Plays the sound of this very buffer, unless muted or without audio.
+  void sfx(const pcmBuffer& buffer);
+  // Each sound's pool with its buffer: ping, fire, blast, nuke, low and high alarm.
+  std::array<std::pair<voicePool*, const pcmBuffer*>, 6> soundBanks();
+  // The alarm runs for at least level seconds and beeps at the next update.
+  void raiseAlarm(double level);
+  void setBanner(std::string_view text);
+  void traceUnknownEvent(const sim::Event& e) const;
+  // The chart's bursts and rings, painted after the entities.
+  void drawEffects(platform::Image& dst, const game::cam& c) const;
+  // The cruise-log card, while it is open.
+  void drawLog(platform::Image& dst) const;
+  void drawBanner(platform::Image& dst) const;
 
   // Text with its top-left corner at (x, y), in the small face of 10 x scale pixels.
   void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,

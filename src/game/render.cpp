@@ -61,7 +61,7 @@ void Game::Draw(platform::Image& screen) {
     if (mode == modeTitle || showsChart(viewMode)) drawWorld(*scene, *w, mode == modeMission);
     drawPlaceholder(*scene, *w);
   }
-  if (!banner.empty()) textCentered(*scene, banner, palette::amber, kScreenW / 2.0, 360, 2.2);
+  drawBanner(*scene);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
   captureScreenshots();
 }
@@ -87,7 +87,7 @@ void Game::drawPlaceholder(platform::Image& dst, const sim::World& w) {
   textTop(dst, paceText(paceIdx, sim::PaceHold(&w)), palette::amber, 40, 244, 1.6);
   if (paused) textCentered(dst, "PAUSED", palette::white, kScreenW / 2.0, 300, 3);
   if (help) textCentered(dst, "HELP", palette::white, kScreenW / 2.0, 420, 2);
-  if (logOpen) textCentered(dst, "CRUISE LOG", palette::white, kScreenW / 2.0, 460, 2);
+  drawLog(dst);
 }
 
 namespace {
@@ -357,6 +357,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   drawEntities(f);
   // Painted next, as their features arrive: the chart effects, the route
   // marks, the pace readout and the own track around the CPA readout.
+  drawEffects(dst, c);
   if (!mission) return;
   drawCPA(dst, w);
   if (viewMode == 0 && hw < kDotSpan) drawOwnRose(f);

@@ -1,8 +1,22 @@
+#include "sim/track.h"
+
+#include <cmath>
+
+#include "sim/journal.h"
 #include "sim/world.h"
 
 namespace sim {
 
-// The own boat's breadcrumb trail.
-void World::NoteTrack() {}
+void World::NoteTrack() {
+  if (Player == nullptr) return;
+  const Entity& own = *Player;
+  if (Track.empty()) {
+    Track.push_back(own.Pos);
+    return;
+  }
+  if (AtBase && std::abs(own.Speed) < kMooredSpeed) return;
+  if (Dist(Track.back(), own.Pos) < kTrackSpacing) return;
+  pushCapped(Track, kTrackPoints) = own.Pos;
+}
 
 }  // namespace sim

@@ -311,6 +311,8 @@ struct World {
   void recountMerchants();
   void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
                    double depth, double amount);
+  // Announces the alert band once each time the theatre's alert rises into a higher one.
+  void noteAlert();
 
   // The own boat: plant, self-noise, mast, towed array and the route pilot.
   void SetReactorMode(int mode);

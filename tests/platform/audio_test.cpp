@@ -5,28 +5,11 @@
 #include <string>
 #include <thread>
 
+#include "audio_driver.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
-
-// Runs a test with SDL's audio driver forced, restoring the environment after.
-class AudioDriver : public ::testing::Test {
- protected:
-  void use(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
-  void SetUp() override {
-    if (const char* was = std::getenv("SDL_AUDIODRIVER")) saved_ = was;
-  }
-  void TearDown() override {
-    if (saved_.empty())
-      unsetenv("SDL_AUDIODRIVER");
-    else
-      setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
-  }
-
- private:
-  std::string saved_;
-};
 
 std::vector<std::uint8_t> silence(double seconds) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(seconds * Audio::kSampleRate) * 4);

@@ -1,0 +1,250 @@
+// The event drain: every event a step leaves in a world's queue becomes the
+// feedback the player notices — a sound, a log line in a colour that grades
+// its urgency, the centre banner, the alarm, screen shake and chart effects.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+#include "game/format.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "sim/journal.h"
+
+namespace game {
+
+namespace {
+
+// Lines of the on-screen event log.
+constexpr std::size_t kLogLines = 7;
+
+// One chart effect as it starts.
+struct fxTemplate {
+  fxKind k;
+  double dur;     // seconds
+  double r0, r1;  // start and end radius, screen pixels
+  platform::Color col;
+};
+
+// The attract demo draws its effects a little fainter.
+constexpr fxTemplate kPingRing{fxRing, 3.2, 60, 3750, {64, 224, 255, 120}};
+constexpr fxTemplate kPingRingAttract{fxRing, 3.2, 60, 3750, {64, 224, 255, 90}};
+constexpr fxTemplate kExplosionBurst{fxBurst, 0.9, 14, 90, {255, 190, 80, 230}};
+constexpr fxTemplate kExplosionBurstAttract{fxBurst, 0.9, 14, 90, {255, 190, 80, 200}};
+constexpr fxTemplate kSunkBurst{fxBurst, 1.4, 20, 140, {255, 120, 40, 240}};
+constexpr fxTemplate kSunkBurstAttract{fxBurst, 1.4, 20, 140, {255, 120, 40, 220}};
+constexpr fxTemplate kNuclearFlash{fxBurst, 1.6, 20, 260, {255, 250, 220, 255}};
+constexpr fxTemplate kNuclearShock{fxRing, 2.4, 30, 640, {255, 230, 180, 160}};
+constexpr fxTemplate kBallisticFlash{fxBurst, 2.0, 30, 380, {255, 250, 220, 255}};
+constexpr fxTemplate kBallisticShock{fxRing, 3.0, 40, 900, {255, 220, 170, 150}};
+
+enum class bannerRule {
+  none,
+  message,       // the event's message, even an empty one
+  messageIfAny,  // the event's message when it has one
+  friendlyFire,  // the fixed friendly-fire warning
+  mooring,       // the mooring order naming the tender
+};
+
+// What one event type turns into.
+struct reaction {
+  std::string_view type;
+  pcmBuffer Game::*sound = nullptr;  // none: silent
+  platform::Color log = palette::dim;
+  bannerRule banner = bannerRule::none;
+  double alarm = 0;  // the alarm is raised to this level; 0 leaves it
+  // The shake grows by shake + shakePerAmount x the event's Amount, up to
+  // shakeCap; a cap of 0 leaves it.
+  double shake = 0, shakePerAmount = 0, shakeCap = 0;
+  bool ownPing = false;  // stamps the sonar's ping time; its ring is centred on the own boat
+  std::array<const fxTemplate*, 2> effects{};
+  const fxTemplate* attractEffect = nullptr;  // the demo's only feedback
+};
+
+using palette::amber, palette::cyan, palette::dim, palette::green, palette::red;
+
+// Every event type the world emits. Types without a reaction of their own get
+// the routine dim log line.
+constexpr reaction kReactions[] = {
+    {.type = "ping",
+     .sound = &Game::sndPing,
+     .log = cyan,
+     .ownPing = true,
+     .effects = {&kPingRing},
+     .attractEffect = &kPingRingAttract},
+    {.type = "sunk",
+     .sound = &Game::sndBlast,
+     .log = red,
+     .effects = {&kSunkBurst},
+     .attractEffect = &kSunkBurstAttract},
+    {.type = "explosion",
+     .sound = &Game::sndBlast,
+     .log = amber,
+     .effects = {&kExplosionBurst},
+     .attractEffect = &kExplosionBurstAttract},
+    {.type = "nuke",
+     .sound = &Game::sndNuke,
+     .log = amber,
+     .alarm = 3,
+     .shake = 18,
+     .shakeCap = 24,
+     .effects = {&kNuclearFlash, &kNuclearShock}},
+    {.type = "icbmburst",
+     .sound = &Game::sndNuke,
+     .log = amber,
+     .alarm = 3,
+     .shake = 22,
+     .shakeCap = 28,
+     .effects = {&kBallisticFlash, &kBallisticShock}},
+    {.type = "hullhit",
+     .sound = &Game::sndBlast,
+     .log = red,
+     .shake = 3,
+     .shakePerAmount = 1.2,
+     .shakeCap = 14},
+    {.type = "friendlyfire",
+     .log = red,
+     .banner = bannerRule::friendlyFire,
+     .alarm = 2,
+     .shake = 6,
+     .shakeCap = 16},
+    {.type = "fire", .sound = &Game::sndFire, .log = amber},
+    {.type = "missile", .sound = &Game::sndFire, .log = cyan},
+    {.type = "dud", .sound = &Game::sndAlarm},
+    {.type = "misfire", .sound = &Game::sndAlarm},
+    {.type = "grounded", .sound = &Game::sndAlarm},
+    {.type = "mast", .sound = &Game::sndPing, .log = cyan},
+    {.type = "docked", .sound = &Game::sndPing, .log = cyan},
+    {.type = "sortie", .sound = &Game::sndPing, .log = cyan},
+    {.type = "tasking", .sound = &Game::sndPing, .log = cyan, .banner = bannerRule::message},
+    {.type = "mooring", .sound = &Game::sndPing, .log = cyan, .banner = bannerRule::mooring},
+    {.type = "resupply", .sound = &Game::sndPing, .log = green, .banner = bannerRule::message},
+    {.type = "convoyout", .sound = &Game::sndPing, .log = amber},
+    {.type = "hunterout", .sound = &Game::sndPing, .log = red, .alarm = 1.4},
+    {.type = "intercept", .sound = &Game::sndBlast, .log = green, .banner = bannerRule::message},
+    {.type = "fleet", .log = cyan, .banner = bannerRule::messageIfAny},
+    {.type = "alert", .log = amber, .banner = bannerRule::messageIfAny},
+    {.type = "transit", .log = cyan, .banner = bannerRule::message},
+    {.type = "blueout", .log = cyan},
+    {.type = "wave", .log = green, .banner = bannerRule::message},
+    {.type = "waveclear", .log = green, .banner = bannerRule::message},
+    {.type = "victory", .log = green, .banner = bannerRule::message},
+    {.type = "solution", .log = green},
+    {.type = "track", .log = amber},
+    {.type = "rfbuild", .log = amber},
+    {.type = "dcwarn", .log = amber, .alarm = 1.2},
+    {.type = "inbound", .log = red, .banner = bannerRule::message, .alarm = 2.5},
+    {.type = "torpedo", .log = red, .alarm = 2.5},
+    {.type = "detected", .log = red, .alarm = 2.5},
+    {.type = "rfacquire", .log = red, .alarm = 2.2},
+    {.type = "basedead", .log = red, .banner = bannerRule::message, .alarm = 1.6},
+    {.type = "defeat", .log = red, .banner = bannerRule::message},
+    {.type = "array"},
+    {.type = "decoy"},
+    {.type = "deflected"},
+};
+
+const reaction* reactionTo(std::string_view type) {
+  auto it = std::ranges::find(kReactions, type, &reaction::type);
+  return it == std::end(kReactions) ? nullptr : &*it;
+}
+
+void addEffect(std::vector<fx>& effects, const fxTemplate& t, sim::Vec2 at) {
+  effects.push_back({t.k, at.X, at.Y, 0, t.dur, t.r0, t.r1, t.col});
+}
+
+// Where an event's effects are centred: the own boat for its ping.
+sim::Vec2 effectCentre(const reaction& r, const sim::Event& e, const sim::World& w) {
+  return r.ownPing && w.Player != nullptr ? w.Player->Pos : e.Pos;
+}
+
+// The centre banner an event raises, if any.
+void announce(Game& g, bannerRule rule, const sim::Event& e) {
+  switch (rule) {
+    case bannerRule::none:
+      return;
+    case bannerRule::messageIfAny:
+      if (!e.Msg.empty()) g.setBanner(e.Msg);
+      return;
+    case bannerRule::message:
+      g.setBanner(e.Msg);
+      return;
+    case bannerRule::friendlyFire:
+      g.setBanner("FRIENDLY FIRE — CHECK YOUR TARGETS");
+      return;
+    case bannerRule::mooring:
+      g.setBanner("MOORING UP " + std::string(tenderName(e.Pos)) + " — ALL STOP TO TAKE LOAD");
+      return;
+  }
+}
+
+void react(Game& g, const reaction& r, const sim::Event& e, const sim::World& w) {
+  if (r.sound != nullptr) g.sfx(g.*(r.sound));
+  if (r.ownPing) g.sonarPing = w.T;
+  for (const fxTemplate* t : r.effects) {
+    if (t != nullptr) addEffect(g.fx, *t, effectCentre(r, e, w));
+  }
+  if (r.alarm > 0) g.raiseAlarm(r.alarm);
+  if (r.shakeCap > 0) {
+    double amount = std::isfinite(e.Amount) ? e.Amount : 0;
+    g.shake = std::min(g.shake + r.shake + r.shakePerAmount * amount, r.shakeCap);
+  }
+  announce(g, r.banner, e);
+  // A fleet message already on the log (a sitrep asked for with K) is not repeated.
+  bool repeat = e.Type == "fleet" && !g.log.empty() && g.log.back().s == e.Msg;
+  if (!repeat) g.pushLog(&w, e.Msg, r.log);
+}
+
+}  // namespace
+
+void Game::drain(sim::World& w) {
+  drained.swap(w.events);
+  for (const sim::Event& e : drained) {
+    if (const reaction* r = reactionTo(e.Type))
+      react(*this, *r, e, w);
+    else
+      traceUnknownEvent(e);
+  }
+  drained.clear();
+}
+
+void Game::drainAttract() {
+  sim::World& w = *attract;
+  drained.swap(w.events);
+  for (const sim::Event& e : drained) {
+    const reaction* r = reactionTo(e.Type);
+    if (r == nullptr)
+      traceUnknownEvent(e);
+    else if (r->attractEffect != nullptr)
+      addEffect(fx, *r->attractEffect, effectCentre(*r, e, w));
+  }
+  drained.clear();
+}
+
+void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
+  if (w == nullptr || text.empty()) return;
+  auto secs = static_cast<long>(w->T);
+  logLine& line = sim::pushCapped(log, kLogLines);
+  line.t = format("%02ld:%02ld", secs / 60, secs % 60);
+  line.s.assign(text);
+  line.c = c;
+}
+
+void Game::raiseAlarm(double level) {
+  alarm = std::max(alarm, level);
+  alarmBeep = 0;
+}
+
+void Game::setBanner(std::string_view text) {
+  banner.assign(text);
+  banAgo = 0;
+}
+
+void Game::traceUnknownEvent(const sim::Event& e) const {
+  if (!tracer) return;
+  trace(format("drain: unknown event type \"%.*s\" ignored (%s)", static_cast<int>(e.Type.size()),
+               e.Type.data(), e.Msg.c_str()));
+}
+
+}  // namespace game

@@ -1,0 +1,307 @@
+// The event drain: each event type's sound, log line, banner, alarm, shake
+// and chart effects, the attract world's effects-only drain, and the
+// feedback seen through a Game driven frame by frame.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio_fixture.h"
+#include "game/game.h"
+#include "game/logcard.h"
+#include "game/palette.h"
+
+namespace game {
+namespace {
+
+using platform::Color;
+
+constexpr sim::Vec2 kWhere{119.31, 12.21};  // a little north-east of the TENDER FRONT berth
+constexpr double kAmount = 5;
+
+struct Effect {
+  fxKind k;
+  double dur, r0, r1;
+  Color col;
+};
+
+struct Reaction {
+  std::string_view type;
+  pcmBuffer Game::*sound;  // nullptr: silent
+  Color log;
+  const char* banner;  // nullptr: unchanged; "" for the event's own message
+  double alarm;
+  double shake;
+  std::vector<Effect> effects;
+  std::optional<Effect> attract;
+};
+
+constexpr Color kCyan{64, 224, 255, 255}, kRed{255, 70, 70, 255}, kAmber{255, 180, 46, 255},
+    kGreen{60, 255, 150, 255}, kDim{120, 160, 185, 220};
+const Effect kPing{fxRing, 3.2, 60, 3750, {64, 224, 255, 120}};
+const Effect kExplosion{fxBurst, 0.9, 14, 90, {255, 190, 80, 230}};
+const Effect kSunk{fxBurst, 1.4, 20, 140, {255, 120, 40, 240}};
+const Effect kNukeFlash{fxBurst, 1.6, 20, 260, {255, 250, 220, 255}};
+const Effect kNukeRing{fxRing, 2.4, 30, 640, {255, 230, 180, 160}};
+const Effect kBallisticFlash{fxBurst, 2.0, 30, 380, {255, 250, 220, 255}};
+const Effect kBallisticRing{fxRing, 3.0, 40, 900, {255, 220, 170, 150}};
+
+// Every event type the world emits, and what the player gets from it.
+const std::vector<Reaction>& reactions() {
+  static const std::vector<Reaction> rows = {
+      {"ping",
+       &Game::sndPing,
+       kCyan,
+       nullptr,
+       0,
+       0,
+       {kPing},
+       Effect{fxRing, 3.2, 60, 3750, {64, 224, 255, 90}}},
+      {"sunk",
+       &Game::sndBlast,
+       kRed,
+       nullptr,
+       0,
+       0,
+       {kSunk},
+       Effect{fxBurst, 1.4, 20, 140, {255, 120, 40, 220}}},
+      {"explosion",
+       &Game::sndBlast,
+       kAmber,
+       nullptr,
+       0,
+       0,
+       {kExplosion},
+       Effect{fxBurst, 0.9, 14, 90, {255, 190, 80, 200}}},
+      {"nuke", &Game::sndNuke, kAmber, nullptr, 3, 18, {kNukeFlash, kNukeRing}, {}},
+      {"icbmburst", &Game::sndNuke, kAmber, nullptr, 3, 22, {kBallisticFlash, kBallisticRing}, {}},
+      {"hullhit", &Game::sndBlast, kRed, nullptr, 0, 3 + 1.2 * kAmount, {}, {}},
+      {"friendlyfire", nullptr, kRed, "FRIENDLY FIRE — CHECK YOUR TARGETS", 2, 6, {}, {}},
+      {"fire", &Game::sndFire, kAmber, nullptr, 0, 0, {}, {}},
+      {"missile", &Game::sndFire, kCyan, nullptr, 0, 0, {}, {}},
+      {"dud", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {"misfire", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {"grounded", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {"mast", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {"docked", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {"sortie", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {"tasking", &Game::sndPing, kCyan, "", 0, 0, {}, {}},
+      {"mooring",
+       &Game::sndPing,
+       kCyan,
+       "MOORING UP TENDER FRONT — ALL STOP TO TAKE LOAD",
+       0,
+       0,
+       {},
+       {}},
+      {"resupply", &Game::sndPing, kGreen, "", 0, 0, {}, {}},
+      {"convoyout", &Game::sndPing, kAmber, nullptr, 0, 0, {}, {}},
+      {"hunterout", &Game::sndPing, kRed, nullptr, 1.4, 0, {}, {}},
+      {"intercept", &Game::sndBlast, kGreen, "", 0, 0, {}, {}},
+      {"fleet", nullptr, kCyan, "", 0, 0, {}, {}},
+      {"alert", nullptr, kAmber, "", 0, 0, {}, {}},
+      {"transit", nullptr, kCyan, "", 0, 0, {}, {}},
+      {"blueout", nullptr, kCyan, nullptr, 0, 0, {}, {}},
+      {"wave", nullptr, kGreen, "", 0, 0, {}, {}},
+      {"waveclear", nullptr, kGreen, "", 0, 0, {}, {}},
+      {"victory", nullptr, kGreen, "", 0, 0, {}, {}},
+      {"solution", nullptr, kGreen, nullptr, 0, 0, {}, {}},
+      {"track", nullptr, kAmber, nullptr, 0, 0, {}, {}},
+      {"rfbuild", nullptr, kAmber, nullptr, 0, 0, {}, {}},
+      {"dcwarn", nullptr, kAmber, nullptr, 1.2, 0, {}, {}},
+      {"inbound", nullptr, kRed, "", 2.5, 0, {}, {}},
+      {"torpedo", nullptr, kRed, nullptr, 2.5, 0, {}, {}},
+      {"detected", nullptr, kRed, nullptr, 2.5, 0, {}, {}},
+      {"rfacquire", nullptr, kRed, nullptr, 2.2, 0, {}, {}},
+      {"basedead", nullptr, kRed, "", 1.6, 0, {}, {}},
+      {"defeat", nullptr, kRed, "", 0, 0, {}, {}},
+      {"array", nullptr, kDim, nullptr, 0, 0, {}, {}},
+      {"decoy", nullptr, kDim, nullptr, 0, 0, {}, {}},
+      {"deflected", nullptr, kDim, nullptr, 0, 0, {}, {}},
+  };
+  return rows;
+}
+
+class Drain : public AudioDriver {
+ protected:
+  std::unique_ptr<Game> g;
+  sim::World* w = nullptr;
+  std::vector<std::string> traced;
+
+  void SetUp() override {
+    AudioDriver::SetUp();
+    g = bootGame(CaptureFlags{.dbg = true},
+                 [this](std::string_view line) { traced.emplace_back(line); });
+    g->newMission(7);
+    w = g->world.get();
+    w->SetClock(125.5);
+  }
+  // A calm shell: no effects, log, alarm, shake or ping, a stale banner and no sound.
+  void calm() {
+    g->fx.clear();
+    g->log.clear();
+    g->banner = "EARLIER NEWS";
+    g->banAgo = 3;
+    g->alarm = 0;
+    g->alarmBeep = 0.5;
+    g->shake = 0;
+    g->sonarPing = 0;
+    hushAll(*g);
+  }
+  void emit(sim::World& world, std::string_view type, std::string msg, double amount = kAmount) {
+    world.emit(type, kWhere, 40, amount, 0, std::move(msg));
+  }
+  void expectEffect(const game::fx& got, const Effect& want, sim::Vec2 at, std::string_view type) {
+    EXPECT_EQ(got.k, want.k) << type;
+    EXPECT_EQ(got.dur, want.dur) << type;
+    EXPECT_EQ(got.r0, want.r0) << type;
+    EXPECT_EQ(got.r1, want.r1) << type;
+    EXPECT_EQ(got.col, want.col) << type;
+    EXPECT_EQ(got.age, 0) << type;
+    EXPECT_EQ((sim::Vec2{got.x, got.y}), at) << type;
+  }
+};
+
+TEST_F(Drain, EveryEventTypeGetsItsOwnFeedback) {
+  for (const Reaction& r : reactions()) {
+    calm();
+    std::string msg = "NEWS OF " + std::string(r.type);
+    emit(*w, r.type, msg);
+    g->drain(*w);
+    EXPECT_TRUE(w->events.empty()) << r.type;
+
+    for (auto [pool, buffer] : g->soundBanks()) {
+      bool asked = r.sound != nullptr && buffer == &(g.get()->*r.sound);
+      EXPECT_EQ(voicesPlaying(*pool), asked ? 1 : 0) << r.type;
+    }
+    ASSERT_EQ(g->log.size(), 1u) << r.type;
+    EXPECT_EQ(g->log[0].t, "02:05") << r.type;
+    EXPECT_EQ(g->log[0].s, msg) << r.type;
+    EXPECT_EQ(g->log[0].c, r.log) << r.type;
+    if (r.banner == nullptr) {
+      EXPECT_EQ(g->banner, "EARLIER NEWS") << r.type;
+      EXPECT_EQ(g->banAgo, 3) << r.type;
+    } else {
+      EXPECT_EQ(g->banner, *r.banner ? std::string(r.banner) : msg) << r.type;
+      EXPECT_EQ(g->banAgo, 0) << r.type;
+    }
+    EXPECT_EQ(g->alarm, r.alarm) << r.type;
+    EXPECT_EQ(g->alarmBeep, r.alarm > 0 ? 0 : 0.5) << r.type << ": a raised alarm beeps at once";
+    EXPECT_DOUBLE_EQ(g->shake, r.shake) << r.type;
+    ASSERT_EQ(g->fx.size(), r.effects.size()) << r.type;
+    sim::Vec2 at = r.type == "ping" ? w->Player->Pos : kWhere;
+    for (std::size_t i = 0; i < r.effects.size(); ++i)
+      expectEffect(g->fx[i], r.effects[i], at, r.type);
+    EXPECT_EQ(g->sonarPing, r.type == "ping" ? w->T : 0) << r.type;
+  }
+}
+
+TEST_F(Drain, TheAttractWorldOnlyGetsItsEffects) {
+  sim::World& demo = *g->attract;
+  for (const Reaction& r : reactions()) {
+    calm();
+    emit(demo, r.type, "DEMO NEWS");
+    g->drainAttract();
+    EXPECT_TRUE(demo.events.empty()) << r.type;
+    for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0) << r.type;
+    EXPECT_TRUE(g->log.empty()) << r.type;
+    EXPECT_EQ(g->banner, "EARLIER NEWS") << r.type;
+    EXPECT_EQ(g->alarm, 0) << r.type;
+    EXPECT_EQ(g->shake, 0) << r.type;
+    ASSERT_EQ(g->fx.size(), r.attract ? 1u : 0u) << r.type;
+    if (r.attract)
+      expectEffect(g->fx[0], *r.attract, r.type == "ping" ? demo.Player->Pos : kWhere, r.type);
+  }
+}
+
+TEST_F(Drain, AnUnknownEventIsTracedAndSkipped) {
+  calm();
+  emit(*w, "kraken", "SEA MONSTER");
+  emit(*w, "sunk", "CORVETTE SUNK — 500 PTS");
+  g->drain(*w);
+  ASSERT_EQ(g->log.size(), 1u);
+  EXPECT_EQ(g->log[0].s, "CORVETTE SUNK — 500 PTS");
+  ASSERT_FALSE(traced.empty());
+  EXPECT_EQ(traced.back(), "drain: unknown event type \"kraken\" ignored (SEA MONSTER)");
+  emit(*g->attract, "kraken", "");
+  g->drainAttract();
+  EXPECT_EQ(traced.back(), "drain: unknown event type \"kraken\" ignored ()");
+}
+
+TEST_F(Drain, FleetMessagesAreNotRepeated) {
+  calm();
+  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
+  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
+  g->drain(*w);
+  EXPECT_EQ(g->log.size(), 1u);
+  emit(*w, "track", "SONAR TRACK — FORMING");
+  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
+  g->drain(*w);
+  EXPECT_EQ(g->log.size(), 3u);
+}
+
+TEST_F(Drain, EmptyMessagesLeaveTheBannerExceptForTasking) {
+  for (std::string_view type : {"fleet", "alert"}) {
+    calm();
+    emit(*w, type, "");
+    g->drain(*w);
+    EXPECT_EQ(g->banner, "EARLIER NEWS") << type;
+    EXPECT_TRUE(g->log.empty()) << type;
+  }
+  calm();
+  emit(*w, "tasking", "");
+  g->drain(*w);
+  EXPECT_EQ(g->banner, "");
+  EXPECT_TRUE(g->log.empty());
+}
+
+TEST_F(Drain, ShakeAndAlarmAreRaisedUpToTheirCaps) {
+  calm();
+  emit(*w, "hullhit", "HULL HIT — DEPTH CHARGE", 16);
+  g->drain(*w);
+  EXPECT_EQ(g->shake, 14) << "3 + 19.2, capped";
+  emit(*w, "nuke", "NUCLEAR DETONATION — AREA KILL");
+  g->drain(*w);
+  EXPECT_EQ(g->shake, 24);
+
+  calm();
+  g->alarm = 1.2;
+  emit(*w, "nuke", "NUCLEAR DETONATION — AREA KILL");
+  g->drain(*w);
+  EXPECT_EQ(g->alarm, 3);
+  EXPECT_EQ(g->alarmBeep, 0);
+  g->alarmBeep = 0.3;
+  emit(*w, "dcwarn", "DC SPLOUT — TURN AWAY");
+  g->drain(*w);
+  EXPECT_EQ(g->alarm, 3) << "a lesser alarm leaves a running one";
+  EXPECT_EQ(g->alarmBeep, 0) << "but restarts its beep";
+}
+
+TEST_F(Drain, TheLogKeepsSevenStampedLines) {
+  calm();
+  w->SetClock(3725.9);
+  for (int i = 1; i <= 9; ++i) emit(*w, "track", "LINE " + std::to_string(i));
+  g->drain(*w);
+  ASSERT_EQ(g->log.size(), 7u);
+  EXPECT_EQ(g->log.front().s, "LINE 3");
+  EXPECT_EQ(g->log.back().s, "LINE 9");
+  EXPECT_EQ(g->log.back().t, "62:05");
+  g->pushLog(nullptr, "NO WORLD", kCyan);
+  g->pushLog(w, "", kCyan);
+  EXPECT_EQ(g->log.back().s, "LINE 9");
+}
+
+TEST(MissionClock, StartsAtSixOnDayZero) {
+  struct Case {
+    double t;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "D+00 06:00"}, Case{64800, "D+01 00:00"},
+                        Case{64799.9, "D+00 23:59"}, Case{3725.9, "D+00 07:02"}}) {
+    EXPECT_EQ(missionClock(c.t), c.text) << c.t;
+  }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,174 @@
+// The feedback a player sees and hears, through a Game driven frame by frame:
+// an event in the mission world reaches the log, the banner and the chart in
+// the next frame; the alarm beeps and runs down; M mutes; L opens the cruise
+// log. With BRINEWOLF_SHOTS naming a folder, the frames are also saved there
+// as the README's pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "audio_fixture.h"
+#include "game/game.h"
+#include "sim/geo.h"
+
+namespace game {
+namespace {
+
+using platform::Key;
+
+// Where the own boat sits on the mission chart.
+constexpr int kBoatX = 640, kBoatY = 419;
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+template <typename Pred>
+int countPixels(const platform::Image& img, Box b, Pred pred) {
+  int n = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) n += pred(img.pixel(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool bannerYellow(platform::Color c) {
+  return c.r > 200 && c.g > 180 && c.b > 90 && c.b < 190;
+}
+bool cyanText(platform::Color c) {
+  return c.r < 120 && c.g > 180 && c.b > 220;
+}
+bool whiteText(platform::Color c) {
+  return c.r > 180 && c.g > 200 && c.b > 210;
+}
+
+class Frames : public AudioDriver {
+ protected:
+  std::unique_ptr<Game> g;
+  platform::Image screen{kScreenW, kScreenH};
+
+  void SetUp() override {
+    AudioDriver::SetUp();
+    g = bootGame(CaptureFlags{}, {});
+    frame({Key::Enter});
+    ASSERT_EQ(g->mode, modeMission);
+  }
+  void frame(std::initializer_list<Key> just = {}) {
+    platform::InputState in;
+    for (Key k : just) in.press(k);
+    g->Update(in);
+  }
+  const platform::Image& draw() {
+    g->Draw(screen);
+    return screen;
+  }
+  sim::World& w() { return *g->world; }
+  sim::Vec2 offBoat(double east, double north) { return sim::Shift(w().Player->Pos, east, north); }
+  // Saves the frame as a README picture when asked to.
+  void keep(const char* name) {
+    const char* dir = std::getenv("BRINEWOLF_SHOTS");
+    if (dir == nullptr) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(dumpPNG(screen, (std::filesystem::path(dir) / name).string()), "");
+  }
+};
+
+TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
+  const std::string orders = "NAVAL COMMAND: STRIKE TASK DELTA — OBJECTIVE KOMPAS";
+  // Right of where the opening banner's text ends, inside the new one's.
+  const Box bannerTail{740, 52, 800, 70};
+  const int burstX = kBoatX + 92;  // 400 m east at 3400 m across 784 px
+  auto sunkOrange = [](platform::Color c) {
+    return c.r > 230 && c.g > 100 && c.g < 150 && c.b < 90;
+  };
+  draw();
+  EXPECT_EQ(countPixels(screen, bannerTail, bannerYellow), 0);
+  EXPECT_FALSE(sunkOrange(screen.pixel(burstX, kBoatY)));
+
+  w().emit("sunk", offBoat(400, 0), 0, 0, sim::Kind::Corvette, "CORVETTE SUNK — 500 PTS");
+  w().emit("explosion", offBoat(-250, 300), 40, 0, sim::Kind::DepthCharge, "");
+  w().emit("tasking", {}, 0, 0, 0, orders);
+  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  frame();
+  ASSERT_FALSE(g->log.empty());
+  EXPECT_EQ(g->log[g->log.size() - 3].s, "CORVETTE SUNK — 500 PTS");
+  EXPECT_EQ(g->log.back().s, "ACTIVE PING — LIT UP");
+  EXPECT_EQ(g->banner, orders);
+  draw();
+  EXPECT_TRUE(sunkOrange(screen.pixel(burstX, kBoatY))) << "the sunk burst over the wreck";
+  EXPECT_GT(countPixels(screen, bannerTail, bannerYellow), 20) << "the longer banner";
+  for (int i = 0; i < 20; ++i) frame();
+  draw();
+  keep("chart-burst.png");
+  for (int i = 0; i < 70; ++i) frame();
+  draw();
+  EXPECT_FALSE(sunkOrange(screen.pixel(burstX, kBoatY))) << "gone after 1.4 s";
+}
+
+TEST_F(Frames, TheAlarmBeepsFasterWhileUrgentThenRunsDown) {
+  w().emit("torpedo", {}, 0, 0, sim::Kind::Corvette, "TORPEDO IN THE WATER");
+  frame();
+  ASSERT_EQ(g->alarm, 2.5);
+  std::string beeps;
+  for (int i = 0; i < 240; ++i) {
+    double before = g->alarmBeep;
+    hushAll(*g);
+    frame();
+    if (g->alarmBeep <= before) continue;
+    bool urgent = voicesPlaying(g->poolAlarmHi) == 1;
+    bool calm = voicesPlaying(g->poolAlarm) == 1;
+    ASSERT_NE(urgent, calm) << "frame " << i;
+    beeps += urgent ? 'H' : 'L';
+  }
+  EXPECT_EQ(beeps, "HHLLL");
+  EXPECT_EQ(g->alarm, 0);
+}
+
+TEST_F(Frames, MMutesEverythingAndMAgainRestoresIt) {
+  frame({Key::M});
+  ASSERT_TRUE(g->muted);
+  hushAll(*g);
+  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit("hunterout", {}, 0, 0, sim::Kind::Corvette, "HUNTER OUT — SUBIC BAY");
+  for (int i = 0; i < 5; ++i) frame();
+  for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
+  EXPECT_EQ(g->log.back().s, "HUNTER OUT — SUBIC BAY") << "the rest of the feedback stays";
+  frame({Key::M});
+  ASSERT_FALSE(g->muted);
+  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  frame();
+  EXPECT_EQ(voicesPlaying(g->poolPing), 1);
+}
+
+TEST_F(Frames, LOpensTheCruiseLogCardAndLClosesIt) {
+  const char* entries[][2] = {
+      {"sortie", "SORTIE — TENDER FRONT"},          {"tasking", "TASKED: OBJECTIVE KOMPAS"},
+      {"fleet", "FLEET — TENSION. TRACK HOSTILES"}, {"convoyout", "CONVOY OUT — CALAMIAN PASSAGE"},
+      {"alert", "ALERT WARM — TRAFFIC QUICKENING"}, {"sunk", "MERCHANT SINKING — 800 PTS"},
+      {"rfacquire", "DF'D — SIGINT FIX ON US"},     {"sunk", "CORVETTE SUNK — 500 PTS"},
+      {"fleet", "FLEET — WAR. QUOTA IS TEN"},       {"intercept", "INTERCEPT — INBOUND DESTROYED"},
+  };
+  for (int i = 0; i < 10; ++i) {
+    w().SetClock(1800.0 * i + 240);
+    w().emit(entries[i][0], {}, 0, 0, 0, entries[i][1]);
+  }
+  const Box title{272, 80, 420, 98}, firstLine{272, 116, 700, 131};
+  draw();
+  EXPECT_EQ(countPixels(screen, title, cyanText), 0);
+  frame({Key::L});
+  ASSERT_TRUE(g->logOpen);
+  draw();
+  EXPECT_GT(countPixels(screen, title, cyanText), 30) << "CRUISE LOG";
+  EXPECT_GT(countPixels(screen, firstLine, whiteText), 100) << "the first journal line";
+  EXPECT_EQ(screen.pixel(260, 700), (platform::Color{6, 22, 39, 255}))
+      << "the card over the darkened chart";
+  keep("cruise-log.png");
+  frame({Key::L});
+  EXPECT_FALSE(g->logOpen);
+  draw();
+  EXPECT_EQ(countPixels(screen, title, cyanText), 0);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,192 @@
+// The synthesized sounds and the voice pools that play them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "audio_fixture.h"
+#include "game/assets.h"
+#include "game/game.h"
+
+namespace game {
+namespace {
+
+int sampleAt(const pcmBuffer& pcm, std::size_t i, int channel = 0) {
+  std::size_t at = 4 * i + 2 * static_cast<std::size_t>(channel);
+  return static_cast<std::int16_t>(pcm[at] | pcm[at + 1] << 8);
+}
+
+std::uint64_t fnv1a(const pcmBuffer& pcm) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : pcm) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+struct SoundCase {
+  const char* name;
+  pcmBuffer (*make)();
+  std::size_t samples;
+  int minPeak;    // the sound is clearly audible
+  double crackS;  // the opening crack may drive the mix to full scale this long, seconds
+  std::uint64_t digest;
+};
+
+pcmBuffer lowAlarm() {
+  return wavAlarm(false);
+}
+pcmBuffer highAlarm() {
+  return wavAlarm(true);
+}
+
+const SoundCase kSounds[] = {
+    {"ping", wavSonarPing, 26460, 20000, 0, 6726066987243291749ull},
+    {"fire", wavFire, 35280, 8000, 0, 5713032438891316245ull},
+    {"blast", wavBlast, 48510, 20000, 0.1, 15502565700579702897ull},
+    {"nuke", wavNuke, 202859, 20000, 0.1, 4048530825933115393ull},
+    {"low alarm", lowAlarm, 7056, 8900, 0, 467869768130177725ull},
+    {"high alarm", highAlarm, 4851, 8900, 0, 15798722872689238825ull},
+};
+
+TEST(Sounds, HaveTheirLengthsAndLevelsAndAreTheSameOnEveryRun) {
+  for (const SoundCase& s : kSounds) {
+    const pcmBuffer pcm = s.make();
+    ASSERT_EQ(pcm.size(), 4 * s.samples) << s.name;
+    int peak = 0, clippedLate = 0;
+    for (std::size_t i = 0; i < s.samples; ++i) {
+      int v = sampleAt(pcm, i);
+      ASSERT_EQ(sampleAt(pcm, i, 1), v) << s.name << ": both channels equal";
+      peak = std::max(peak, std::abs(v));
+      if (std::abs(v) >= 32000 && i >= s.crackS * 44100) ++clippedLate;
+    }
+    EXPECT_LE(peak, 32000) << s.name;
+    EXPECT_GE(peak, s.minPeak) << s.name;
+    EXPECT_EQ(clippedLate, 0) << s.name << ": nothing clips after the crack";
+    EXPECT_EQ(s.make(), pcm) << s.name;
+    EXPECT_EQ(fnv1a(pcm), s.digest) << s.name;
+  }
+}
+
+TEST(Sounds, PcmIsClampedScaledLittleEndianStereo) {
+  struct Case {
+    double in;
+    int out;
+  };
+  const Case cases[] = {
+      {0, 0},       {0.5, 16000},     {-0.5, -16000}, {1, 32000},        {1.5, 32000},
+      {-2, -32000}, {0.99999, 31999}, {-0.00002, 0},  {std::nan(""), 0}, {INFINITY, 0}};
+  for (const Case& c : cases) {
+    const double one[] = {c.in};
+    const pcmBuffer pcm = playerPCM(one);
+    ASSERT_EQ(pcm.size(), 4u);
+    EXPECT_EQ(sampleAt(pcm, 0, 0), c.out) << c.in;
+    EXPECT_EQ(sampleAt(pcm, 0, 1), c.out) << c.in;
+  }
+  const double half[] = {0.5};
+  EXPECT_EQ(playerPCM(half), (pcmBuffer{0x80, 0x3e, 0x80, 0x3e}));  // 16000 = 0x3e80
+}
+
+TEST(Sounds, TheLaunchFallsSilentAt0571Seconds) {
+  const pcmBuffer pcm = wavFire();
+  const std::size_t silentFrom = 25200;  // 0.8 s / 1.4 of 44100 samples a second
+  EXPECT_NE(sampleAt(pcm, silentFrom - 400), 0);
+  for (std::size_t i = silentFrom; i < 35280; ++i) ASSERT_EQ(sampleAt(pcm, i), 0) << i;
+}
+
+// Sign changes of the square wave in a stretch of the beep: twice its tone per second.
+int signChanges(const pcmBuffer& pcm, std::size_t from, std::size_t to) {
+  int changes = 0;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    int a = sampleAt(pcm, i - 1), b = sampleAt(pcm, i);
+    if ((a > 0 && b < 0) || (a < 0 && b > 0)) ++changes;
+  }
+  return changes;
+}
+
+TEST(Sounds, AlarmBeepsStepDownBetweenTheirTwoTones) {
+  struct Case {
+    bool high;
+    std::size_t samples;
+    double f1, f2;
+  };
+  for (const Case& c : {Case{false, 7056, 740, 520}, Case{true, 4851, 1320, 980}}) {
+    const pcmBuffer pcm = wavAlarm(c.high);
+    const std::size_t half = c.samples / 2;
+    const double halfS = half / 44100.0;
+    EXPECT_NEAR(signChanges(pcm, 1, half), 2 * c.f1 * halfS, 2) << c.high;
+    EXPECT_NEAR(signChanges(pcm, half, c.samples - 1), 2 * c.f2 * halfS, 2) << c.high;
+    // A half-sine envelope: loudest in the middle, 0.28 of full scale.
+    EXPECT_NEAR(std::abs(sampleAt(pcm, half)), 0.28 * 32000, 2) << c.high;
+    EXPECT_LT(std::abs(sampleAt(pcm, 10)), 200) << c.high;
+  }
+}
+
+using VoicePools = AudioDriver;
+
+TEST_F(VoicePools, RapidRepeatsOverlapThenStealInTurn) {
+  Game g;
+  g.initAudio();
+  ASSERT_TRUE(g.ctx && g.ctx->live());
+  ASSERT_EQ(g.poolPing.players.size(), 4u);
+  for (int i = 1; i <= 4; ++i) {
+    g.sfx(g.sndPing);
+    EXPECT_EQ(voicesPlaying(g.poolPing), i) << "the earlier pings keep sounding";
+  }
+  EXPECT_EQ(g.poolPing.steal, 0);
+  g.sfx(g.sndPing);  // restarts voice 0
+  g.sfx(g.sndPing);  // then voice 1
+  EXPECT_EQ(g.poolPing.steal, 2);
+  EXPECT_EQ(voicesPlaying(g.poolPing), 4);
+  EXPECT_EQ(voicesPlaying(g.poolBlast), 0) << "each sound has its own voices";
+}
+
+TEST_F(VoicePools, SoundsAreAskedForByTheirBufferItself) {
+  Game g;
+  g.initAudio();
+  for (auto [pool, buffer] : g.soundBanks()) {
+    hushAll(g);
+    g.sfx(*buffer);
+    for (auto [other, otherBuffer] : g.soundBanks())
+      EXPECT_EQ(voicesPlaying(*other), other == pool ? 1 : 0);
+  }
+  hushAll(g);
+  const pcmBuffer copy = g.sndPing;  // equal bytes, but not the game's buffer
+  g.sfx(copy);
+  g.sfx({});
+  for (auto [pool, buffer] : g.soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
+}
+
+TEST_F(VoicePools, MutedPlaysNothingAndStealsNoVoice) {
+  Game g;
+  g.initAudio();
+  g.muted = true;
+  for (int i = 0; i < 6; ++i) g.sfx(g.sndPing);
+  EXPECT_EQ(voicesPlaying(g.poolPing), 0);
+  EXPECT_EQ(g.poolPing.steal, 0);
+  g.muted = false;
+  g.sfx(g.sndPing);
+  EXPECT_EQ(voicesPlaying(g.poolPing), 1);
+}
+
+TEST_F(VoicePools, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
+  use("no-such-driver");
+  std::vector<std::string> lines;
+  auto g = bootGame(CaptureFlags{.dbg = true},
+                    [&lines](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_TRUE(g->ctx);
+  EXPECT_FALSE(g->ctx->live());
+  EXPECT_EQ(g->sndNuke.size(), 4u * 202859) << "the sounds are still made";
+  platform::InputState enter;
+  enter.press(platform::Key::Enter);
+  g->Update(enter);
+  g->raiseAlarm(3);
+  for (int i = 0; i < 30; ++i) g->Update({});
+  g->sfx(g->sndBlast);
+  int audioLines = 0;
+  for (const std::string& l : lines) audioLines += l.rfind("audio:", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(audioLines, 1);
+  EXPECT_EQ(g->mode, modeMission);
+}
+
+}  // namespace
+}  // namespace game
