@@ -662,8 +662,7 @@ UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes) {
   rd("HasTerrain", hasTerrain);
   patrolSnap(rd, *w);
   rd("Player", own);
-  rd("Entities", list);
-  if (err.empty() && list.size() > kSnapMaxEntities) err = "patrol snapshot: too many entities";
+  if (rd.list("Entities", kSnapMaxEntities)) rd("Entities", list);
   if (!err.empty()) return {nullptr, err};
   if (std::string fault = worldFault(*w, list, own); !fault.empty()) {
     return {nullptr, "patrol snapshot: " + fault};
