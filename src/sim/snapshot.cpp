@@ -618,9 +618,8 @@ std::string readSource(const json& in, saveSource& src) {
 }  // namespace
 
 MarshalResult Marshal(const World* w) {
-  if (w == nullptr || w->rng.src == nullptr || w->Player == nullptr) {
-    return {{}, "patrol snapshot: no rng"};
-  }
+  if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
+  if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
   json rec = json::object();
   snapWriter out{rec};
   out("Version", kSnapshotVersion);
