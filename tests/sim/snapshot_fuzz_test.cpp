@@ -5,6 +5,8 @@
 // the test. The run's length comes from BRINEWOLF_FUZZ_SECONDS (default: a
 // minute under the sanitizers, a few seconds otherwise) and its seed from
 // BRINEWOLF_FUZZ_SEED; each case is named by (seed, case number).
+// BRINEWOLF_FUZZ_CORPUS names a folder to write the seed saves into, as the
+// starting corpus of the libFuzzer harness in tests/fuzz.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "busy_patrol.h"
 #include "sim/snapshot.h"
+#include "snapshot_fuzz_case.h"
 
 namespace sim {
 namespace {
@@ -99,22 +102,20 @@ struct mutator {
   }
 };
 
-// Loads one input; a world that loads must step, and save and load again.
-void exercise(const Bytes& input, long& loaded) {
-  UnmarshalResult r = Unmarshal(input);
-  if (!r.world) {
-    ASSERT_NE(r.err, "");
-    return;
+// Writes the seed saves as files, for a libFuzzer corpus.
+void writeCorpus(const char* dir, const std::vector<Bytes>& seeds) {
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream(std::string(dir) + "/seed-" + std::to_string(i) + ".sav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<long>(seeds[i].size()));
   }
-  ++loaded;
-  for (int i = 0; i < 3; ++i) r.world->Step({.Thrust = 0.5, .Ping = i == 1});
-  MarshalResult again = Marshal(r.world.get());
-  ASSERT_EQ(again.err, "");
-  ASSERT_NE(Unmarshal(again.bytes).world, nullptr) << Unmarshal(again.bytes).err;
 }
 
 TEST(SnapshotFuzz, RegressionInputsAreRefusedCleanly) {
-  for (const Bytes& input : regressionInputs()) EXPECT_EQ(Unmarshal(input).world, nullptr);
+  for (const Bytes& input : regressionInputs()) {
+    bool loaded = false;
+    EXPECT_EQ(testing::loaderFault(input, loaded), "");
+    EXPECT_FALSE(loaded);
+  }
 }
 
 TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
@@ -124,6 +125,7 @@ TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
   const auto seed = static_cast<std::uint64_t>(envNumber("BRINEWOLF_FUZZ_SEED", 20261215));
   const double seconds = envNumber("BRINEWOLF_FUZZ_SECONDS", kDefaultSeconds);
   const char* keep = std::getenv("BRINEWOLF_FUZZ_LAST");  // file that holds the case under test
+  if (const char* corpus = std::getenv("BRINEWOLF_FUZZ_CORPUS")) writeCorpus(corpus, seeds);
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
 
   long cases = 0, loaded = 0;
@@ -134,11 +136,12 @@ TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
       std::ofstream(keep, std::ios::binary | std::ios::trunc)
           .write(reinterpret_cast<const char*>(input.data()), static_cast<long>(input.size()));
     SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(cases));
-    exercise(input, loaded);
-    if (::testing::Test::HasFatalFailure()) return;
+    bool accepted = false;
+    ASSERT_EQ(testing::loaderFault(input, accepted), "");
+    loaded += accepted;
   }
   std::printf("snapshot fuzz: %ld cases in %.0f s, %ld loaded\n", cases, seconds, loaded);
-  EXPECT_GT(cases, 0);
+  if (seconds > 0) EXPECT_GT(cases, 0);
 }
 
 }  // namespace
