@@ -141,7 +141,9 @@ TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
     loaded += accepted;
   }
   std::printf("snapshot fuzz: %ld cases in %.0f s, %ld loaded\n", cases, seconds, loaded);
-  if (seconds > 0) EXPECT_GT(cases, 0);
+  if (seconds > 0) {
+    EXPECT_GT(cases, 0);
+  }
 }
 
 }  // namespace
