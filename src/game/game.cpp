@@ -210,6 +210,7 @@ sim::Input Game::helmInput() {
   order.Weapon = slot >= 0 ? slot : world->SelWeapon;
   order.Cycle = in.just(Key::Tab) || in.just(Key::Q);
   order.Ping = in.just(Key::F);
+  order.DeployDecoy = in.just(Key::E);
   if (in.just(Key::C)) (world->MastDeployed ? order.RetractMast : order.DeployMast) = true;
   if (in.just(Key::T)) (world->ArrayDeployed ? order.StowArray : order.DeployArray) = true;
   return order;
@@ -275,6 +276,7 @@ void Game::newMission(std::int64_t seed) {
   sonarPing = 0;
   blipFlash.clear();
   camWpnID = 0;
+  resetMissionWaterfalls();
   banner = "MISSION START — BRINEWOLF AWAY";
   banAgo = 0;
 }

@@ -127,7 +127,7 @@ void Game::loadPatrol() {
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;
-  // The views' waterfalls restart with the resumed patrol: Game::resetWaterfalls() hooks in here.
+  resetWaterfalls();
   paused = true;
   help = false;
   logOpen = false;

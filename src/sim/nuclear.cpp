@@ -114,11 +114,7 @@ void updateOTH(World& w, Entity& e) {
   if (auto p = netGuidance(w, e, kKraitDeadReckonS)) desired = Aim(e.Pos, *p);
   if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::OTH))) desired = Aim(e.Pos, lock.Pos);
   flyCruise(e, desired, kKraitTurnRate, kKraitCruise, kKraitAccel);
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "KRAIT SPENT — NO ACQUISITION");
-  } else {
-    checkWeaponHits(w, e, kKraitWarhead);
-  }
+  spendOrStrike(w, e, "KRAIT SPENT — NO ACQUISITION", kKraitWarhead);
 }
 
 void updateTacNuke(World& w, Entity& e) {

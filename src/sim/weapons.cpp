@@ -3,6 +3,7 @@
 // decoys, and the damage, sinking and scoring of a hit.
 #include "sim/weapons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -68,19 +69,11 @@ bool hostile(const Entity& e) {
   return !e.Friendly && !e.Traffic.Neutral();
 }
 
-// Cheap rejection before the exact range: latitude alone, then longitude at
-// the weapon's own scale with a margin for the few metres of latitude between.
-struct Reach {
-  Vec2 at;
-  double radius;
-  double lonScale;
-
-  Reach(Vec2 p, double r) : at(p), radius(r), lonScale(0.99 * MetresPerDegLon(p.Y)) {}
-  bool excludes(Vec2 p) const {
-    return std::abs(p.Y - at.Y) * kMetresPerDegLat > radius ||
-           std::abs(WrapLon(p.X - at.X)) * lonScale > radius;
-  }
-};
+// Cheap rejection before the exact range: a hull farther north or south than
+// the radius cannot be inside it, whatever the longitudes.
+bool outOfReach(Vec2 from, Vec2 p, double radius) {
+  return std::abs(p.Y - from.Y) * kMetresPerDegLat > radius;
+}
 
 // The nearest of the candidates offered; the first met wins a tie.
 struct Nearest {
@@ -91,28 +84,27 @@ struct Nearest {
   }
 };
 
+// What meets the shore and the seabed: torpedoes, sea-skimmers, charges and
+// the enemy's torpedoes.
+constexpr Kind kGroundable[] = {Kind::Torpedo, Kind::SCTorpedo, Kind::Storm,  Kind::DepthCharge,
+                                Kind::Inbound, Kind::OTH,       Kind::TacNuke};
+
 bool groundable(Kind k) {
-  switch (k) {
-    case Kind::Torpedo:
-    case Kind::SCTorpedo:
-    case Kind::Storm:
-    case Kind::DepthCharge:
-    case Kind::Inbound:
-    case Kind::OTH:
-    case Kind::TacNuke:
-      return true;
-    default:
-      return false;
-  }
+  return std::ranges::find(kGroundable, k) != std::end(kGroundable);
 }
 
 // Torpedoes and sea-skimmers die on the shore or the seabed; a base strike
 // and the enemy's strikes fly over both.
 void checkGrounding(World& w, Entity& e) {
   if (!e.Alive || e.Ground || e.Strike || !groundable(e.Kind)) return;
-  if (IsLandAt(w, e.Pos)) {
+  // Along a coastline the floor lies at least a metre down wherever there is
+  // water, so a weapon at the surface can only meet the shore: the costly
+  // relief under it need not be sampled.
+  const bool atSurface = w.Terrain && e.Depth <= kSeabedSlack;
+  const double floor = atSurface ? 0 : floorAt(w, e.Pos);
+  if (floor <= 0 && IsLandAt(w, e.Pos)) {
     expire(w, e, "grounded", "WEAPON GROUNDED — SHORELINE");
-  } else if (e.Depth > floorAt(w, e.Pos) + kSeabedSlack) {
+  } else if (!atSurface && e.Depth > floor + kSeabedSlack) {
     expire(w, e, "grounded", "WEAPON GROUNDED — SEAFLOOR");
   }
 }
@@ -261,10 +253,10 @@ void gatherHulls(World& w) {
 
 SeekerHold seekerLock(const World& w, const Entity& weapon, double radius) {
   SeekerHold best;
-  const Reach reach(weapon.Pos, radius);
   double bound = radius;
   for (Entity* h : w.hullBuf) {
-    if (!h->Alive || !h->Kind.IsHull() || !hostile(*h) || reach.excludes(h->Pos)) continue;
+    if (!h->Alive || !h->Kind.IsHull() || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
+      continue;
     double d = Dist(weapon.Pos, h->Pos);
     if (d < bound) bound = d, best = {h, h->Pos, d};
   }
@@ -305,11 +297,18 @@ void expire(World& w, Entity& weapon, std::string_view type, std::string msg) {
   w.emit(type, weapon.Pos, 0, 0, weapon.Kind, std::move(msg));
 }
 
+void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head) {
+  if (weapon.Fuel <= 0) {
+    expire(w, weapon, "dud", std::string(spentMsg));
+  } else {
+    checkWeaponHits(w, weapon, head);
+  }
+}
+
 void checkWeaponHits(World& w, Entity& weapon, const Warhead& head) {
-  const Reach reach(weapon.Pos, head.Radius);
   Nearest enemy, other;
   for (Entity* h : w.hullBuf) {
-    if (h == &weapon || !h->Alive || reach.excludes(h->Pos)) continue;
+    if (h == &weapon || !h->Alive || outOfReach(weapon.Pos, h->Pos, head.Radius)) continue;
     if (h->Kind == Kind::Drone && !w.Contacts.contains(h->ID)) continue;
     if (head.SurfaceOnly && h->Depth > kSurfaceHullDepth) continue;
     double d = Dist(weapon.Pos, h->Pos);
@@ -355,11 +354,7 @@ void updateTorpedo(World& w, Entity& e) {
   setCourse(e);
   advance(e);
   e.Fuel -= kTick;
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "MK-9 DUD — FUEL EXHAUSTED");
-  } else {
-    checkWeaponHits(w, e, kMK9Warhead);
-  }
+  spendOrStrike(w, e, "MK-9 DUD — FUEL EXHAUSTED", kMK9Warhead);
 }
 
 void updateSCTorpedo(World& w, Entity& e) {
@@ -367,11 +362,7 @@ void updateSCTorpedo(World& w, Entity& e) {
   setCourse(e);
   advance(e);
   e.Fuel -= kTick;
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "SC TORPEDO FUEL EXHAUSTED");
-  } else {
-    checkWeaponHits(w, e, kSCWarhead);
-  }
+  spendOrStrike(w, e, "SC TORPEDO FUEL EXHAUSTED", kSCWarhead);
 }
 
 void updateMissile(World& w, Entity& e) {
@@ -380,11 +371,7 @@ void updateMissile(World& w, Entity& e) {
   if (auto p = stormGuidance(w, e)) desired = Aim(e.Pos, *p);
   if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::Storm))) desired = Aim(e.Pos, lock.Pos);
   flyCruise(e, desired, kStormTurnRate, kStormCruise, kStormAccel);
-  if (e.Fuel <= 0) {
-    expire(w, e, "dud", "MISSILE SPLASH — NO CONTACT");
-  } else {
-    checkWeaponHits(w, e, kStormWarhead);
-  }
+  spendOrStrike(w, e, "MISSILE SPLASH — NO CONTACT", kStormWarhead);
 }
 
 void updateDepthCharge(World& w, Entity& e) {

@@ -3,6 +3,9 @@
 // weapon camera.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "sim/world.h"
 
 namespace sim {
@@ -48,6 +51,9 @@ void expire(World& w, Entity& weapon, std::string_view type, std::string msg);
 // The weapon strikes the nearest hull in its radius, hostile first; the
 // weapon dies on a hit. Reads hullBuf as gatherHulls left it.
 void checkWeaponHits(World& w, Entity& weapon, const Warhead& head);
+// A weapon out of fuel dies with the message; one still running strikes
+// whatever its warhead reaches.
+void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head);
 // Damage to a ship, with sinking, score, kills, the quota and the messages.
 void hitsTarget(World& w, Entity& target, double damage);
 

@@ -309,6 +309,9 @@ struct World {
   void startCampaign();
   void spawnOverwatch();
   void recountMerchants();
+  // Fleet messages: queued orders and news wait for the radio to be up.
+  void Queue(std::string_view msg);
+  void Deliver();
   void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
                    double depth, double amount);
   // Announces the alert band once each time the theatre's alert rises into a higher one.

@@ -1,49 +1,26 @@
 // Screenshots of the tactical chart taken by the real program, headless: the
 // pixels that show the sea, the land, the bezel, the scale bar and the
 // symbols are where the chart promises them.
-#include <png.h>
-
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "run_binary.h"
+#include "shot.h"
 
 namespace {
 
 namespace fs = e2e::fs;
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Pixel&) const = default;
-};
-
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  Pixel at(int x, int y) const {
-    const std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * width + x)];
-    return {p[0], p[1], p[2]};
-  }
-};
+using e2e::Pixel;
+using e2e::readPNG;
+using e2e::Shot;
 
 int runBinary(std::vector<std::string> args) {
   return e2e::runBinary(std::move(args)).status;
-}
-
-Shot readPNG(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Shot shot;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
-  image.format = PNG_FORMAT_RGBA;
-  shot.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr)) {
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-  }
-  return shot;
 }
 
 // The mission chart's centre, where the own boat is drawn.
@@ -108,6 +85,28 @@ TEST_F(ChartShots, SymbolsBecomeDotsJustBeyond40km) {
   EXPECT_EQ(dots.at(kCentreX, kCentreY), (Pixel{64, 224, 255}));  // a cyan dot
   EXPECT_EQ(dots.at(kCentreX - 15, kCentreY), kSeaAt60m);
   EXPECT_EQ(symbols.at(kCentreX - 15, kCentreY), kOwnHull);
+}
+
+// The staged target scene: the designated merchant 520 m ahead and the two
+// depth charges sinking astern, where the chart's scale puts them.
+TEST_F(ChartShots, StagedSceneShowsTheTargetAndTheTwoCharges) {
+  fs::path file = dir / "stage.png";
+  ASSERT_EQ(runBinary({"-noaudio", "-stage", "-seed", "5", "-dump", "5:" + file.string()}), 0);
+  Shot s = readPNG(file);
+  ASSERT_EQ(s.width, 1280);
+  constexpr double kPxPerM = 784.0 / 3400;
+  auto at = [&](double east, double north) {
+    return s.at(static_cast<int>(std::lround(kCentreX + east * kPxPerM)),
+                static_cast<int>(std::lround(kCentreY - north * kPxPerM)));
+  };
+  EXPECT_EQ(at(520, 0), (Pixel{95, 105, 115})) << "the hostile merchant's superstructure";
+  for (auto [east, north] : {std::pair{-240.0, -110.0}, std::pair{-300.0, 150.0}}) {
+    Pixel charge = at(east, north);
+    EXPECT_GT(charge.r, 100) << east;  // the grey charge over its faint red blast disc
+    EXPECT_LT(std::abs(charge.r - charge.b), 40) << east;
+    EXPECT_LT(std::abs(charge.g - charge.b), 40) << east;
+  }
+  EXPECT_EQ(s.at(kCentreX, kCentreY), kOwnHull);
 }
 
 }  // namespace

@@ -40,10 +40,7 @@ inline std::unique_ptr<World> busyPatrol(std::int64_t seed) {
   own.Depth = 40;
   own.Heading = kPi / 2;
   own.Speed = 4;  // under way, so the array streams instead of sagging
-  w->CampaignOn = true;
-  w->Sorties = 1;
-  w->SlipAt = 1;
-  w->DeclareWar();
+  w->DeclareWar();  // straight to war, rather than up the ladder's clock
   w->ArmICBMTasking();
 
   const Entity& merchant = addShip(*w, Kind::Merchant, -400, 1200, Traffic::None, false);

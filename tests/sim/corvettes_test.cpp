@@ -262,5 +262,19 @@ TEST(Corvettes, ShipsSlideAlongTheCoastAndNeverEnterIt) {
   EXPECT_GT(EastNorth(w->Player->Pos, m.Pos).Y, 1000);  // it slid north along the shore
 }
 
+TEST(Corvettes, ShoreClearanceAgreesWithTheCoastDistance) {
+  const Terrain* coast = RealTerrain();
+  // A 20 km square of the Calamian islands, sampled every 200 m.
+  for (int i = 0; i < 100; ++i) {
+    for (int j = 0; j < 100; ++j) {
+      const Vec2 p = Shift({119.9, 11.9}, 200.0 * i, 200.0 * j);
+      for (double radius : {26.0, 400.0}) {
+        ASSERT_EQ(CoastWithin(coast, p.X, p.Y, radius), LandDist(coast, p.X, p.Y) < radius)
+            << p.X << ", " << p.Y << " within " << radius;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sim

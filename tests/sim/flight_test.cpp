@@ -23,6 +23,14 @@ using testing::seconds;
 using testing::weaponTick;
 using testing::weaponTicks;
 
+// Exactly one event of the type, with its message and kind.
+void expectOne(World& w, std::string_view type, std::string_view msg, Kind who) {
+  auto events = drained(w, type);
+  ASSERT_EQ(events.size(), 1u) << type;
+  EXPECT_EQ(events[0].Msg, msg);
+  EXPECT_EQ(events[0].Who, who);
+}
+
 struct Flight : ::testing::Test {
   std::unique_ptr<World> w = emptySea();
   void SetUp() override { w->SetClock(50); }
@@ -117,9 +125,7 @@ TEST_F(Flight, ADroneCountsOnlyWhenHeldAsAContact) {
   checkWeaponHits(*w, m, {32, 70, true});
   EXPECT_FALSE(m.Alive);
   EXPECT_FALSE(drone.Alive);
-  auto sunk = drained(*w, "sunk");
-  ASSERT_EQ(sunk.size(), 1u);
-  EXPECT_EQ(sunk[0].Msg, "ENEMY DRONE DESTROYED");
+  expectOne(*w, "sunk", "ENEMY DRONE DESTROYED", Kind::Drone);
   EXPECT_EQ(w->Score, 0);
 }
 
@@ -132,10 +138,7 @@ TEST_F(Flight, AStormPassesOverADeepHullAndSplashesAtTheEndOfItsFuel) {
   weaponTicks(*w, seconds(12) + 1);
   EXPECT_EQ(sub.HP, 95);
   EXPECT_FALSE(m.Alive);
-  auto duds = drained(*w, "dud");
-  ASSERT_EQ(duds.size(), 1u);
-  EXPECT_EQ(duds[0].Msg, "MISSILE SPLASH — NO CONTACT");
-  EXPECT_EQ(duds[0].Who, Kind::Storm);
+  expectOne(*w, "dud", "MISSILE SPLASH — NO CONTACT", Kind::Storm);
 }
 
 TEST_F(Flight, TheStormLocksAndHitsASurfaceTarget) {
@@ -163,10 +166,7 @@ TEST_F(Flight, TheSCRunsStraightAndRunsOut) {
   EXPECT_EQ(sc.Heading, 0.3);
   weaponTicks(*w, seconds(0.2));
   EXPECT_FALSE(sc.Alive);
-  auto duds = drained(*w, "dud");
-  ASSERT_EQ(duds.size(), 1u);
-  EXPECT_EQ(duds[0].Msg, "SC TORPEDO FUEL EXHAUSTED");
-  EXPECT_EQ(duds[0].Who, Kind::SCTorpedo);
+  expectOne(*w, "dud", "SC TORPEDO FUEL EXHAUSTED", Kind::SCTorpedo);
 }
 
 TEST_F(Flight, WeaponsWhoseTargetVanishedFlyOnByTheirOwnRules) {
@@ -205,10 +205,7 @@ TEST(FlightOnTheMap, AStormAcrossAnIslandGroundsOnTheShore) {
     w->SetClock(w->T + kTick);
     w->updateWeapons();
   }
-  auto grounded = drained(*w, "grounded");
-  ASSERT_EQ(grounded.size(), 1u);
-  EXPECT_EQ(grounded[0].Msg, "WEAPON GROUNDED — SHORELINE");
-  EXPECT_EQ(grounded[0].Who, Kind::Storm);
+  expectOne(*w, "grounded", "WEAPON GROUNDED — SHORELINE", Kind::Storm);
   EXPECT_TRUE(IsLandAt(*w, storm.Pos));
 }
 
@@ -295,82 +292,24 @@ TEST_F(Flight, EveryKindOfHitScoresAsItShould) {
     std::string_view event, msg;
     int score, kills;
   } cases[] = {
-      {"hostile merchant at exactly 0 HP",
-       Kind::Merchant,
-       false,
-       {},
-       40,
-       40,
-       false,
-       0,
-       "sunk",
-       "MERCHANT SINKING — 800 PTS",
-       800,
-       1},
-      {"first leg counts against ten",
-       Kind::Merchant,
-       false,
-       {},
-       40,
-       48,
-       true,
-       0,
-       "sunk",
-       "SUNK 800 PTS — QUOTA 1/10",
-       800,
-       1},
-      {"a later leg counts against its quota",
-       Kind::Merchant,
-       false,
-       {},
-       40,
-       48,
-       true,
-       2,
-       "sunk",
-       "SUNK 800 PTS — QUOTA 1/6",
-       800,
-       1},
-      {"blue merchant", Kind::Merchant, true, Traffic::Blue, 40, 48, true, 0, "friendlyfire",
-       "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
-      {"fishing boat", Kind::Merchant, false, Traffic::Fishing, 40, 48, false, 0, "friendlyfire",
-       "CIVILIAN CASUALTY — LOST 500", -500, 0},
-      {"corvette damaged",
-       Kind::Corvette,
-       false,
-       {},
-       95,
-       48,
-       false,
-       0,
-       "explosion",
-       "HIT — CORVETTE DAMAGED",
-       0,
-       0},
-      {"corvette sunk",
-       Kind::Corvette,
-       false,
-       {},
-       47,
-       48,
-       false,
-       0,
-       "sunk",
-       "CORVETTE SUNK — 500 PTS",
-       500,
-       1},
-      {"friendly screen",
-       Kind::Corvette,
-       true,
-       {},
-       95,
-       2000,
-       true,
-       0,
-       "friendlyfire",
-       "FRIENDLY FIRE — LOST 2000 PTS",
-       -2000,
-       0},
+      // clang-format off
+      {"hostile merchant at exactly 0 HP", Kind::Merchant, false, {}, 40, 40, false, 0,
+       "sunk", "MERCHANT SINKING — 800 PTS", 800, 1},
+      {"first leg counts against ten", Kind::Merchant, false, {}, 40, 48, true, 0,
+       "sunk", "SUNK 800 PTS — QUOTA 1/10", 800, 1},
+      {"a later leg counts against its quota", Kind::Merchant, false, {}, 40, 48, true, 2,
+       "sunk", "SUNK 800 PTS — QUOTA 1/6", 800, 1},
+      {"blue merchant", Kind::Merchant, true, Traffic::Blue, 40, 48, true, 0,
+       "friendlyfire", "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
+      {"fishing boat", Kind::Merchant, false, Traffic::Fishing, 40, 48, false, 0,
+       "friendlyfire", "CIVILIAN CASUALTY — LOST 500", -500, 0},
+      {"corvette damaged", Kind::Corvette, false, {}, 95, 48, false, 0,
+       "explosion", "HIT — CORVETTE DAMAGED", 0, 0},
+      {"corvette sunk", Kind::Corvette, false, {}, 47, 48, false, 0,
+       "sunk", "CORVETTE SUNK — 500 PTS", 500, 1},
+      {"friendly screen", Kind::Corvette, true, {}, 95, 2000, true, 0,
+       "friendlyfire", "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     w = emptySea();

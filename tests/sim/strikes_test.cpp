@@ -140,6 +140,9 @@ TEST_F(Strikes, AnEnemyBaseLostInACampaignDeclaresWar) {
   EXPECT_EQ(w->BaseAim, -1);
   EXPECT_EQ(w->Escalation, 2);
   EXPECT_EQ(w->FleetQ.back(), "FLEET — WAR. QUOTA IS TEN");
+  auto alert = std::ranges::find(events, std::string_view("alert"), &Event::Type);
+  ASSERT_NE(alert, events.end()) << "the radio is down: the boat is told at once";
+  EXPECT_EQ(alert->Msg, "WAR DECLARED — QUOTA IS TEN");
   EXPECT_TRUE(w->NuclearAlert);
 }
 

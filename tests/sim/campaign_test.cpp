@@ -1,0 +1,521 @@
+// The campaign: sortie and ladder, quota and legs, transit arrival, the end
+// of the patrol, and the waves of the flat world.
+#include "sim/campaign.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "campaign_fixture.h"
+#include "sim/schedule.h"
+#include "sim/terrain.h"
+#include "sim/theaters.h"
+#include "sim/weapons.h"
+
+namespace sim {
+namespace {
+
+using namespace sim::testing;
+
+// Puts the boat off the forward tender and runs a campaign tick.
+void sailTo(World& w, double metresWest) {
+  w.Player->Pos = Shift(basePos(kFrontIdx), -metresWest, 0);
+  campaignTick(w);
+}
+
+Entity& addEnemyMerchant(World& w, Vec2 at) {
+  Entity m;
+  m.Kind = Kind::Merchant;
+  m.Pos = at;
+  m.HP = 40;
+  return w.Add(m);
+}
+
+TEST(CampaignStart, MooredStockedAndAtPeace) {
+  auto w = NewRealMap(3);
+  EXPECT_TRUE(w->CampaignOn);
+  EXPECT_TRUE(w->AtBase);
+  EXPECT_EQ(w->Escalation, 0);
+  EXPECT_EQ(w->SlipAt, 0);
+  EXPECT_TRUE(w->baseHeld[kFrontIdx]);
+  EXPECT_EQ(Mooring(*w), MooringState::Moored);
+  EXPECT_EQ(w->FleetQ, std::vector<std::string>{"FLEET — PEACE. WEAPONS TIGHT"});
+  EXPECT_EQ(w->nextConvoy, w->T + 40);
+  EXPECT_EQ(w->nextHK, w->T + 520);
+  EXPECT_GT(countBlueCycling(*w), 0);
+  const auto sorties = drained(*w, "sortie");
+  EXPECT_EQ(sorties, std::vector<std::string>{"MOORED AT TENDER FRONT — READY"});
+  // Two friendly corvettes screen the blue merchants.
+  EXPECT_EQ(liveCount(*w, [](const Entity& e) { return e.Kind == Kind::Corvette && e.Friendly; }),
+            2);
+}
+
+TEST(CampaignLadder, ClockStartsAtTheFirstDepartureOnly) {
+  auto w = campaignWorld();
+  w->SetClock(500);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 0) << "a boat that never leaves stays at peace";
+  EXPECT_EQ(w->SlipAt, 0);
+
+  sailTo(*w, 1300);
+  EXPECT_EQ(w->Sorties, 1);
+  const double slip = w->SlipAt;
+  EXPECT_EQ(slip, w->T);
+  EXPECT_EQ(drained(*w, "sortie"), std::vector<std::string>{"UNDERWAY — PATROL 1"});
+  w->Ammo[0] = 3;  // spent on patrol: back alongside under way, the crew is told to stop
+  w->Player->Speed = 2;
+  sailTo(*w, 900);
+  EXPECT_TRUE(w->AtBase);
+  EXPECT_EQ(drained(*w, "mooring"), std::vector<std::string>{"MOORING: ALL STOP TO RELOAD"});
+  sailTo(*w, 1300);
+  EXPECT_EQ(w->Sorties, 2);
+  EXPECT_EQ(w->SlipAt, slip) << "a second departure does not restart the clock";
+
+  w->SetClock(slip + 179.9);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 0);
+  w->SetClock(slip + 180);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 1);
+  EXPECT_DOUBLE_EQ(w->Alert, 0.15);
+  EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{"CONV 2M 0E — PALAWAN STAGING"});
+  EXPECT_EQ(w->FleetQ.back(), "FLEET — TENSION. TRACK HOSTILES");
+  w->SetClock(slip + 360);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 2);
+  EXPECT_EQ(w->FleetQ.back(), "FLEET — WAR. QUOTA IS TEN");
+}
+
+TEST(CampaignLadder, ACargoSunkAtPeaceDeclaresWarAndTensionIsSkipped) {
+  auto w = campaignWorld();
+  sailTo(*w, 1300);
+  Entity* cargo = *std::ranges::find_if(
+      w->Entities, [](const Entity* e) { return e->Alive && e->Traffic == Traffic::Cargo; });
+  hitsTarget(*w, *cargo, 1000);
+  EXPECT_EQ(w->Escalation, 2);
+  const auto alerts = drained(*w, "alert");
+  EXPECT_EQ(std::ranges::count(alerts, "WAR DECLARED — QUOTA IS TEN"), 1);
+  w->SetClock(w->SlipAt + 200);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 2);
+  EXPECT_EQ(std::ranges::count(w->FleetQ, "FLEET — TENSION. TRACK HOSTILES"), 0);
+  for (const std::string& m : drained(*w, "convoyout"))
+    EXPECT_NE(m, "CONV 2M 0E — PALAWAN STAGING");
+}
+
+TEST(CampaignLadder, AlertRisesWithTheQuotaAndEachBandIsAnnouncedOncePerLeg) {
+  auto w = campaignWorld();
+  w->Escalation = 2;
+  tickTheater(*w, 10, 3);
+  EXPECT_DOUBLE_EQ(w->Alert, 0.85 * 0.3 + 0.15);
+  tickTheater(*w, 10, 1);
+  EXPECT_DOUBLE_EQ(w->Alert, 0.85 * 0.3 + 0.15) << "at war the alert never falls";
+  EXPECT_EQ(drained(*w, "alert"), std::vector<std::string>{"ALERT WARM — TRAFFIC QUICKENING"});
+  tickTheater(*w, 0, 1);  // a quota of 0 reads as 1
+  EXPECT_DOUBLE_EQ(w->Alert, 1);
+  tickTheater(*w, 10, 9);
+  EXPECT_EQ(drained(*w, "alert"), std::vector<std::string>{"ALERT HOT — HUNTERS COMMITTED"});
+}
+
+TEST(CampaignQuota, TheTenthSinkingSwitchesLegsInTheSameTick) {
+  auto w = campaignWorld();
+  w->SunkQuota = 9;
+  w->LegSunk = 9;
+  hitsTarget(*w, addEnemyMerchant(*w, Shift(w->Player->Pos, 3000, 0)), 1000);
+  w->checkObjective();
+  EXPECT_EQ(w->LegIndex, 1);
+  EXPECT_EQ(w->LegSunk, 0);
+  const auto events = w->DrainEvents();
+  EXPECT_EQ(messagesOf(events, "sunk"), std::vector<std::string>{"SUNK 800 PTS — QUOTA 10/10"});
+  EXPECT_EQ(messagesOf(events, "transit"),
+            std::vector<std::string>{"QUOTA MET — TRANSIT TENDER WESTPAC — NEXT MARIANAS"});
+}
+
+TEST(CampaignQuota, TransitBriefNamesTheNextFightingLeg) {
+  const auto legs = CampaignLegs();
+  EXPECT_EQ(transitBrief(legs[1]), "QUOTA MET — TRANSIT TENDER WESTPAC — NEXT MARIANAS");
+  EXPECT_EQ(transitBrief(legs[3]), "QUOTA MET — TRANSIT TENDER OAHU — NEXT OAHU");
+  EXPECT_EQ(transitBrief(legs[4]), "QUOTA MET — TRANSIT TENDER OAHU");
+  EXPECT_EQ(transitBrief({.Name = "ELSEWHERE", .Home = "TENDER NORTH"}),
+            "QUOTA MET — TRANSIT TENDER NORTH");
+}
+
+TEST(CampaignQuota, TheLastLegAnnouncesTheFinalSweepOnce) {
+  auto w = campaignWorld();
+  w->LegIndex = 4;
+  w->LegSunk = 4;
+  w->checkObjective();
+  w->LegSunk = 5;
+  w->checkObjective();
+  EXPECT_TRUE(w->quotaHeld);
+  EXPECT_EQ(w->LegIndex, 4);
+  EXPECT_EQ(drained(*w, "transit"), std::vector<std::string>{"FINAL SWEEP — ENEMY FORCES REMAIN"});
+  EXPECT_EQ(w->Phase, Phase::Running);
+}
+
+TEST(CampaignQuota, ADamagedLegIndexReadsAsTheFirstLeg) {
+  auto w = campaignWorld();
+  w->LegIndex = 7;
+  w->SunkQuota = -4;
+  EXPECT_EQ(w->ActiveLeg().Name, "CALAMIAN");
+  campaignTick(*w);
+  EXPECT_EQ(w->LegIndex, 0);
+  EXPECT_EQ(w->SunkQuota, 0);
+}
+
+struct ArrivalCase {
+  const char* what;
+  double speed;
+  double offBottom;
+  bool completes;
+};
+
+TEST(CampaignTransit, ArrivalNeedsTheBoatStillAndOffTheBottom) {
+  const ArrivalCase cases[] = {
+      {"too fast", 0.7, 20, false},
+      {"on the bottom", 0.2, 1, false},
+      {"still and off the bottom", 0.5, 20, true},
+  };
+  for (const ArrivalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = campaignWorld();
+    w->LegIndex = 1;
+    w->SunkQuota = 12;
+    w->LegSunk = 2;  // the transit merchant counts, until arrival
+    lieAt(*w, Shift(basePos(kWestpacIdx), -900, 0), c.speed, c.offBottom);
+    campaignTick(*w);
+    EXPECT_EQ(w->LegIndex, c.completes ? 2 : 1);
+    const auto events = w->DrainEvents();
+    if (!c.completes) continue;
+    EXPECT_EQ(w->LegSunk, 0);
+    EXPECT_EQ(w->SunkQuota, 12);
+    EXPECT_EQ(messagesOf(events, "transit"), std::vector<std::string>{"MOORED — LEG MARIANAS"});
+    EXPECT_EQ(messagesOf(events, "tasking"),
+              std::vector<std::string>{"MARIANAS — SINK THEN SWEEP"});
+    // The overwatch stations moved to the Marianas lane.
+    int nodes = 0;
+    for (const Entity* e : w->Entities) {
+      if (!e->Alive || e->Kind != Kind::Overwatch) continue;
+      ++nodes;
+      EXPECT_NEAR(e->LastKnown.X, 145.0, 0.05);
+    }
+    EXPECT_EQ(nodes, 2);
+  }
+}
+
+TEST(CampaignTransit, TheLadderStandsStillAndNoForcesAreScheduled) {
+  auto w = campaignWorld();
+  w->LegIndex = 1;
+  w->Escalation = 1;
+  w->SlipAt = 10;
+  w->SetClock(5000);
+  w->nextConvoy = w->nextFriend = w->nextHK = 0;
+  w->Player->Pos = Shift(basePos(kWestpacIdx), -30000, 0);
+  campaignTick(*w);
+  EXPECT_EQ(w->Escalation, 1);
+  EXPECT_EQ(w->nextConvoy, 0);
+  EXPECT_EQ(w->nextHK, 0);
+  // The lone merchant ahead of the boat on its way in.
+  EXPECT_EQ(liveCount(*w, [](const Entity& e) { return hostileMerchant(e) && e.DespawnAt < 0; }),
+            1);
+}
+
+TEST(CampaignEnd, EnemyClearedWinsOnceAndTheWorldStops) {
+  auto w = campaignWorld();
+  EXPECT_FALSE(enemyCleared(*w));
+  ensureBaseDead(*w);
+  for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) {
+    if (!BaseTable()[i].Friendly) w->BaseDead[i] = true;
+  }
+  EXPECT_FALSE(enemyCleared(*w)) << "the drones are still up";
+  for (Entity* e : w->Entities) {
+    if (e->Kind == Kind::Drone || hostileMerchant(*e) || hostileCorvette(*e)) e->Alive = false;
+  }
+  EXPECT_TRUE(enemyCleared(*w));
+  Entity strike;
+  strike.Kind = Kind::OTH;
+  strike.Strike = true;
+  Entity& inFlight = w->Add(strike);
+  EXPECT_FALSE(enemyCleared(*w)) << "an enemy strike in flight";
+  inFlight.Alive = false;
+  for (int i = 0; i < 120; ++i) {
+    w->Step({});
+    for (Entity* e : w->Entities) {
+      if (hostileMerchant(*e) || hostileCorvette(*e)) e->Alive = false;
+    }
+  }
+  EXPECT_EQ(w->Phase, Phase::Victory);
+  EXPECT_EQ(drained(*w, "victory"), std::vector<std::string>{"ENEMY FORCES DESTROYED"});
+}
+
+TEST(CampaignEnd, AFlatWorldCampaignIsWonAtTheQuota) {
+  auto w = New(2);
+  w->CampaignOn = true;
+  w->SunkQuota = 10;
+  w->checkObjective();
+  EXPECT_EQ(w->Phase, Phase::Victory);
+  EXPECT_EQ(drained(*w, "victory"), std::vector<std::string>{"CAMPAIGN COMPLETE — QUOTA MET"});
+}
+
+// Each sinking leaves a wreck in the entity list: only the hulls there
+// before are walked.
+void sinkTheWave(World& w) {
+  for (std::size_t i = 0, n = w.Entities.size(); i < n; ++i) {
+    Entity& e = *w.Entities[i];
+    if (e.Alive && hostileMerchant(e)) hitsTarget(w, e, 1000);
+  }
+}
+
+TEST(WaveMode, ThreeWavesClearedWinAndEachClearRestocks) {
+  auto w = New(5);
+  const auto first = w->DrainEvents();
+  EXPECT_EQ(messagesOf(first, "wave"), std::vector<std::string>{"WAVE 1 CONVOY ENTERING AO"});
+  EXPECT_EQ(w->MerchantsLeft, 4);
+  EXPECT_EQ(liveCount(*w, hostileCorvette), 1);
+  sinkTheWave(*w);
+  w->Ammo = {1, 0, 0, 0, 0, 0, 0};
+  w->Player->HP = 20;
+  w->Decoys = 2;
+  w->checkObjective();
+  EXPECT_EQ(w->Wave, 2);
+  EXPECT_EQ(w->Ammo[0], 24);
+  EXPECT_EQ(w->Player->HP, 160);
+  EXPECT_EQ(w->Decoys, 8);
+  EXPECT_FALSE(w->ICBMArmed) << "the flat world has no objective to strike";
+  auto events = w->DrainEvents();
+  EXPECT_EQ(messagesOf(events, "waveclear"),
+            std::vector<std::string>{"WAVE 1 CLEAR — FULL RESUPPLY"});
+  EXPECT_EQ(messagesOf(events, "wave"),
+            std::vector<std::string>{"WAVE 2 CONVOY ENTERING AO — HOSTILE ESCORTS REINFORCED"});
+  EXPECT_EQ(w->MerchantsLeft, 5);
+  sinkTheWave(*w);
+  w->checkObjective();
+  EXPECT_EQ(w->Wave, 3);
+  w->DrainEvents();
+  EXPECT_EQ(w->MerchantsLeft, 6);
+  sinkTheWave(*w);
+  w->checkObjective();
+  EXPECT_EQ(w->Phase, Phase::Victory);
+  events = w->DrainEvents();
+  EXPECT_EQ(messagesOf(events, "victory"),
+            std::vector<std::string>{"ALL CONVOYS DOWN — MISSION DONE"});
+  EXPECT_TRUE(messagesOf(events, "waveclear").empty());
+}
+
+TEST(WaveMode, WithTerrainTheFirstClearArmsTheStrikeAndWavesSailTheLane) {
+  auto w = New(5);
+  w->Terrain = RealTerrain();
+  w->ConvoyHeading = kPi / 2;
+  w->SetClock(100);
+  sinkTheWave(*w);
+  w->checkObjective();
+  EXPECT_TRUE(w->ICBMArmed);
+  EXPECT_EQ(w->FleetQ.back(), "NAVAL COMMAND: STRIKE TASK DELTA");
+  // The second wave enters 700 m up the lane from the first, on the convoy heading.
+  int merchants = 0;
+  for (const Entity* e : w->Entities) {
+    if (!e->Alive || !hostileMerchant(*e)) continue;
+    ++merchants;
+    EXPECT_DOUBLE_EQ(e->Heading, kPi / 2);
+    EXPECT_NEAR(EastNorth({119.26, 12.2}, e->Pos).Y, 700, 850);
+  }
+  EXPECT_EQ(merchants, 5);
+  EXPECT_EQ(liveCount(*w, hostileCorvette), 1 + 2);  // the first escort is still about
+}
+
+// Force scheduling.
+
+constexpr int kPalawanIdx = 9;
+
+std::unique_ptr<World> atWar() {
+  auto w = campaignWorld();
+  w->Escalation = 2;
+  w->Player->Pos = Shift(basePos(kFrontIdx), -1300, 0);
+  return w;
+}
+
+Entity& addCorvette(World& w, bool hunter) {
+  Entity c;
+  c.Kind = Kind::Corvette;
+  c.Hunter = hunter;
+  c.Pos = Shift(w.Player->Pos, 0, -30000);
+  return w.Add(c);
+}
+
+void killEnemyBases(World& w, bool keepCoron) {
+  ensureBaseDead(w);
+  for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) {
+    if (!BaseTable()[i].Friendly && !(keepCoron && BaseTable()[i].Name == "CORON")) {
+      w.BaseDead[i] = true;
+    }
+  }
+}
+
+TEST(Convoys, EscortsAreCappedByThoseAlreadyAtSea) {
+  const struct { int atSea, escorts; } cases[] = {{0, 2}, {2, 2}, {3, 1}, {4, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atSea);
+    auto w = atWar();
+    for (int i = 0; i < c.atSea; ++i) addCorvette(*w, false);
+    addCorvette(*w, true);  // a hunter does not count against the escorts
+    const int before = liveCount(*w, hostileCorvette);
+    const int merchants = liveCount(*w, hostileMerchant);
+    launchEnemyConvoy(*w);
+    EXPECT_EQ(liveCount(*w, hostileCorvette) - before, c.escorts);
+    EXPECT_EQ(liveCount(*w, hostileMerchant) - merchants, 4);
+    char line[48];
+    std::snprintf(line, sizeof line, "CONV 4M %dE — PALAWAN STAGING", c.escorts);
+    EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{line});
+  }
+}
+
+TEST(Convoys, AStagingBaseLostSailsFromThePatrolLaneAndNoBaseMeansNoConvoy) {
+  auto w = atWar();
+  ensureBaseDead(*w);
+  w->BaseDead[kPalawanIdx] = true;
+  launchEnemyConvoy(*w);
+  EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{"CONV 4M 2E — PATROL LANE"});
+  killEnemyBases(*w, false);
+  const int merchants = liveCount(*w, hostileMerchant);
+  const int corvettes = liveCount(*w, hostileCorvette);
+  launchEnemyConvoy(*w);
+  spawnTensionPair(*w);
+  w->LegSunk = w->SunkQuota = 5;
+  scheduleHunterKiller(*w);
+  EXPECT_TRUE(drained(*w, "convoyout").empty());
+  EXPECT_EQ(liveCount(*w, hostileMerchant), merchants);
+  EXPECT_EQ(liveCount(*w, hostileCorvette), corvettes);
+}
+
+TEST(Convoys, TheyEnterFromTheSideAwayFromALurkingBoat) {
+  const Vec2 lane{119.26, 12.2};
+  for (double lurk : {7000.0, -7000.0, 9000.0}) {
+    SCOPED_TRACE(lurk);
+    auto w = atWar();
+    w->Player->Pos = Shift(lane, 0, lurk);
+    const LaneEntry e = patrolEntry(*w, lane);
+    const double north = EastNorth(lane, e.Entry).Y;
+    EXPECT_LT(north * lurk, 0) << "entry on the far side";
+    EXPECT_GE(std::abs(north), 8000 - 1);
+    EXPECT_LE(std::abs(north), 16000 + 1);
+    EXPECT_GE(Dist(w->Player->Pos, e.Entry), 6000);
+    EXPECT_NEAR(EastNorth(lane, e.Far).Y, lurk > 0 ? -5000 : 5000, 1);
+    EXPECT_NEAR(EastNorth(lane, e.Home).Y, lurk > 0 ? 5000 : -5000, 1);
+  }
+}
+
+TEST(Convoys, TheScheduleWaitsForWarAndForRoomAtSea) {
+  auto w = campaignWorld();
+  w->SetClock(100);
+  scheduleEnemyConvoy(*w);
+  EXPECT_EQ(w->nextConvoy, w->T + 30);
+  w->Escalation = 2;
+  scheduleEnemyConvoy(*w);
+  EXPECT_EQ(liveCount(*w, hostileMerchant), 4);
+  EXPECT_GE(w->nextConvoy, w->T + 150 * (1 - 0.45 * w->Alert));
+  EXPECT_LT(w->nextConvoy, w->T + 270);
+}
+
+TEST(Hunters, OutOnlyAfterTwoSinkingsAtWarAndAsAPairAboveAlertPointEight) {
+  auto w = atWar();
+  w->SunkQuota = 1;
+  scheduleHunterKiller(*w);
+  EXPECT_EQ(liveCount(*w, hostileCorvette), 0);
+  EXPECT_EQ(w->nextHK, w->T + 30);
+
+  w->SunkQuota = 2;
+  w->Alert = 0.8;
+  scheduleHunterKiller(*w);
+  EXPECT_EQ(drained(*w, "hunterout"), std::vector<std::string>{"HUNTER OUT — PALAWAN STAGING"});
+
+  auto pair = atWar();
+  pair->SunkQuota = 2;
+  pair->Alert = 0.85;
+  scheduleHunterKiller(*pair);
+  std::vector<const Entity*> hunters;
+  for (const Entity* e : pair->Entities) {
+    if (e->Alive && e->Hunter) hunters.push_back(e);
+  }
+  ASSERT_EQ(hunters.size(), 2u);
+  EXPECT_EQ(hunters[0]->DespawnAt, pair->T + 1200);
+  EXPECT_DOUBLE_EQ(hunters[0]->Speed, 7.5);
+  const Vec2 entry = patrolEntry(*pair, fightLane(*pair)).Entry;
+  EXPECT_NEAR(EastNorth(entry, hunters[0]->Pos).Y, -260, 1);
+  EXPECT_NEAR(EastNorth(entry, hunters[1]->Pos).Y, -500, 1);
+}
+
+TEST(Hunters, NoMoreThanThreeOutOrSevenHostileCorvettesInAll) {
+  const struct {
+    int hunters, escorts, sent;
+  } cases[] = {{3, 0, 0}, {2, 0, 1}, {0, 7, 0}, {0, 6, 1}};
+  for (const auto& c : cases) {
+    auto w = atWar();
+    w->SunkQuota = 5;
+    w->Alert = 0.9;
+    for (int i = 0; i < c.hunters; ++i) addCorvette(*w, true);
+    for (int i = 0; i < c.escorts; ++i) addCorvette(*w, false);
+    scheduleHunterKiller(*w);
+    EXPECT_EQ(drained(*w, "hunterout").size(), static_cast<size_t>(c.sent))
+        << c.hunters << " " << c.escorts;
+  }
+}
+
+TEST(BlueRuns, WithTheFrontTenderLostTheyLeaveFromLagonaAndTheScreenHolds) {
+  auto w = campaignWorld();
+  ensureBaseDead(*w);
+  w->BaseDead[kFrontIdx] = true;
+  for (int i = 0; i < 6; ++i) launchBlueCycle(*w);
+  const auto away = drained(*w, "blueout");
+  EXPECT_EQ(away, std::vector<std::string>(6, "BLUE AWAY — TENDER LAGONA"));
+  for (Entity* e : w->Entities) {
+    if (e->Kind == Kind::Corvette && e->Friendly) e->Alive = false;
+  }
+  ensureFriendlyScreen(*w);
+  EXPECT_EQ(liveCount(*w, [](const Entity& e) { return e.Kind == Kind::Corvette && e.Friendly; }),
+            2);
+  w->BaseDead[kLagonaIdx] = true;
+  EXPECT_FALSE(screenTenderAlive(*w));
+  launchBlueCycle(*w);
+  EXPECT_TRUE(drained(*w, "blueout").empty());
+}
+
+TEST(BlueRuns, ALaterLegShuttlesBetweenItsTenderAndTheLane) {
+  auto w = campaignWorld();
+  w->LegIndex = 2;
+  for (int i = 0; i < 6; ++i) launchBlueCycle(*w);
+  EXPECT_EQ(drained(*w, "blueout"), std::vector<std::string>(6, "BLUE AWAY — TENDER WESTPAC"));
+  const Entity& last = *w->Entities.back();
+  EXPECT_EQ(last.CycleHome, basePos(kWestpacIdx));
+  EXPECT_EQ(last.CycleFar, (Vec2{144.96, 12.0}));
+  EXPECT_EQ(last.CycStage, 3);
+}
+
+TEST(Shuttles, EachStageWaitsThenTurnsForTheOtherEnd) {
+  auto w = campaignWorld();
+  w->SetClock(1000);
+  const Vec2 home = basePos(kLagonaIdx), far = basePos(kFrontIdx);
+  Entity& m = w->Add(newMerchant(Shift(far, 300, 0), true));
+  sailIn(m, far, home);
+  updateCycles(*w);
+  EXPECT_EQ(m.CycStage, 1);
+  EXPECT_EQ(m.Speed, 0);
+  EXPECT_GE(m.RelaunchAt, w->T + 90);
+  EXPECT_LT(m.RelaunchAt, w->T + 210);
+  w->SetClock(m.RelaunchAt + kTick);
+  updateCycles(*w);
+  EXPECT_EQ(m.CycStage, 2);
+  EXPECT_EQ(m.DockPos, home);
+  EXPECT_EQ(m.Speed, 7);
+  m.Pos = Shift(home, 0, 500);
+  w->DrainEvents();
+  updateCycles(*w);
+  EXPECT_EQ(m.CycStage, 3);
+  EXPECT_EQ(drained(*w, "docked"), std::vector<std::string>{"BLUE MOORED UP — TENDER LAGONA"});
+  w->SetClock(m.RelaunchAt + kTick);
+  updateCycles(*w);
+  EXPECT_EQ(m.CycStage, 0);
+  EXPECT_EQ(m.DockPos, far);
+}
+
+}  // namespace
+}  // namespace sim
