@@ -39,7 +39,7 @@ inline std::unique_ptr<World> busyPatrol(std::int64_t seed) {
   own.Pos = kBusyStation;
   own.Depth = 40;
   own.Heading = kPi / 2;
-  own.Speed = 4;  // under way, so the array streams instead of sagging
+  own.Speed = 4;    // under way, so the array streams instead of sagging
   w->DeclareWar();  // straight to war, rather than up the ladder's clock
   w->ArmICBMTasking();
 
