@@ -1,11 +1,138 @@
+// The one patrol save slot: F5 writes it, F9 resumes from it. A save is
+// written beside the old one and swapped in whole, so a failure at any point
+// leaves the earlier save as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "game/game.h"
+#include "game/save.h"
+#include "sim/snapshot.h"
 
 namespace game {
+namespace {
 
-// Writes the patrol to its save slot.
-void Game::savePatrol() {}
+constexpr mode_t kFolderMode = 0755;  // rwxr-xr-x
+constexpr mode_t kFileMode = 0644;    // rw-r--r--
+// Far above any real patrol's save (a busy one is a few hundred kilobytes):
+// a bigger file is not ours and is not read into memory.
+constexpr std::uintmax_t kMaxSaveBytes = 64u << 20;
 
-// Resumes the patrol from its save slot, paused.
-void Game::loadPatrol() {}
+std::string envValue(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+// Creates the folder and its missing parents.
+bool makeFolders(const std::filesystem::path& dir) {
+  std::filesystem::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+  }
+  return std::filesystem::is_directory(dir);
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Flushes a folder's entries, so a rename in it survives a power cut.
+void syncFolder(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::optional<std::vector<std::uint8_t>> readSave(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxSaveBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes(size);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::filesystem::path patrolSavePath() {
+  std::filesystem::path config;
+  if (std::string xdg = envValue("XDG_CONFIG_HOME"); !xdg.empty()) {
+    config = xdg;
+  } else if (std::string home = envValue("HOME"); !home.empty()) {
+    config = std::filesystem::path(home) / ".config";
+  } else {
+    return "patrol.sav";
+  }
+  return config / "brinewolf" / "patrol.sav";
+}
+
+bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::path dir = path.parent_path();
+  if (!dir.empty() && !makeFolders(dir)) return false;
+  std::string tmp = (dir / (path.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  syncFolder(dir.empty() ? "." : dir);
+  return true;
+}
+
+void Game::savePatrol() {
+  sim::MarshalResult snap = sim::Marshal(world.get());
+  if (!snap.err.empty()) trace("savePatrol: " + snap.err);
+  bool saved = snap.err.empty() && writeFileAtomic(patrolSavePath(), snap.bytes);
+  setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
+}
+
+void Game::loadPatrol() {
+  auto bytes = readSave(patrolSavePath());
+  sim::UnmarshalResult loaded =
+      bytes ? sim::Unmarshal(*bytes) : sim::UnmarshalResult{nullptr, "no readable save"};
+  if (!loaded.world) {
+    trace("loadPatrol: " + loaded.err);
+    setBanner("NO PATROL SAVED");
+    return;
+  }
+  world = std::move(loaded.world);
+  world->DrainEvents();  // reported before the save
+  throttle = 0;
+  fx.clear();
+  log.clear();
+  blipFlash.clear();
+  camWpnID = 0;
+  sonarPing = 0;
+  routeSpan = 0;
+  routeSel = -1;
+  routeGrab = -1;
+  resetWaterfalls();
+  paused = true;
+  help = false;
+  logOpen = false;
+  if (mode == modeTitle) mode = modeMission;
+  setBanner("PATROL RESUMED");
+}
 
 }  // namespace game

@@ -1,0 +1,19 @@
+// Where the patrol save lives and how it is written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace game {
+
+// $XDG_CONFIG_HOME, else ~/.config, joined with "brinewolf" / "patrol.sav";
+// the bare "patrol.sav" (in the working folder) when neither can be named.
+std::filesystem::path patrolSavePath();
+
+// Writes the bytes beside the file, flushes them to disk and renames them
+// over it, creating the folder when missing. On any failure the earlier file
+// is left untouched and the answer is false.
+bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace game

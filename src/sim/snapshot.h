@@ -1,0 +1,48 @@
+// The patrol snapshot: a whole world, random source included, as the bytes
+// of the save file, and back. A resumed patrol continues with exactly the
+// future it would have had.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/world.h"
+
+namespace sim {
+
+// Version of the save record. A later release that changes the record bumps
+// it, so it can read older saves knowingly or refuse them by name.
+inline constexpr int kSnapshotVersion = 1;
+
+// Bounds beyond which a list in a save cannot come from a real patrol.
+inline constexpr std::size_t kSnapMaxEntities = 20000;
+inline constexpr std::size_t kSnapMaxList = 100000;
+inline constexpr std::size_t kSnapMaxText = 4096;
+
+struct MarshalResult {
+  std::vector<std::uint8_t> bytes;
+  std::string err;  // empty on success
+};
+
+struct UnmarshalResult {
+  std::unique_ptr<World> world;  // null on failure
+  std::string err;               // empty on success
+};
+
+// The patrol as a self-describing record (CBOR, fields by name).
+MarshalResult Marshal(const World* w);
+// A world rebuilt from a save; anything that is not a well-formed snapshot
+// of this program is refused with a reason and no world.
+UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes);
+
+// Gives the world its own copy of every listed entity, indexed by ID, and
+// lists them in order. The IDs must be unique.
+void rebuildByID(World& w, const std::vector<Entity>& list);
+// Makes Player the listed entity with the own boat's ID, so the two are one
+// record again; an own boat missing from the list is kept by ID only.
+void relinkPlayer(World& w, const Entity& own);
+
+}  // namespace sim

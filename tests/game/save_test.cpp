@@ -1,0 +1,265 @@
+// F5 and F9 through the Game, on real files in a scratch configuration folder.
+#include "game/save.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/game.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Key;
+
+// Restores an environment variable when the test ends.
+struct envOverride {
+  std::string name;
+  std::optional<std::string> old;
+  envOverride(std::string n, const std::optional<std::string>& value) : name(std::move(n)) {
+    if (const char* v = std::getenv(name.c_str())) old = v;
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+  ~envOverride() {
+    if (old)
+      ::setenv(name.c_str(), old->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+};
+
+std::string scratchFolder() {
+  std::string tmpl = (fs::temp_directory_path() / "brinewolf-save-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
+  return tmpl;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SaveSlot : public ::testing::Test {
+ protected:
+  fs::path config = scratchFolder();
+  envOverride xdg{"XDG_CONFIG_HOME", config.string()};
+  std::unique_ptr<Game> g = bootGame(CaptureFlags{.noaudio = true}, {});
+  fs::path save = config / "brinewolf" / "patrol.sav";
+
+  ~SaveSlot() override {
+    std::error_code ec;
+    fs::permissions(config, fs::perms::owner_all, fs::perm_options::add, ec);
+    if (fs::exists(save.parent_path())) {
+      fs::permissions(save.parent_path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(config, ec);
+  }
+
+  void frame(std::initializer_list<Key> just = {}) {
+    platform::InputState in;
+    for (Key k : just) in.press(k);
+    g->Update(in);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void startPaused() {
+    frame({Key::Enter});
+    frames(30);
+    frame({Key::Escape});
+    ASSERT_TRUE(g->paused);
+  }
+  // Only the save file, no leftover temporary files beside it.
+  std::vector<fs::path> folderEntries() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(save.parent_path())) out.push_back(e.path());
+    return out;
+  }
+};
+
+TEST(SavePath, FollowsTheConfigurationFolder) {
+  {
+    envOverride xdg("XDG_CONFIG_HOME", "/srv/cfg");
+    EXPECT_EQ(patrolSavePath(), fs::path("/srv/cfg/brinewolf/patrol.sav"));
+  }
+  {
+    envOverride xdg("XDG_CONFIG_HOME", std::nullopt);
+    envOverride home("HOME", "/home/skipper");
+    EXPECT_EQ(patrolSavePath(), fs::path("/home/skipper/.config/brinewolf/patrol.sav"));
+  }
+  {
+    envOverride xdg("XDG_CONFIG_HOME", "");
+    envOverride home("HOME", std::nullopt);
+    EXPECT_EQ(patrolSavePath(), fs::path("patrol.sav"));
+  }
+}
+
+TEST_F(SaveSlot, F9WithNoSaveKeepsTheTitleRunning) {
+  frame({Key::F9});
+  EXPECT_EQ(g->banner, "NO PATROL SAVED");
+  EXPECT_EQ(g->mode, modeTitle);
+  EXPECT_EQ(g->world, nullptr);
+  double t = g->attract->T;
+  frames(10);
+  EXPECT_GT(g->attract->T, t);
+}
+
+TEST_F(SaveSlot, F5OnTheTitleBeforeAnyMissionFails) {
+  frame({Key::F5});
+  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_FALSE(fs::exists(save));
+}
+
+TEST_F(SaveSlot, F5AndF9OnlyActWhilePausedInAMission) {
+  frame({Key::Enter});
+  frame({Key::F5});
+  EXPECT_FALSE(fs::exists(save));
+  EXPECT_NE(g->banner, "SAVE FAILED");
+}
+
+TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
+  startPaused();
+  frame({Key::F5});
+  EXPECT_EQ(g->banner, "PATROL SAVED");
+  ASSERT_TRUE(fs::exists(save));
+  EXPECT_EQ(fs::status(save).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  EXPECT_EQ(folderEntries(), std::vector<fs::path>{save});
+  const double savedT = g->world->T;
+  const sim::Vec2 savedPos = g->world->Player->Pos;
+
+  frame({Key::Escape});
+  frame({Key::W});
+  frames(120);
+  g->logOpen = false;
+  g->camWpnID = 5;
+  g->routeSel = 2;
+  g->routeGrab = 1;
+  g->routeSpan = 9000;
+  g->sonarPing = 3;
+  g->blipFlash[4] = 1;
+  g->fx.push_back({});
+  g->log.push_back({"00:01", "TEST", {}});
+  frame({Key::Escape});
+  g->help = true;
+  ASSERT_NE(g->world->T, savedT);
+
+  frame({Key::F9});
+  EXPECT_EQ(g->banner, "PATROL RESUMED");
+  EXPECT_EQ(g->banAgo, 0);
+  EXPECT_EQ(g->world->T, savedT);
+  EXPECT_EQ(g->world->Player->Pos, savedPos);
+  EXPECT_TRUE(g->world->events.empty());
+  EXPECT_TRUE(g->paused);
+  EXPECT_FALSE(g->help);
+  EXPECT_FALSE(g->logOpen);
+  EXPECT_EQ(g->mode, modeMission);
+  EXPECT_EQ(g->throttle, 0);
+  EXPECT_TRUE(g->fx.empty());
+  EXPECT_TRUE(g->log.empty());
+  EXPECT_TRUE(g->blipFlash.empty());
+  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->sonarPing, 0);
+  EXPECT_EQ(g->routeSpan, 0);
+  EXPECT_EQ(g->routeSel, -1);
+  EXPECT_EQ(g->routeGrab, -1);
+  frames(5);
+  EXPECT_EQ(g->world->T, savedT) << "stays paused";
+}
+
+TEST_F(SaveSlot, F9OnTheTitleEntersTheMissionPaused) {
+  startPaused();
+  frame({Key::F5});
+  frame({Key::Q});
+  ASSERT_EQ(g->mode, modeTitle);
+  frame({Key::F9});
+  EXPECT_EQ(g->mode, modeMission);
+  EXPECT_TRUE(g->paused);
+  EXPECT_EQ(g->banner, "PATROL RESUMED");
+}
+
+TEST_F(SaveSlot, ADamagedSaveChangesNothing) {
+  startPaused();
+  frame({Key::F5});
+  std::string good = readFile(save);
+  std::ofstream(save, std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 2);
+  sim::World* before = g->world.get();
+  frame({Key::F9});
+  EXPECT_EQ(g->banner, "NO PATROL SAVED");
+  EXPECT_EQ(g->world.get(), before);
+}
+
+// Root writes through folder permissions, so a root run saves as "nobody".
+struct unprivileged {
+  static constexpr uid_t kNobody = 65534;
+  bool dropped = ::geteuid() == 0 && ::seteuid(kNobody) == 0;
+  ~unprivileged() {
+    if (dropped && ::seteuid(0) != 0) std::abort();
+  }
+};
+
+TEST_F(SaveSlot, AnUnwritableFolderFailsAndKeepsTheEarlierSave) {
+  startPaused();
+  frame({Key::F5});
+  std::string earlier = readFile(save);
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(config, readOnly | fs::perms::owner_write);
+  fs::permissions(save.parent_path(), readOnly);
+  frame({Key::Escape});
+  frames(60);
+  frame({Key::Escape});
+  {
+    unprivileged asNobody;
+    frame({Key::F5});
+  }
+  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(readFile(save), earlier);
+  EXPECT_EQ(folderEntries(), std::vector<fs::path>{save});
+}
+
+TEST_F(SaveSlot, AWriteCutShortHalfWayKeepsTheEarlierSave) {
+  startPaused();
+  frame({Key::F5});
+  std::string earlier = readFile(save);
+  frame({Key::Escape});
+  frames(60);
+  frame({Key::Escape});
+  // A file-size limit far below a save stops the write part-way, as a full disk would.
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tight = old;
+  tight.rlim_cur = 4096;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &tight);
+  frame({Key::F5});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(readFile(save), earlier);
+  EXPECT_EQ(folderEntries(), std::vector<fs::path>{save}) << "the partial file is removed";
+}
+
+TEST_F(SaveSlot, AFolderInTheWayFailsTheSave) {
+  startPaused();
+  fs::create_directories(save);  // a folder where the save file should be
+  frame({Key::F5});
+  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_TRUE(fs::is_directory(save));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,287 @@
+// The patrol snapshot: a resumed patrol has exactly the future of the one it
+// was saved from, and a save that is not one of ours is refused whole.
+#include "sim/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "busy_patrol.h"
+#include "sim/theaters.h"
+
+namespace sim {
+namespace {
+
+using json = nlohmann::json;
+using testing::busyPatrol;
+
+constexpr int kTenMinutes = 10 * 60 * 60;
+
+class Snapshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto w = busyPatrol(7);
+    MarshalResult m = Marshal(w.get());
+    ASSERT_EQ(m.err, "");
+    bytes_ = m.bytes;
+    record_ = json::from_cbor(bytes_);
+  }
+  static std::unique_ptr<World> resume(const std::vector<std::uint8_t>& bytes) {
+    UnmarshalResult r = Unmarshal(bytes);
+    EXPECT_EQ(r.err, "");
+    return std::move(r.world);
+  }
+  static UnmarshalResult load(const json& record) { return Unmarshal(json::to_cbor(record)); }
+
+  static inline std::vector<std::uint8_t> bytes_;
+  static inline json record_;
+};
+
+bool sameEvent(const Event& a, const Event& b) {
+  return a.Type == b.Type && a.Msg == b.Msg && a.Pos == b.Pos && a.Depth == b.Depth &&
+         a.Amount == b.Amount && a.Who == b.Who;
+}
+
+// The helm of the ten minutes: weaving, a ping now and then, a shot, the mast.
+Input scriptedOrders(int tick) {
+  Input in{.Thrust = 0.6, .Rudder = (tick / 900) % 2 == 0 ? 0.3 : -0.3};
+  in.Ping = tick % 1200 == 1;
+  in.Fire = tick % 2700 == 5;
+  in.Weapon = (tick / 2700) % kWeaponSlots;
+  in.RetractMast = tick == 3000;
+  in.DeployMast = tick == 9000;
+  in.Cycle = tick % 1500 == 7;
+  return in;
+}
+
+TEST_F(Snapshot, TheBusyPatrolIsAllThereToSave) {
+  auto w = resume(bytes_);
+  EXPECT_EQ(w->Escalation, 2);
+  EXPECT_TRUE(w->MastDeployed);
+  EXPECT_FALSE(w->Route.empty());
+  EXPECT_FALSE(w->Contacts.empty());
+  EXPECT_FALSE(w->Journal.empty());
+  EXPECT_FALSE(w->events.empty());
+  EXPECT_LT(w->Ammo[1], 10);
+  std::set<int> kinds;
+  for (const Entity* e : w->Entities) kinds.insert(e->Kind);
+  for (int k = Kind::Player; k <= Kind::Interceptor; ++k)
+    EXPECT_TRUE(kinds.contains(k)) << Kind(k).String();
+  EXPECT_NE(w->Terrain, nullptr);
+  EXPECT_EQ(w->Ticks, std::llround(w->T * 60));
+}
+
+TEST_F(Snapshot, AResumedPatrolHasTheSameTenMinutesTickByTick) {
+  auto a = busyPatrol(7);
+  auto b = resume(Marshal(a.get()).bytes);
+  ASSERT_NE(b, nullptr);
+  for (int tick = 0; tick <= kTenMinutes; ++tick) {
+    std::vector<Event> ea = a->DrainEvents(), eb = b->DrainEvents();
+    ASSERT_TRUE(std::equal(ea.begin(), ea.end(), eb.begin(), eb.end(), sameEvent))
+        << "events part at tick " << tick;
+    ASSERT_EQ(a->Entities.size(), b->Entities.size()) << "tick " << tick;
+    for (std::size_t i = 0; i < a->Entities.size(); ++i) {
+      ASSERT_EQ(a->Entities[i]->ID, b->Entities[i]->ID) << "tick " << tick;
+      ASSERT_EQ(a->Entities[i]->Pos, b->Entities[i]->Pos) << "tick " << tick;
+      ASSERT_EQ(a->Entities[i]->HP, b->Entities[i]->HP) << "tick " << tick;
+    }
+    ASSERT_EQ(a->Journal.size(), b->Journal.size()) << "tick " << tick;
+    ASSERT_EQ(a->rngSrc.tap, b->rngSrc.tap) << "random draws part at tick " << tick;
+    ASSERT_EQ(a->rngSrc.vec, b->rngSrc.vec) << "random draws part at tick " << tick;
+    if (tick % 3600 == 0) {
+      ASSERT_EQ(Marshal(a.get()).bytes, Marshal(b.get()).bytes) << "the whole record at " << tick;
+    }
+    Input in = scriptedOrders(tick);
+    a->Step(in);
+    a->NoteTrack();
+    b->Step(in);
+    b->NoteTrack();
+  }
+  for (std::size_t i = 0; i < a->Journal.size(); ++i) {
+    EXPECT_EQ(a->Journal[i].T, b->Journal[i].T);
+    EXPECT_EQ(a->Journal[i].Msg, b->Journal[i].Msg);
+  }
+  EXPECT_GT(a->ShotsFired, 1) << "the script fired";
+}
+
+TEST_F(Snapshot, PlayerAndItsListEntryAreOneRecordAfterAResume) {
+  auto w = resume(bytes_);
+  ASSERT_EQ(w->Player, w->Entities.front());
+  ASSERT_EQ(w->Player, w->Ent(w->Player->ID));
+  w->Player->Pos = {120, 13};
+  EXPECT_EQ(w->Entities.front()->Pos, (Vec2{120, 13}));
+  for (const Entity* e : w->Entities) EXPECT_EQ(w->Ent(e->ID), e);
+}
+
+TEST_F(Snapshot, AnOwnBoatMissingFromTheListIsKeptByIDOnly) {
+  json rec = record_;
+  rec["Entities"].erase(0);
+  auto w = resume(json::to_cbor(rec));
+  ASSERT_NE(w->Player, nullptr);
+  EXPECT_EQ(w->Ent(w->Player->ID), w->Player);
+  EXPECT_EQ(std::ranges::count(w->Entities, w->Player), 0);
+}
+
+TEST_F(Snapshot, ExposureAlreadyBuildingIsNotAnnouncedAgain) {
+  auto w = busyPatrol(7);
+  w->RFExposure = 0.3;
+  w->rfWasBuilding = false;  // as a save taken before the edge was noted
+  auto b = resume(Marshal(w.get()).bytes);
+  EXPECT_TRUE(b->rfWasBuilding);
+  b->DrainEvents();
+  for (int i = 0; i < 60; ++i) {
+    b->Step({});
+    for (const Event& e : b->DrainEvents()) EXPECT_NE(e.Type, "rfbuild");
+  }
+}
+
+TEST(SnapshotErrors, MarshalNeedsAWorldWithItsSource) {
+  EXPECT_EQ(Marshal(nullptr).err, "patrol snapshot: no rng");
+  auto w = New(1);
+  w->rng.src = nullptr;
+  EXPECT_EQ(Marshal(w.get()).err, "patrol snapshot: no rng");
+}
+
+TEST(SnapshotErrors, EmptyAndUndecodableBytes) {
+  EXPECT_EQ(Unmarshal({}).err, "patrol snapshot: empty");
+  const std::vector<std::uint8_t> junk{0xff, 0x13, 0x37};
+  UnmarshalResult r = Unmarshal(junk);
+  EXPECT_EQ(r.world, nullptr);
+  EXPECT_EQ(r.err.rfind("[json.exception.parse_error", 0), 0u) << r.err;
+}
+
+TEST(SnapshotErrors, DeeplyNestedListsAreRefusedWithoutRecursing) {
+  std::vector<std::uint8_t> nested(200000, 0x81);  // a list holding a list holding ...
+  nested.push_back(0x00);
+  EXPECT_EQ(Unmarshal(nested).err, "patrol snapshot: nested too deep");
+}
+
+TEST_F(Snapshot, TruncatedSavesAreRefused) {
+  for (std::size_t n : {std::size_t{1}, bytes_.size() / 3, bytes_.size() - 1}) {
+    std::vector<std::uint8_t> cut(bytes_.begin(), bytes_.begin() + static_cast<long>(n));
+    UnmarshalResult r = Unmarshal(cut);
+    EXPECT_EQ(r.world, nullptr) << n;
+    EXPECT_NE(r.err, "") << n;
+  }
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(json&)> edit;
+  std::string err;  // expected message, or "" for any refusal
+};
+
+TEST_F(Snapshot, DamagedOrForeignRecordsAreRefusedWhole) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Damage> cases = {
+      {"RNGTap 607", [](json& j) { j["RNGTap"] = 607; }, "patrol snapshot: bad rng"},
+      {"RNGFeed -1", [](json& j) { j["RNGFeed"] = -1; }, "patrol snapshot: bad rng"},
+      {"tap and feed out of step",
+       [](json& j) { j["RNGFeed"] = j["RNGTap"].get<int>() == 0 ? 1 : 0; },
+       "patrol snapshot: bad rng"},
+      {"short ring", [](json& j) { j["RNGVec"].erase(0); },
+       "patrol snapshot: RNGVec: wrong length"},
+      {"a later format", [](json& j) { j["Version"] = 2; },
+       "patrol snapshot: version 2 not supported"},
+      {"foreign record",
+       [](json& j) {
+         j = json{{"hello", 1}};
+       },
+       "patrol snapshot: Version: missing"},
+      {"not a record",
+       [](json& j) {
+         j = json::array({1, 2});
+       },
+       "patrol snapshot: not a patrol record"},
+      {"missing field", [](json& j) { j.erase("Ammo"); }, "patrol snapshot: Ammo: missing"},
+      {"short Ammo", [](json& j) { j["Ammo"].erase(0); }, "patrol snapshot: Ammo: wrong length"},
+      {"NaN clock", [nan](json& j) { j["T"] = nan; }, ""},
+      {"infinite position", [inf](json& j) { j["Entities"][1]["Pos"]["X"] = inf; }, ""},
+      {"absurd speed", [](json& j) { j["Entities"][1]["Speed"] = 1e300; }, ""},
+      {"text for a number", [](json& j) { j["Score"] = "many"; }, ""},
+      {"number for a bool", [](json& j) { j["Entities"][1]["Alive"] = 1; }, ""},
+      {"float for an int", [](json& j) { j["Kills"] = 2.5; }, ""},
+      {"counter near overflow", [](json& j) { j["Score"] = 2147483647; }, ""},
+      {"absurd entity list",
+       [](json& j) {
+         j["Entities"] = json::array();
+         j["Entities"].get_ref<json::array_t&>().resize(kSnapMaxEntities + 1);
+       },
+       "patrol snapshot: Entities: not a list of reasonable length"},
+      {"duplicate ID", [](json& j) { j["Entities"].push_back(j["Entities"][1]); },
+       "patrol snapshot: duplicate entity ID"},
+      {"negative ID", [](json& j) { j["Entities"][1]["ID"] = -3; },
+       "patrol snapshot: entity ID out of range"},
+      {"ID never handed out", [](json& j) { j["Entities"][1]["ID"] = j["NextID"].get<int>() + 1; },
+       "patrol snapshot: entity ID out of range"},
+      {"second own boat", [](json& j) { j["Entities"][1]["Kind"] = 1; },
+       "patrol snapshot: a second own boat"},
+      {"unknown kind", [](json& j) { j["Entities"][1]["Kind"] = 19; },
+       "patrol snapshot: unknown entity kind"},
+      {"unknown traffic", [](json& j) { j["Entities"][1]["Traffic"] = 5; },
+       "patrol snapshot: unknown traffic class"},
+      {"off the map", [](json& j) { j["Entities"][1]["Pos"]["Y"] = 91; },
+       "patrol snapshot: entity off the map"},
+      {"unknown phase", [](json& j) { j["Phase"] = 3; }, "patrol snapshot: Phase: unknown phase"},
+      {"weapon slot 7", [](json& j) { j["SelWeapon"] = 7; },
+       "patrol snapshot: weapon slot out of range"},
+      {"SelTarget -2", [](json& j) { j["SelTarget"] = -2; },
+       "patrol snapshot: entity reference out of range"},
+      {"base 14", [](json& j) { j["BaseAim"] = 14; }, "patrol snapshot: base index out of range"},
+      {"route leg past the end", [](json& j) { j["RouteLeg"] = j["Route"].size() + 1; },
+       "patrol snapshot: route leg out of range"},
+      {"negative leg", [](json& j) { j["LegIndex"] = -1; },
+       "patrol snapshot: leg index out of range"},
+      {"nine decoys", [](json& j) { j["Decoys"] = 9; }, "patrol snapshot: decoys out of range"},
+      {"duplicate contact", [](json& j) { j["Contacts"].push_back(j["Contacts"][0]); },
+       "patrol snapshot: Contacts: duplicate contact"},
+      {"unknown event", [](json& j) { j["Events"][0]["Type"] = "party"; },
+       "patrol snapshot: Type: unknown event type"},
+      {"detect not a pair", [](json& j) { j["Detect"][0] = 3; },
+       "patrol snapshot: Detect: not an [ID, hold] pair"},
+  };
+  for (const Damage& c : cases) {
+    json rec = record_;
+    c.edit(rec);
+    UnmarshalResult r = load(rec);
+    EXPECT_EQ(r.world, nullptr) << c.what;
+    if (c.err.empty())
+      EXPECT_NE(r.err, "") << c.what;
+    else
+      EXPECT_EQ(r.err, c.err) << c.what;
+  }
+}
+
+TEST_F(Snapshot, ListsFromAnOlderTableAreRepaired) {
+  json rec = record_;
+  rec["BaseDead"] = json::array({true, false, true});
+  rec["BaseHeld"] = json::array({true, true, true, true, true});
+  rec["LegIndex"] = 7;
+  auto w = resume(json::to_cbor(rec));
+  ASSERT_NE(w, nullptr);
+  const std::size_t bases = BaseTable().size();
+  ASSERT_EQ(w->BaseDead.size(), bases);
+  EXPECT_TRUE(w->BaseDead[0]);
+  EXPECT_FALSE(w->BaseDead[1]);
+  EXPECT_TRUE(w->BaseDead[2]);
+  EXPECT_EQ(std::ranges::count(w->BaseDead, true), 2);
+  EXPECT_EQ(w->baseHeld, std::vector<bool>(bases, false));
+  EXPECT_EQ(w->ActiveLeg().Name, CampaignLegs()[0].Name);
+}
+
+TEST_F(Snapshot, TheFlatWorldResumesWithoutTerrain) {
+  auto flat = New(3);
+  auto w = resume(Marshal(flat.get()).bytes);
+  EXPECT_EQ(w->Terrain, nullptr);
+  EXPECT_EQ(w->Player->Pos, flat->Player->Pos);
+  EXPECT_EQ(w->ThermoPhase, flat->ThermoPhase);
+}
+
+}  // namespace
+}  // namespace sim
