@@ -119,10 +119,6 @@ void dashedCircle(platform::Image& dst, platform::Color c, double cx, double cy,
 void dashLine(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
               double x1, double y1, double x2, double y2);
 
-// The view frame's corner brackets and faint outline (the alpha is unused).
-void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::uint8_t a);
-
 // Stacking layer of an entity kind on the chart; higher layers draw on top.
 int chartLayer(sim::Kind k);
 

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
+#include "game/view.h"
 #include "sim/network.h"
 #include "sim/pace.h"
 #include "sim/terrain.h"
@@ -58,7 +59,10 @@ void Game::Draw(platform::Image& screen) {
   scene->fill(palette::background);
   const sim::World* w = mode == modeMission && world ? world.get() : attract.get();
   if (w != nullptr) {
-    if (mode == modeTitle || showsChart(viewMode)) drawWorld(*scene, *w, mode == modeMission);
+    if (mode == modeTitle || showsChart(viewMode))
+      drawWorld(*scene, *w, mode == modeMission);
+    else
+      drawInstrument(*scene, *w);
     drawPlaceholder(*scene, *w);
   }
   drawBanner(*scene);
@@ -69,22 +73,28 @@ void Game::Draw(platform::Image& screen) {
 // Until the chart and the instrument views are drawn, a frame shows the state
 // of the shell and the world it is running.
 void Game::drawPlaceholder(platform::Image& dst, const sim::World& w) {
-  panel(dst, 24, 24, 460, 282);
-  fontBig->face(28).draw(dst, "BRINEWOLF", 40, 34, palette::cyan);
+  // Kept in the left margin, clear of the view area.
+  constexpr double kX = 8, kW = 232, kLine = 17, kText = 0.9;
+  panel(dst, kX, 24, kW, 184);
+  fontBig->face(20).draw(dst, "BRINEWOLF", kX + 10, 30, palette::cyan);
   bool mission = mode == modeMission;
-  textTop(dst, mission ? "MISSION" : "TITLE — PRESS ENTER TO SAIL", palette::white, 40, 76, 1.6);
-  textTop(dst, mission ? viewName(viewMode) : "ATTRACT DEMO", palette::green, 40, 104, 1.6);
-  textTop(dst, throttleOrder(throttle), palette::amber, 40, 132, 1.6);
-  textTop(dst, clockText(w.T), palette::dim, 40, 160, 1.6);
   const sim::Entity& own = *w.Player;
-  textTop(dst,
-          format("HDG %03.0f  %.1f KN  DEPTH %.0f M", sim::compassDeg(own.Heading),
-                 own.Speed * sim::kKnotsPerMPS, own.Depth),
-          palette::white, 40, 188, 1.6);
-  textTop(dst,
-          format("BATTERY %.0f  MAST %s  ARRAY %s", w.Battery, mastState(w), arrayState(w).c_str()),
-          palette::white, 40, 216, 1.6);
-  textTop(dst, paceText(paceIdx, sim::PaceHold(&w)), palette::amber, 40, 244, 1.6);
+  const std::string lines[] = {
+      mission ? "MISSION" : "TITLE — PRESS ENTER TO SAIL",
+      std::string(mission ? viewName(viewMode) : "ATTRACT DEMO"),
+      throttleOrder(throttle),
+      clockText(w.T),
+      format("HDG %03.0f  %.1f KN  DEPTH %.0f M", sim::compassDeg(own.Heading),
+             own.Speed * sim::kKnotsPerMPS, own.Depth),
+      format("BATTERY %.0f  MAST %s", w.Battery, mastState(w)),
+      "ARRAY " + arrayState(w),
+      paceText(paceIdx, sim::PaceHold(&w)),
+  };
+  const platform::Color colours[] = {palette::white, palette::green, palette::amber,
+                                     palette::dim,   palette::white, palette::white,
+                                     palette::white, palette::amber};
+  for (std::size_t i = 0; i < std::size(lines); ++i)
+    textTop(dst, lines[i], colours[i], kX + 10, 58 + kLine * static_cast<double>(i), kText);
   if (paused) textCentered(dst, "PAUSED", palette::white, kScreenW / 2.0, 300, 3);
   if (help) textCentered(dst, "HELP", palette::white, kScreenW / 2.0, 420, 2);
   drawLog(dst);
@@ -287,17 +297,6 @@ void dashLine(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t
   dashedLine(dst, {r, g, b, a}, x1, y1, x2, y2, 6, 4, 1);
 }
 
-void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t) {
-  dst.strokeRect(254, 70, 772, 698, 1, {r, g, b, 40});
-  const platform::Color c{r, g, b, 255};
-  constexpr double kL = 254, kT = 70, kR = 1026, kB = 768, kArm = 14;
-  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
-           {{kL, kT, 1, 1}, {kR, kT, -1, 1}, {kL, kB, 1, -1}, {kR, kB, -1, -1}}}) {
-    dst.line(x, y, x + dx * kArm, y, 1, c, true);
-    dst.line(x, y, x, y + dy * kArm, 1, c, true);
-  }
-}
-
 int chartLayer(sim::Kind k) {
   switch (k) {
     case 8:
@@ -360,6 +359,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   drawEffects(dst, c);
   if (!mission) return;
   drawCPA(dst, w);
+  drawTrack(dst, w, c);
   if (viewMode == 0 && hw < kDotSpan) drawOwnRose(f);
   drawScaleBar(dst, c);
   viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);

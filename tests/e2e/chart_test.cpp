@@ -1,49 +1,24 @@
 // Screenshots of the tactical chart taken by the real program, headless: the
 // pixels that show the sea, the land, the bezel, the scale bar and the
 // symbols are where the chart promises them.
-#include <png.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "run_binary.h"
+#include "shot.h"
 
 namespace {
 
 namespace fs = e2e::fs;
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Pixel&) const = default;
-};
-
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-  Pixel at(int x, int y) const {
-    const std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * width + x)];
-    return {p[0], p[1], p[2]};
-  }
-};
+using e2e::Pixel;
+using e2e::readPNG;
+using e2e::Shot;
 
 int runBinary(std::vector<std::string> args) {
   return e2e::runBinary(std::move(args)).status;
-}
-
-Shot readPNG(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Shot shot;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
-  image.format = PNG_FORMAT_RGBA;
-  shot.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr)) {
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-  }
-  return shot;
 }
 
 // The mission chart's centre, where the own boat is drawn.

@@ -6,6 +6,7 @@
 
 #include "game/chart.h"
 #include "game/game.h"
+#include "mission_fixture.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
 #include "sim/terrain.h"
@@ -102,19 +103,13 @@ TEST(ChartLayers, TorpedoesOverShipsOwnBoatOverBothStrikesOnTop) {
   EXPECT_EQ(chartLayer(Kind::Drone), chartLayer(Kind::Overwatch));
 }
 
-class Chart : public ::testing::Test {
+class Chart : public MissionFixture {
  protected:
-  std::unique_ptr<Game> g = bootGame(CaptureFlags{.noaudio = true}, {});
-  platform::Image screen{kScreenW, kScreenH};
-
   void SetUp() override {
-    g->newMission(5);
-    g->mode = modeMission;
-    w().Contacts.clear();
+    MissionFixture::SetUp();
     w().Player->Speed = 0;
     setCourse(*w().Player);
   }
-  sim::World& w() { return *g->world; }
   sim::Contact& contactAt(int id, sim::Vec2 pos, double quality = 0.9) {
     sim::Contact& c = w().Contacts[id];
     c.ID = id, c.Kind = sim::Kind::Corvette, c.Pos = pos, c.Quality = quality;

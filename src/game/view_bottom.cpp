@@ -1,0 +1,214 @@
+// The bottom scan: a perspective look-down on the sea floor ahead of the own
+// boat as a shaded relief mesh, tinted by keel clearance, with the shoal
+// warning and a down-track sounder of own depth over the floor.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/draw.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "game/view.h"
+#include "sim/seafloor.h"
+
+namespace game {
+
+namespace {
+
+// The scan grid: ranges ahead, logarithmic from 30 m to 1.5 km, and offsets
+// to either side out to 620 m.
+constexpr int kRanges = 22, kOffsets = 35;
+constexpr double kNearM = 30, kRangeRatio = 50, kHalfWidthM = 620;
+constexpr double kOffsetStep = 2 * kHalfWidthM / (kOffsets - 1);
+// The relief image and its look-down projection.
+constexpr int kReliefW = 566, kReliefH = 644;
+constexpr double kReliefX = 252, kReliefY = 106;
+constexpr double kHalfFovRad = 0.55, kHorizonY = 77.28, kDownFovRad = 1.5;
+// The sounder keeps 250 samples of own depth, floor depth and altitude.
+constexpr std::size_t kTrackValues = 750;
+constexpr double kShoalM = 30, kDangerM = 12;
+
+constexpr std::array<RampStop, 5> kBathRamp{{{0.00, 66, 158, 96},
+                                             {0.22, 40, 150, 150},
+                                             {0.45, 30, 104, 158},
+                                             {0.70, 24, 66, 130},
+                                             {1.00, 16, 38, 84}}};
+constexpr platform::Color kFill{1, 5, 10, 255};
+constexpr platform::Color kEdge{60, 120, 150, 150};
+constexpr platform::Color kAlarmOn{255, 40, 40, 230}, kAlarmOff{150, 30, 26, 255};
+constexpr platform::Color kLand{46, 40, 30, 255};
+constexpr platform::Color kLookCaption{150, 200, 220, 150};
+constexpr platform::Color kStripFill{2, 8, 14, 255}, kFloorFill{58, 44, 28, 255};
+constexpr platform::Color kOwnTrace{90, 210, 240, 200}, kFloorTrace{220, 180, 110, 255};
+constexpr platform::Color kRule{50, 90, 110, 60};
+
+// A smoothed reading: set at once while it is still 0, else moved a fraction of the way.
+void smooth(double& field, double value, double fraction) {
+  field = field == 0 ? value : field + fraction * (value - field);
+}
+
+platform::Color mix(platform::Color a, platform::Color b, double f) {
+  auto m = [f](std::uint8_t p, std::uint8_t q) {
+    return static_cast<std::uint8_t>(p + (q - p) * f);
+  };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), a.a};
+}
+
+platform::Color shadeRGBA(RGB c, double k) {
+  k = std::clamp(k, 0.0, 1.6);
+  auto s = [k](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255.0, v * k)); };
+  return {s(c.r), s(c.g), s(c.b), 255};
+}
+
+}  // namespace
+
+platform::Color clearanceColour(double metres) {
+  if (metres < kDangerM) return palette::red;
+  return metres < kShoalM ? palette::amber : palette::green;
+}
+
+RGB bathRelief(double depth, double least, double span) {
+  return sampleRamp(kBathRamp, std::clamp((depth - least) / std::max(span, 45.0), 0.0, 1.0));
+}
+
+void Game::drawBottom(platform::Image& dst, const sim::World& w) {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  const sim::Entity& own = *w.Player;
+  const double depth = own.Depth, h = own.Heading;
+  const double floor = sim::floorAt(w, own.Pos);
+  const struct sim::BottomStatus bs = sim::BottomStatus(w);
+  const double blink = std::sin(tick / 60.0 * 10);
+  const double alt = floor - depth;
+  smooth(botAltSm, alt, 0.2);
+  textTop(dst, "BOTTOM SCAN · BATHYMETRIC LOOK-DOWN", palette::cyan, 262, 80, 1.2);
+  textTop(dst, captionf("ALT %dm", static_cast<int>(botAltSm)), clearanceColour(alt), 940, 80, 1.3);
+
+  botRanges.resize(kRanges);
+  botGrid.resize(kRanges * kOffsets);
+  double deepest = floor, shallowest = floor;
+  const double ch = std::cos(h), sh = std::sin(h);
+  for (int i = 0; i < kRanges; ++i) {
+    double r = botRanges[i] = kNearM * std::pow(kRangeRatio, i / (kRanges - 1.0));
+    for (int j = 0; j < kOffsets; ++j) {
+      double s = j * kOffsetStep - kHalfWidthM;
+      double d = sim::floorAt(w, sim::Shift(own.Pos, s * sh + r * ch, r * sh - s * ch));
+      botGrid[i * kOffsets + j] = d;
+      deepest = std::max(deepest, d), shallowest = std::min(shallowest, d);
+    }
+  }
+  smooth(botRangeSm, deepest, 0.08);
+  smooth(botFloorMin, shallowest, 0.08);
+  const double scale = std::max(botRangeSm, 60.0);
+  const double span = std::max(botRangeSm - botFloorMin, 45.0);
+
+  auto at = [&](int i, int j) { return botGrid[i * kOffsets + j]; };
+  auto project = [&](int i, int j) -> sim::Vec2 {
+    double r = botRanges[i], s = j * kOffsetStep - kHalfWidthM;
+    double x = kReliefW / 2.0 + std::atan2(s, r) / kHalfFovRad * (kReliefW / 2.0);
+    double y = kHorizonY + (kReliefH - kHorizonY) * std::atan2(at(i, j) - depth, std::hypot(r, s)) /
+                               kDownFovRad;
+    return {x, y};
+  };
+  if (!botRelief || botReliefW != kReliefW || botReliefH != kReliefH) {
+    botRelief.emplace(kReliefW, kReliefH);
+    botReliefW = kReliefW, botReliefH = kReliefH;
+  }
+  platform::Image& relief = *botRelief;
+  relief.fill(kFill);
+  const bool alarmPhase = std::sin(tick / 60.0 * 11) > 0;
+  for (int i = kRanges - 2; i >= 0; --i) {
+    double fade = std::clamp(1 - i / (kRanges - 1.0) * 0.8, 0.2, 1.0);
+    for (int j = 0; j < kOffsets - 1; ++j) {
+      double light = std::clamp((at(i, j + 1) - at(i, j)) / kOffsetStep * 0.95 + 0.9 -
+                                    (at(i + 1, j) - at(i, j)) / 70 * 0.42,
+                                0.42, 1.38);
+      double m = (at(i, j) + at(i, j + 1) + at(i + 1, j + 1) + at(i + 1, j)) / 4;
+      platform::Color c = shadeRGBA(bathRelief(m, botFloorMin, span), light * fade);
+      double clearance = m - depth;
+      if (clearance < 0)
+        c = alarmPhase ? kAlarmOn : kAlarmOff;
+      else if (clearance < kDangerM)
+        c = mix(c, palette::red, 0.72);
+      else if (clearance < kShoalM)
+        c = mix(c, palette::amber, 0.55);
+      if (m <= 0.5) {
+        c = mix(c, kLand, 0.7);
+        c.a = static_cast<std::uint8_t>(c.a + (255 - c.a) * 0.7);
+      }
+      sim::Vec2 p0 = project(i, j), p1 = project(i, j + 1), p2 = project(i + 1, j + 1),
+                p3 = project(i + 1, j);
+      const std::array<double, 8> quad{p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y};
+      fillPoly(relief, quad, c, false);  // no seams between neighbouring quads
+    }
+  }
+  const std::array<double, 6> boat{283, 566.6, 275, 588.6, 291, 588.6};
+  fillPoly(relief, boat, palette::green, true);
+  dst.drawImage(relief, {1, 1, kReliefX, kReliefY}, platform::Filter::Nearest);
+  dst.strokeRect(kReliefX, kReliefY, kReliefW, kReliefH, 1, kEdge);
+  textTop(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, 260, 736, 0.72);
+
+  if (bs.ForwardShoal()) {
+    platform::Color c = bs.ForwardDanger() ? palette::red : palette::amber;
+    double x = 535 + bs.AheadRel / 55 * kReliefW * 0.42;
+    const std::array<double, 6> mark{x - 8, 206.48, x + 8, 206.48, x, 219.48};
+    fillPoly(dst, mark, c, true);
+    if (blink > 0) textTop(dst, bs.LandAhead ? "SHORE" : "SHOAL", c, x - 16, 192.48, 0.85);
+  }
+  if (viewsAdvance(w)) {
+    botTrack.reserve(kTrackValues + 3);  // once: the history then never reallocates
+    botTrack.insert(botTrack.end(), {depth, floor, alt});
+    if (botTrack.size() > kTrackValues)
+      botTrack.erase(botTrack.begin(), botTrack.end() - kTrackValues);
+  }
+  textTop(dst, "DOWN-TRACK", palette::cyan, 830, 84, 0.95);
+  drawDownTrack(dst, 830, 106, 196, 644, scale);
+
+  constexpr std::array<std::string_view, 3> kWords{"SHALLOW", "MID", "DEEP"};
+  for (int k = 0; k < 3; ++k) {
+    double x = 262 + 78 * k;
+    RGB c = sampleRamp(kBathRamp, 0.5 * k);
+    dst.fillRect(x, 740, 10, 8, {c.r, c.g, c.b, 255});
+    textTop(dst, kWords[k], palette::dim, x + 14, 738, 0.7);
+  }
+  viewFooter(*this, dst,
+             captionf("OWN %dm   FLOOR %dm   ALT %dm   HDG %03d", static_cast<int>(depth),
+                      static_cast<int>(floor), static_cast<int>(botAltSm),
+                      static_cast<int>(sim::compassDeg(h))),
+             palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.92);
+}
+
+void Game::drawDownTrack(platform::Image& dst, double x, double y, double w, double h,
+                         double scale) {
+  dst.fillRect(x, y, w, h, kStripFill);
+  dst.strokeRect(x, y, w, h, 1, kEdge);
+  const std::size_t n = botTrack.size() / 3;
+  if (n < 2) {
+    textTop(dst, "SOUNDING…", palette::dim, x + w / 2 - 28, y + h / 2 - 6, 0.9);
+    return;
+  }
+  auto px = [&](std::size_t k) { return x + static_cast<double>(k) / (n - 1) * w; };
+  auto py = [&](double d) { return y + std::clamp(d / scale, 0.0, 1.0) * h; };
+  auto own = [&](std::size_t k) { return botTrack[3 * k]; };
+  auto floor = [&](std::size_t k) { return botTrack[3 * k + 1]; };
+  auto alt = [&](std::size_t k) { return botTrack[3 * k + 2]; };
+  botPoly.clear();
+  for (std::size_t k = 0; k < n; ++k) botPoly.insert(botPoly.end(), {px(k), py(floor(k))});
+  botPoly.insert(botPoly.end(), {x + w, y + h, x, y + h});
+  fillPoly(dst, botPoly, kFloorFill, true);
+  for (std::size_t k = 1; k < n; ++k)
+    dst.line(px(k - 1), py(own(k - 1)), px(k), py(own(k)), 1.3, kOwnTrace, true);
+  textTop(dst, "OWN", palette::cyan, x + 2, py(own(0)) - 11, 0.7);
+  for (std::size_t k = 1; k < n; ++k) {
+    platform::Color c = alt(k) < kShoalM ? clearanceColour(alt(k)) : kFloorTrace;
+    dst.line(px(k - 1), py(floor(k - 1)), px(k), py(floor(k)), 1.6, c, true);
+  }
+  for (double d = 0; d <= scale; d += 200) {
+    double ry = py(d);
+    dst.line(x, ry, x + w, ry, 1, kRule, true);
+    textTop(dst, captionf("%d", static_cast<int>(d)), palette::dim, x + w - 26, ry - 11, 0.68);
+  }
+  textTop(dst, "FLOOR DEPTH → TIME", palette::dim, x + 4, y + h - 11, 0.66);
+}
+
+}  // namespace game

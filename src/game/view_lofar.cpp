@@ -1,0 +1,154 @@
+// The LOFAR gram: frequency from 0 Hz at the bottom to 800 Hz at the top
+// against time running to the right, one column per drawn frame, with every
+// contact's tonal line and the own shaft line.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/draw.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "game/view.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kCols = 256, kRows = 160;
+constexpr double kTopHz = 800;
+constexpr double kBandRangeM = 3400;
+// The gram on screen.
+constexpr double kWFX = 288, kWFY = 114, kWFW = 726, kWFH = 626;
+constexpr double kCaptionGap = 13;
+
+constexpr std::array<RampStop, 5> kLofarRamp{{{0, 2, 8, 9},
+                                              {0.25, 10, 66, 40},
+                                              {0.55, 44, 178, 92},
+                                              {0.8, 162, 246, 142},
+                                              {1, 250, 255, 240}}};
+constexpr platform::Color kFill{2, 6, 8, 255};
+constexpr platform::Color kWFEdge{70, 130, 160, 120};
+constexpr platform::Color kGridLine{60, 110, 140, 50};
+constexpr platform::Color kCorvette{255, 96, 84, 255}, kOther{190, 200, 215, 255};
+
+double knots(const sim::Contact& c) {
+  return sim::kKnotsPerMPS * c.Vel.Len();
+}
+
+double rowY(double row) {
+  return kWFY + row / (kRows - 1) * kWFH;
+}
+
+// Low frequencies are louder: the weight of row i, 1 at 800 Hz rising toward 0 Hz.
+double lowWeight(int i, double base) {
+  return base + (1 - base) * (1 - static_cast<double>(i) / kRows);
+}
+
+void addTonals(std::span<float> levels, const sim::Contact& c) {
+  double amp = (0.35 + 0.65 * std::clamp(1 - c.Range / kBandRangeM, 0.0, 1.0)) * c.Quality;
+  double e = lofarTonalHz(c), s = knots(c);
+  if (c.Kind == sim::Kind::Merchant) {
+    addGauss(levels, lofarRow(e), 1.3, 0.9 * amp);
+    addGauss(levels, lofarRow(2 * e), 1.3, 0.4 * amp);
+    addGauss(levels, lofarRow(0.6 * e), 8, 0.22 * amp);
+    return;
+  }
+  addGauss(levels, lofarRow(e), 1.2, 0.85 * amp);
+  addGauss(levels, lofarRow(200 + 22 * s), 18, 0.3 * amp * std::clamp(s / 22, 0.0, 1.0));
+}
+
+std::string_view lofarEmptyNote(bool under, double v) {
+  if (under) return "BELOW THE LAYER · OWN SHIP ONLY";
+  if (v > kMaskingKnots) return "TOO FAST · OWN SHIP ONLY";
+  return "NO CONTACTS · OWN SHIP ONLY";
+}
+
+}  // namespace
+
+double lofarTonalHz(const sim::Contact& c) {
+  return c.Kind == sim::Kind::Merchant ? 34 + 2.1 * knots(c) : 60 + 4.5 * knots(c);
+}
+
+caption lofarHzCaption(const sim::Contact& c) {
+  return captionf("%.0fHz", lofarTonalHz(c));
+}
+
+double lofarRow(double hz) {
+  return std::clamp((1 - hz / kTopHz) * (kRows - 1), 0.0, kRows - 1.0);
+}
+
+void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  lofarLevels.resize(kRows);
+  lofarCol.resize(4 * kRows);
+  if (!lofarWF) {
+    lofarWF = newWaterfall(kCols, kRows);
+    for (int i = 0; i < kRows; ++i) lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * 0.16);
+    rampPixels(kLofarRamp, lofarLevels, lofarCol);
+    for (int k = 0; k < kCols; ++k) lofarWF->pushCol(lofarCol);
+  }
+  const double v = ownKnots(w);
+  const double a = std::clamp(v / 30, 0.0, 1.0);
+  for (int i = 0; i < kRows; ++i)
+    lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * (0.15 + 0.33 * a) +
+                                        lowWeight(i, 0.4) * 0.08 * hashNoise(2.1 * i, 0.85 * tick));
+  addGauss(lofarLevels, lofarRow(34 + 1.6 * v), 1.4, 0.55 * std::clamp(v / 24, 0.25, 1.0));
+  lofarTracks.clear();
+  for (const sim::Contact& c : plottable(w)) {
+    addTonals(lofarLevels, c);
+    lofarTracks.push_back({lofarRow(lofarTonalHz(c)), &c});
+  }
+  rampPixels(kLofarRamp, lofarLevels, lofarCol);
+  if (viewsAdvance(w)) lofarWF->pushCol(lofarCol);
+
+  textTop(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);
+  const bool loud = v > kMaskingKnots, noisy = v > 9;
+  textTop(dst,
+          loud    ? "SELF-NOISE LOUD"
+          : noisy ? "SELF-NOISE NOISY"
+                  : "SELF-NOISE QUIET",
+          loud    ? palette::red
+          : noisy ? palette::amber
+                  : palette::green,
+          928, 80, 1);
+  lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
+  for (double hz = 0; hz <= kTopHz; hz += 200) {
+    double y = rowY(lofarRow(hz));
+    dst.line(kWFX, y, kWFX + kWFW, y, 1, kGridLine, true);
+    textTop(dst, captionf("%.0f", hz), palette::dim, 256, y - 6, 0.82);
+  }
+  textTop(dst, "Hz", palette::dim, 256, 100, 0.82);
+  textTop(dst, "TIME →", palette::dim, 968, 744, 0.82);
+
+  std::ranges::sort(lofarTracks, {}, &trackT::bin);
+  for (auto it = lofarTracks.begin(); it != lofarTracks.end(); ++it) {
+    const sim::Contact& c = *it->ct;
+    platform::Color colr = contactMark(c, kCorvette, kOther);
+    double y = rowY(it->bin);
+    const std::array<double, 6> tri{1006, y - 4, 1014, y, 1006, y + 4};
+    fillPoly(dst, tri, colr, true);
+    caption hz = lofarHzCaption(c);
+    std::string_view name = c.PlotLabel();
+    caption text = c.Kind.IsHull() && !name.empty()
+                       ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
+                                  static_cast<int>(hz.n), hz.s.data(), knots(c))
+                       : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
+    for (int k = 0; k < 4 && !it->placed; ++k) {
+      double y0 = y - 6 + kCaptionGap * k;
+      bool clear = std::all_of(lofarTracks.begin(), it, [y0](const trackT& t) {
+        return !t.placed || std::abs(t.captionY - y0) >= kCaptionGap;
+      });
+      if (clear) it->captionY = y0, it->placed = true;
+    }
+    if (it->placed)
+      textTop(dst, text, colr, std::max(kWFX, 1004 - 5.2 * text.n), it->captionY, 0.8);
+  }
+  if (lofarTracks.empty())
+    textCentered(dst, lofarEmptyNote(underLayer(w), v), palette::amber, 651, 419, 1);
+  viewFooter(*this, dst, captionf("ANALYSIS BAND 0–%.0f Hz   PASSIVE NARROWBAND   TIME→", kTopHz),
+             palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.9);
+}
+
+}  // namespace game

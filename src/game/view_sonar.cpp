@@ -1,0 +1,174 @@
+// The passive sonar: a bearing-time waterfall whose newest row is synthesised
+// each drawn frame from the contact picture, bearings relative to the bow.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/draw.h"
+#include "game/game.h"
+#include "game/palette.h"
+#include "game/view.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kBins = 256;
+constexpr int kRows = 210;
+// The waterfall on screen.
+constexpr double kWFX = 282, kWFY = 106, kWFW = 716, kWFH = 634;
+constexpr double kLabelLimit = 998;  // labels flip left rather than pass the right edge
+// Beyond this range a band fades to its floor strength.
+constexpr double kBandRangeM = 3400;
+// An own ping brightens the rows for this long, seconds.
+constexpr double kPingFlashS = 1.1;
+
+constexpr std::array<RampStop, 5> kSonarRamp{{{0.00, 9, 16, 34},
+                                              {0.22, 20, 52, 104},
+                                              {0.50, 30, 112, 142},
+                                              {0.76, 120, 214, 226},
+                                              {1.00, 244, 255, 255}}};
+constexpr platform::Color kFill{2, 6, 14, 255};
+constexpr platform::Color kLayerNote{90, 230, 200, 255};
+constexpr platform::Color kWFEdge{70, 130, 160, 120};
+constexpr platform::Color kBowLine{120, 210, 240, 120};
+constexpr platform::Color kGridLine{60, 110, 140, 55};
+constexpr platform::Color kSelFaint{120, 210, 230, 70};
+constexpr platform::Color kSelBright{110, 230, 255, 150};
+constexpr platform::Color kTagBox{4, 14, 20, 220};
+constexpr platform::Color kCorvette{255, 96, 84, 255};
+constexpr platform::Color kOther{170, 180, 192, 255};
+
+// The band a contact paints: a sharp line on a skirt, wider for fast warships.
+void addBand(std::span<float> levels, const sim::Contact& c, double col) {
+  double q = c.Quality;
+  double amp = (0.6 * std::clamp(1 - c.Range / kBandRangeM, 0.0, 1.0) + 0.4) * q;
+  if (c.Kind == sim::Kind::Merchant) {
+    addGauss(levels, col, 1.1 + 2.2 * (1 - q), amp);
+    addGauss(levels, col, 4.5 + 5 * (1 - q), 0.24 * amp);
+    return;
+  }
+  double s = std::clamp(sim::kKnotsPerMPS * c.Vel.Len() / 18, 0.0, 1.0);
+  addGauss(levels, col, 1.5 + 2.5 * (1 - q), 0.75 * amp);
+  addGauss(levels, col, 5.5 + 6 * (1 - q) + 4 * s, (0.4 + 0.55 * s) * amp);
+}
+
+}  // namespace
+
+double sonarColumn(double relDeg) {
+  return (180 + relDeg) / 360 * (kBins - 1);
+}
+
+double sonarX(double col) {
+  return col / (kBins - 1) * kWFW + kWFX;
+}
+
+void Game::drawSonar(platform::Image& dst, const sim::World& w) {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  sonarLevels.resize(kBins);
+  sonarRow.resize(4 * kBins);
+  if (!sonarWF) {
+    // Still noise, so that the display is not empty when first opened.
+    sonarWF = newWaterfall(kBins, kRows);
+    for (int i = 0; i < kRows; ++i) {
+      for (int j = 0; j < kBins; ++j)
+        sonarLevels[j] = static_cast<float>(0.18 + 0.11 * hashNoise(1.3 * j, 0.7 * i) +
+                                            0.06 * hashNoise(0.35 * j, 0.5 * i));
+      rampPixels(kSonarRamp, sonarLevels, sonarRow);
+      sonarWF->push(sonarRow);
+    }
+  }
+  const double v = ownKnots(w);
+  const double floor = 0.16 + 0.3 * std::clamp(v / 30, 0.0, 1.0);
+  double flash = 0;
+  if (sonarPing > 0) flash = 0.45 * std::clamp(1 - (w.T - sonarPing) / kPingFlashS, 0.0, 1.0);
+  for (int i = 0; i < kBins; ++i) {
+    sonarLevels[i] = static_cast<float>(0.11 * hashNoise(1.3 * i, 0.7 * tick) +
+                                        0.06 * hashNoise(0.35 * i, 0.5 * tick) + floor + flash);
+  }
+  sonarPlotted.clear();
+  for (const sim::Contact& c : plottable(w)) {
+    double col = sonarColumn(sonarRelDeg(w, c.Pos));
+    addBand(sonarLevels, c, col);
+    sonarPlotted.push_back({col, &c});
+  }
+  rampPixels(kSonarRamp, sonarLevels, sonarRow);
+  if (viewsAdvance(w)) sonarWF->push(sonarRow);
+
+  textTop(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);
+  const bool under = underLayer(w);
+  auto layer = static_cast<int>(w.Thermocline);
+  if (under)
+    textTop(dst, captionf("THERMOCLINE %dm — UNDER LAYER · DEEP SHADOW", layer), kLayerNote, 578,
+            82, 0.95);
+  else
+    textTop(dst, captionf("THERMOCLINE %dm — NOT UNDER LAYER", layer), palette::dim, 578, 82, 0.95);
+  const bool high = v > kMaskingKnots, med = v > 9;
+  textTop(dst,
+          high  ? "SELF-NOISE HIGH"
+          : med ? "SELF-NOISE MED"
+                : "SELF-NOISE LOW",
+          high  ? palette::red
+          : med ? palette::amber
+                : palette::green,
+          936, 80, 1);
+
+  sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
+  for (int d = -180; d <= 180; d += 30) {
+    double x = sonarX(sonarColumn(d));
+    dst.line(x, kWFY, x, kWFY + kWFH, 1, d == 0 ? kBowLine : kGridLine, true);
+    textTop(dst, captionf("%d", d), palette::dim, x - 9, 743, 0.82);
+  }
+  textTop(dst, "▲ BOW", palette::cyan, 622, 93, 0.92);
+  textTop(dst, "PORT", palette::dim, 285, 93, 0.85);
+  textTop(dst, "STBD", palette::dim, 972, 93, 0.85);
+  textTop(dst, "NOW", palette::dim, 256, 108, 0.7);
+  textTop(dst, "OLDER", palette::dim, 256, 728, 0.7);
+
+  const sim::Contact* sel = selectedPlottable(w);
+  double selX = sel ? sonarX(sonarColumn(sonarRelDeg(w, sel->Pos))) : 0;
+  if (sel) dst.line(selX, kWFY, selX, kWFY + kWFH, 1, kSelFaint, true);
+
+  std::ranges::sort(sonarPlotted, {}, &plotted::col);
+  labelRows rows;
+  for (const plotted& p : sonarPlotted) {
+    const sim::Contact& c = *p.ct;
+    platform::Color colr = contactMark(c, kCorvette, kOther);
+    double x = sonarX(p.col);
+    const std::array<double, 6> tri{x - 5, 108, x + 5, 108, x, 115};
+    fillPoly(dst, tri, colr, true);
+    std::string_view name = c.PlotLabel();
+    bool named = c.Kind.IsHull() && !name.empty();
+    caption label =
+        named ? captionf("%.*s %.1fkm %d%%", static_cast<int>(name.size()), name.data(),
+                         c.Range / 1000, static_cast<int>(c.Quality * 100))
+              : captionf("%.1fkm %d%%", c.Range / 1000, static_cast<int>(c.Quality * 100));
+    double width = 5.4 * label.n + 4;
+    double left = flipLeft(x, 7, width, kLabelLimit);
+    if (int k = rows.place(left, width); k >= 0)
+      textTop(dst, label, colr, left, 108 + 13 * k, 0.82);
+  }
+
+  if (sel) {
+    dst.line(selX, kWFY, selX, kWFY + kWFH, 1.5, kSelBright, true);
+    caption tag = captionf("SEL %+.0f°", sonarRelDeg(w, sel->Pos));
+    double width = 5.6 * tag.n;
+    double left = flipLeft(selX, 7, width, kLabelLimit);
+    dst.fillRect(left - 2, 415, width + 4, 13, kTagBox);
+    textTop(dst, tag, palette::cyan, left, 416, 0.85);
+  }
+  if (sonarPlotted.empty())
+    textCentered(dst, organicEmptyNote(under, v), palette::amber, 640, 415, 1);
+  if (w.pinging())
+    viewFooter(*this, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, kViewX, kViewY,
+               kViewW, kViewH, 0.98);
+  else
+    viewFooter(
+        *this, dst,
+        captionf("DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE", static_cast<int>(w.Player->Depth)),
+        palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.98);
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "shot.h"
+
+#include <png.h>
+
+namespace e2e {
+
+Shot readPNG(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Shot shot;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
+  image.format = PNG_FORMAT_RGBA;
+  shot.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr)) {
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+  }
+  return shot;
+}
+
+}  // namespace e2e

@@ -1,0 +1,257 @@
+// The instrument views drawn headless with contacts staged in the world: each
+// view shows its subject where it promises, the displays scroll only while
+// the world runs, the receiver hears what lies inside its horizon, and
+// drawing changes nothing in the world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "game/game.h"
+#include "game/view.h"
+#include "mission_fixture.h"
+#include "sim/world.h"
+
+namespace game {
+namespace {
+
+using platform::Color;
+using sim::Kind;
+
+class Views : public MissionFixture {
+ protected:
+  void SetUp() override {
+    MissionFixture::SetUp();
+    g->banner.clear();
+    own().Heading = sim::kPi / 2;  // north: relative bearings read as compass ones
+    own().Speed = 0;
+    sim::setCourse(own());
+  }
+  sim::Entity& own() { return *w().Player; }
+  sim::Vec2 ownRelative(double relDeg, double range) {
+    double b = relDeg * sim::kPi / 180;
+    return sim::Shift(own().Pos, range * std::sin(b), range * std::cos(b));
+  }
+  // A ship at a relative bearing and range, held by own sonar.
+  sim::Contact& stage(Kind kind, double relDeg, double range, double quality = 0.9,
+                      double speed = 0) {
+    sim::Entity e;
+    e.Kind = kind;
+    e.Alive = true;
+    e.Pos = ownRelative(relDeg, range);
+    e.Heading = sim::kPi / 2;
+    e.Speed = speed;
+    sim::setCourse(e);
+    const sim::Entity& added = w().Add(e);
+    sim::Contact& c = w().Contacts[added.ID];
+    c.ID = added.ID, c.Kind = kind, c.Pos = e.Pos, c.Vel = e.Vel, c.Range = range;
+    c.Quality = quality;
+    return c;
+  }
+  void drawFrames(int n, void (Game::*view)(platform::Image&, const sim::World&)) {
+    for (int i = 0; i < n; ++i) (g.get()->*view)(screen, w());
+  }
+  Color px(double x, double y) const {
+    return screen.pixel(static_cast<int>(x), static_cast<int>(y));
+  }
+};
+
+TEST_F(Views, SonarPaintsAContactsBandUnderItsMarker) {
+  stage(Kind::Merchant, 45, 1000);
+  drawFrames(60, &Game::drawSonar);
+  const double x = sonarX(sonarColumn(45));            // 729.5
+  EXPECT_GT(px(x, 250).g, 200);                        // the band, near white
+  EXPECT_LT(px(500, 250).g, 130);                      // the noise floor, dark blue
+  EXPECT_EQ(px(x, 110), (Color{170, 180, 192, 255}));  // the marker triangle
+  // Rows older than the contact still show the first draw's still noise.
+  EXPECT_LT(px(x, 700).g, 130);
+}
+
+TEST_F(Views, SonarStandsStillWhilePausedAndAfterThePatrolEnds) {
+  drawFrames(2, &Game::drawSonar);
+  const std::vector<std::uint8_t> before = g->sonarWF->buf;
+  g->paused = true;
+  drawFrames(5, &Game::drawSonar);
+  EXPECT_EQ(g->sonarWF->buf, before);
+  g->paused = false;
+  w().Phase = sim::Phase::Defeat;
+  drawFrames(5, &Game::drawSonar);
+  EXPECT_EQ(g->sonarWF->buf, before);
+  w().Phase = sim::Phase::Running;
+  drawFrames(1, &Game::drawSonar);
+  EXPECT_NE(g->sonarWF->buf, before);
+  g->resetWaterfalls();
+  EXPECT_TRUE(std::ranges::all_of(g->sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Views, LofarShowsAMerchantsTonalAtItsFrequency) {
+  stage(Kind::Merchant, 30, 1000, 0.9, 10 / sim::kKnotsPerMPS);  // tonal 55 Hz
+  drawFrames(60, &Game::drawLOFAR);
+  auto y = [](double hz) { return 114 + lofarRow(hz) / 159 * 626; };
+  EXPECT_GT(px(950, y(55)).g, 200);
+  EXPECT_GT(px(950, y(110)).g, 100);  // the second harmonic, fainter
+  EXPECT_LT(px(950, y(300)).g, 80);
+  EXPECT_LT(px(500, y(55)).g, 80);                          // before the contact was held
+  EXPECT_EQ(px(1008, y(55)), (Color{190, 200, 215, 255}));  // marker at the right edge
+}
+
+TEST_F(Views, CScopePaintsABlipWhenTheSweepPassesIt) {
+  stage(Kind::Corvette, 90, 1400);
+  const double x = 640 + 1400.0 / 3200 * 309, y = 433;
+  drawFrames(60, &Game::drawCScope);  // the sweep is at 72 degrees
+  EXPECT_LT(px(x, y).r, 60);
+  drawFrames(16, &Game::drawCScope);  // past 90
+  EXPECT_GT(px(x, y).r, 180);
+  EXPECT_LT(px(x, y).g, 150);
+  drawFrames(120, &Game::drawCScope);  // two seconds of phosphor wash
+  EXPECT_LT(px(x, y).r, 60);
+}
+
+TEST_F(Views, AScopeEchoRisesAtTheContactsRange) {
+  stage(Kind::Corvette, 0, 1500);
+  drawFrames(1, &Game::drawAScope);
+  auto peak = [&](double x) {
+    int top = 426;
+    for (int y = 426; y > 120; --y)
+      if (px(x, y).g > 150) top = y;
+    return top;
+  };
+  EXPECT_LT(peak(650), 280);  // about 0.6 of full height over the line at 426
+  EXPECT_GT(peak(450), 380);  // only noise at 800 m
+}
+
+TEST_F(Views, RFSpectrumPaintsAnEmitterAtItsBand) {
+  stage(Kind::Corvette, 20, 1000);
+  sim::Entity& radar = *w().Ent(w().Contacts.begin()->first);
+  radar.RFSig = 1;
+  radar.RFClass = 2;  // surface search, 9.4 GHz
+  w().RFActive = true;
+  drawFrames(60, &Game::drawRF);
+  const double ghz = 9.4 + 0.1 * (radar.ID % 7 - 3);
+  const double x = 264 + ghz / 16.8 * 752;
+  Color band = px(x, 300);
+  EXPECT_GT(band.r, 110);
+  EXPECT_GT(band.g, 100);
+  EXPECT_LT(px(600, 300).r, 40);
+  EXPECT_EQ(rfQuietNote(&w()), "");
+}
+
+TEST_F(Views, Sonar3DMarksAContactOnTheSurfacePlane) {
+  stage(Kind::Merchant, std::atan2(400, 1000) * 180 / sim::kPi, std::hypot(400, 1000));
+  drawFrames(1, &Game::drawSonar3D);
+  const double k = 620.0 / 1300;
+  Color mark = px(640 + 400 * k, 433.2 - own().Depth * k);
+  EXPECT_EQ(mark, (Color{170, 180, 192, 255}));
+}
+
+TEST_F(Views, ReceiverHearsOnlyInsideItsHorizon) {
+  sim::Contact& near = stage(Kind::Corvette, 0, 2599);
+  sim::Entity& radar = *w().Ent(near.ID);
+  radar.RFSig = 1;
+  w().RFActive = true;
+  std::vector<const sim::Entity*> heard;
+  rfEmittersInRange(w(), heard);
+  ASSERT_EQ(heard.size(), 1u);
+  radar.Pos = ownRelative(0, 2601);
+  rfEmittersInRange(w(), heard);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(rfQuietNote(&w()), "RADAR BEYOND THE HORIZON");
+  radar.Pos = ownRelative(0, 2000);
+  radar.RFSig = 0;
+  EXPECT_EQ(rfQuietNote(&w()), "CORVETTE NOT RADIATING");
+  radar.Alive = false;
+  EXPECT_EQ(rfQuietNote(&w()), "NO RADAR INSIDE THE HORIZON");
+  w().RFActive = false;
+  rfEmittersInRange(w(), heard);
+  EXPECT_TRUE(heard.empty());
+  w().MastDeployed = w().MastRetract = true;
+  EXPECT_EQ(rfQuietNote(&w()), "MAST REELING — RECEIVER ALREADY DARK");
+  w().MastDeployed = false;
+  w().ArrayDeployed = true;
+  w().ArrayPayout = 0.5;
+  EXPECT_EQ(rfQuietNote(&w()), "ARRAY PAYING OUT — RECEIVER DARK UNTIL STREAMED");
+  w().ArrayStowing = true;
+  EXPECT_EQ(rfQuietNote(&w()), "ARRAY REELING — RECEIVER ALREADY DARK");
+  EXPECT_EQ(rfQuietNote(nullptr),
+            "DEEP AND QUIET — RAISE THE MAST, STREAM THE ARRAY, OR BEGIN SURFACING");
+}
+
+TEST_F(Views, SounderRecordsWhileRunningAndKeeps250Samples) {
+  drawFrames(1, &Game::drawBottom);
+  EXPECT_EQ(g->botTrack.size(), 3u);  // still "SOUNDING…"
+  EXPECT_DOUBLE_EQ(g->botTrack[0], own().Depth);
+  EXPECT_DOUBLE_EQ(g->botTrack[2], g->botTrack[1] - g->botTrack[0]);
+  g->help = true;
+  drawFrames(3, &Game::drawBottom);
+  EXPECT_EQ(g->botTrack.size(), 3u);
+  g->help = false;
+  drawFrames(300, &Game::drawBottom);
+  EXPECT_EQ(g->botTrack.size(), 750u);
+  EXPECT_GT(g->botRelief->width(), 0);
+}
+
+TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
+  // Ten points 2 km apart eastward; points 2 and 6 bulge 1.5 km north.
+  const sim::Vec2 start{119.0, 12.0};
+  for (int i = 0; i < 10; ++i)
+    w().Track.push_back(sim::Shift(start, 2000 * i, i % 4 == 2 ? 1500 : 0));
+  w().LegIndex = 0;  // staging base at 119.18 E, its lane point 8.7 km east
+  const double span = 100'000, z = kChartW / span;
+  const cam c{119.1, 12.0, z, kChartX, kChartW, kChartY, kChartH, 0, 0};
+  screen.fill({0, 0, 0, 255});
+  g->drawTrack(screen, w(), c);
+  auto painted = [&](sim::Vec2 p) {
+    return screen.pixel(static_cast<int>(c.px(p.X)), static_cast<int>(c.py(p.Y))).b > 0;
+  };
+  EXPECT_TRUE(painted(sim::Shift(start, 4000, 0)));      // on the line 0-4
+  EXPECT_FALSE(painted(sim::Shift(start, 4000, 1500)));  // point 2 is skipped
+  EXPECT_TRUE(painted(sim::Shift(start, 17000, 0)));     // the last line 8-9
+  const sim::Vec2 staging{119.18, 12.2}, lane{119.26, 12.2};
+  auto red = [&](sim::Vec2 p) {
+    return screen.pixel(static_cast<int>(c.px(p.X)), static_cast<int>(c.py(p.Y))).r > 0;
+  };
+  EXPECT_TRUE(red(sim::Approach(staging, lane, 0.5)));
+  EXPECT_FALSE(red(sim::Shift(lane, 1500, 0)));
+}
+
+// Everything that must not change when the views are drawn.
+struct worldPrint {
+  std::vector<std::tuple<int, double, double, double, double, bool>> ents;
+  std::vector<std::tuple<int, double, double>> contacts;
+  std::size_t events = 0;
+  std::vector<double> draws;
+  bool operator==(const worldPrint&) const = default;
+};
+
+worldPrint print(sim::World& w) {
+  worldPrint p;
+  for (const sim::Entity* e : w.Entities)
+    p.ents.emplace_back(e->ID, e->Pos.X, e->Pos.Y, e->Depth, e->HP, e->Alive);
+  for (const auto& [id, c] : w.Contacts) p.contacts.emplace_back(id, c.Quality, c.Range);
+  p.events = w.events.size();
+  for (int i = 0; i < 8; ++i) p.draws.push_back(w.rnd());
+  return p;
+}
+
+TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
+  auto drawn = bootGame(CaptureFlags{.noaudio = true}, {});
+  drawn->newMission(7);
+  drawn->mode = modeMission;
+  std::unique_ptr<sim::World> twin = sim::NewRealMap(7);
+  twin->DrainEvents();
+  platform::Image screen(kScreenW, kScreenH);
+  const int views[] = {kViewSonar,  kViewSonar3D, kViewRF,   kViewBottom,
+                       kViewCScope, kViewAScope,  kViewLOFAR};
+  const sim::Input order{.Thrust = 0.6, .Rudder = 0.2};
+  for (int frame = 0; frame < 600; ++frame) {
+    drawn->viewMode = views[frame % std::size(views)];
+    drawn->Draw(screen);
+    drawn->world->Step(order);
+    twin->Step(order);
+  }
+  EXPECT_EQ(print(*drawn->world), print(*twin));
+}
+
+}  // namespace
+}  // namespace game
