@@ -4,6 +4,7 @@
 
 #include "embedded/font_bold.h"
 #include "embedded/font_book.h"
+#include "game/capture_rigs.h"
 #include "game/format.h"
 #include "game/game.h"
 #include "sim/autopilot.h"
@@ -95,9 +96,12 @@ void Game::stage(const CaptureFlags& flags) {
       world->SelTarget = world->Contacts.begin()->first;
       world->SelWeapon = 0;
     }
+    if (flags.fire >= 0) rigWeaponShot(*this, *world, flags.fire);
     if (flags.paused) paused = true;
   }
+  if (flags.stage) stageMission(*this, flags);
   applyHelmFlags(flags);
+  rigStrikeShots(*this, flags);
   if (flags.helpcard) help = true;
 }
 

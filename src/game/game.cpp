@@ -210,6 +210,7 @@ sim::Input Game::helmInput() {
   order.Weapon = slot >= 0 ? slot : world->SelWeapon;
   order.Cycle = in.just(Key::Tab) || in.just(Key::Q);
   order.Ping = in.just(Key::F);
+  order.DeployDecoy = in.just(Key::E);
   if (in.just(Key::C)) (world->MastDeployed ? order.RetractMast : order.DeployMast) = true;
   if (in.just(Key::T)) (world->ArrayDeployed ? order.StowArray : order.DeployArray) = true;
   return order;

@@ -1,5 +1,11 @@
 #include "sim/bases.h"
 
+#include <cmath>
+#include <string>
+
+#include "sim/fire.h"
+#include "sim/seafloor.h"
+#include "sim/theaters.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -9,6 +15,11 @@ namespace {
 // BaseAt finds a base at least this far out, whatever radius it is given.
 constexpr double kMinBaseRadius = 800;
 constexpr double kHomeWatersRadius = 1400;
+// Mooring asks the boat to lie this still (m/s) and this far off the bottom (m).
+constexpr double kMooringSpeed = 0.6;
+constexpr double kMooringKeel = 2;
+// A resupplied boat leaves with a sound hull.
+constexpr double kSoundHullHP = 160;
 
 // A flag the list does not reach yet reads as standing, as ensureBaseDead
 // would make it; so read-only queries need not lengthen the list.
@@ -81,7 +92,94 @@ std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat) {
   return std::nullopt;
 }
 
-// Resupply for a boat moored at a friendly base.
-void World::updateBases() {}
+int livingTender(const World& w, double lon, double lat) {
+  const auto bases = BaseTable();
+  int found = -1;
+  double best = 0;
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (!bases[i].Friendly || bases[i].Afloat != 1 || destroyed(w, i)) continue;
+    const double d = Dist({lon, lat}, bases[i].Pos);
+    if (found < 0 || d < best) best = d, found = i;
+  }
+  return found;
+}
+
+bool lyingStill(const World& w) {
+  const Entity& own = *w.Player;
+  return std::abs(own.Speed) <= kMooringSpeed && own.Depth <= floorAt(w, own.Pos) - kMooringKeel;
+}
+
+bool fullLoad(const World& w) {
+  const auto table = WeaponTable();
+  for (int i = 0; i < kWeaponSlots; ++i) {
+    if (w.Ammo[i] != table[i].StartLoad) return false;
+  }
+  return true;
+}
+
+void restock(World& w) {
+  const auto table = WeaponTable();
+  for (int i = 0; i < kWeaponSlots; ++i) w.Ammo[i] = table[i].StartLoad;
+  if (w.Player) w.Player->HP = kSoundHullHP;
+  w.Decoys = std::max(w.Decoys, kMaxDecoys);
+}
+
+bool soundHull(const World& w) {
+  return w.Player && w.Player->HP >= kSoundHullHP;
+}
+
+MooringState Mooring(const World& w) {
+  if (!w.Player) return MooringState::MoorNone;
+  const Entity& own = *w.Player;
+  const auto bases = BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (!bases[i].Friendly || destroyed(w, i)) continue;
+    if (Dist(own.Pos, bases[i].Pos) > kMooringRadius) continue;
+    if (w.baseHeld.size() == bases.size() && w.baseHeld[i]) return MooringState::Moored;
+    if (own.Depth > floorAt(w, own.Pos) - kMooringKeel) return MooringState::MoorOffBottom;
+    if (std::abs(own.Speed) > kMooringSpeed) return MooringState::MoorAllStop;
+    return MooringState::Moored;
+  }
+  return MooringState::MoorNone;
+}
+
+RtbFix RtbInfo(const World& w) {
+  if (!w.Player) return {"TENDER FRONT"};
+  const Entity& own = *w.Player;
+  int target = livingTender(w, own.Pos.X, own.Pos.Y);
+  if (const Leg leg = w.ActiveLeg(); w.CampaignOn && w.LegIndex > 0 && leg.Quota == 0) {
+    if (const int home = baseIndex(leg.Home); home >= 0) target = home;
+  }
+  if (target < 0) return {};
+  const Base& b = BaseTable()[target];
+  const double d = Dist(own.Pos, b.Pos);
+  return {b.Name, d <= kMooringRadius, d, compassDeg(Aim(own.Pos, b.Pos))};
+}
+
+bool AimBaseAt(World& w, Vec2 pos, double radius) {
+  const int idx = BaseAt(w, pos.X, pos.Y, radius);
+  if (idx < 0) return false;
+  w.BaseAim = idx;
+  return true;
+}
+
+// Resupply, once per visit, for a boat lying still at a friendly base; the
+// visit ends when the boat leaves the mooring radius.
+void World::updateBases() {
+  if (!Player || !CampaignOn) return;
+  ensureBaseHeld(*this);
+  const auto bases = BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (!bases[i].Friendly) continue;
+    if (Dist(Player->Pos, bases[i].Pos) > kMooringRadius) {
+      baseHeld[i] = false;
+      continue;
+    }
+    if (baseHeld[i] || destroyed(*this, i) || !lyingStill(*this)) continue;
+    restock(*this);
+    baseHeld[i] = true;
+    emit("resupply", bases[i].Pos, 0, 0, 0, "RESUPPLY — " + std::string(bases[i].Name));
+  }
+}
 
 }  // namespace sim

@@ -38,4 +38,42 @@ int BaseAt(const World& w, double lon, double lat, double radius);
 // The first living friendly base in table order closer than 1400 m.
 std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat);
 
+// A boat within this of a friendly base is at it: moored, resupplied, home.
+inline constexpr double kMooringRadius = 1200;
+
+// The own boat's state toward the friendly bases, as the HUD shows it.
+enum class MooringState {
+  MoorNone,       // no living friendly base within the mooring radius
+  MoorOffBottom,  // at a base, but the keel is within 2 m of the bottom
+  MoorAllStop,    // at a base, but moving faster than 0.6 m/s
+  Moored,         // moored, or already resupplied on this visit
+};
+
+// Where the boat goes home to, for the HUD's way-home line.
+struct RtbFix {
+  std::string_view Name;  // empty when there is no living tender
+  bool Near = false;      // within the mooring radius
+  double Dist = 0;        // metres
+  double Bearing = 0;     // compass degrees, 0 = north, clockwise
+};
+
+// Index of the living tender (a friendly base afloat) nearest the point, the
+// first of equals in table order; -1 when every tender is gone.
+int livingTender(const World& w, double lon, double lat);
+MooringState Mooring(const World& w);
+// The tender to return to (on a transit leg, the leg's home tender) and its
+// distance and bearing from the boat.
+RtbFix RtbInfo(const World& w);
+// Designates the living base at the point for the strike slot; false when
+// there is none within max(radius, 800) m.
+bool AimBaseAt(World& w, Vec2 pos, double radius);
+// Lying still enough, and off the bottom, to moor or take on stores.
+bool lyingStill(const World& w);
+// Whether every magazine slot holds its full load.
+bool fullLoad(const World& w);
+// The own boat's hull is at its full strength.
+bool soundHull(const World& w);
+// Full load in every slot, a sound hull and the decoy locker topped up.
+void restock(World& w);
+
 }  // namespace sim

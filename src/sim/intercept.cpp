@@ -1,6 +1,20 @@
-#include "sim/world.h"
+#include "sim/weapons.h"
 
 namespace sim {
+
+namespace {
+
+// The interceptor's hypersonic dash.
+constexpr double kInterceptorTurn = 1.6;     // rad/s
+constexpr double kInterceptorCruise = 1100;  // m/s
+constexpr double kInterceptorAccel = 500;    // m/s^2
+constexpr double kInterceptorKill = 150;     // m: the kill vehicle's reach
+
+bool liveStrike(const Entity* e) {
+  return e && e->Alive && e->Strike;
+}
+
+}  // namespace
 
 Entity* World::NearestInbound() const {
   Entity* nearest = nullptr;
@@ -13,7 +27,19 @@ Entity* World::NearestInbound() const {
   return nearest;
 }
 
-// An own interceptor climbing to meet an inbound strike.
-void World::updateInterceptor(Entity&) {}
+void World::updateInterceptor(Entity& interceptor) {
+  interceptor.Fuel -= kTick;
+  Entity* target = Ent(interceptor.TargetID);
+  if (!liveStrike(target)) target = nullptr;
+  const double desired = target ? Aim(interceptor.Pos, target->Pos) : interceptor.Heading;
+  flyCruise(interceptor, desired, kInterceptorTurn, kInterceptorCruise, kInterceptorAccel);
+  if (target && Dist(interceptor.Pos, target->Pos) <= kInterceptorKill) {
+    interceptor.Alive = target->Alive = false;
+    emit("intercept", interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPT — INBOUND DESTROYED");
+  } else if (interceptor.Fuel <= 0) {
+    interceptor.Alive = false;
+    emit("dud", interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPTOR SPENT");
+  }
+}
 
 }  // namespace sim

@@ -14,7 +14,7 @@ constexpr double kLittoralRange = 900;
 constexpr double kLittoralFloor = 0.55;
 
 bool clearOfCoast(const World& w, Vec2 p) {
-  return LandDist(w.Terrain, p.X, p.Y) > kShoreClearance;
+  return !CoastWithin(w.Terrain, p.X, p.Y, kShoreClearance);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ void World::updateNetwork() {
     }
   }
   for (auto& [id, c] : Contacts) ageNetTrack(*this, c);
+  Deliver();
 }
 
 // Places the overwatch nodes of the first leg.

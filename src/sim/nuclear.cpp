@@ -1,9 +1,104 @@
-// Strategic strikes: the ballistic missile's tasking and aim point.
+// Strategic and network-targeted strikes: the ballistic missile's tasking and
+// aim point, the KRAIT, the tactical nuclear missile and the ballistic run,
+// and what their bursts do to hulls, bases and the own boat. The enemy's
+// strike missiles fly and burst through the same code.
+#include <algorithm>
+#include <optional>
 #include <string>
 
-#include "sim/world.h"
+#include "sim/bases.h"
+#include "sim/fire.h"
+#include "sim/network.h"
+#include "sim/weapons.h"
 
 namespace sim {
+
+namespace {
+
+// The KRAIT cruises at 140 m/s and dead-reckons for two minutes.
+constexpr double kKraitTurnRate = 0.7;
+constexpr double kKraitCruise = 140;
+constexpr double kKraitAccel = 40;
+constexpr double kKraitDeadReckonS = 120;
+constexpr Warhead kKraitWarhead{34, 85, true};
+
+// The tactical missile cruises at 260 m/s, bursts within 140 m of what it
+// holds and kills everything within 430 m.
+constexpr double kTacTurnRate = 0.8;
+constexpr double kTacCruise = 260;
+constexpr double kTacAccel = 90;
+constexpr double kTacDeadReckonS = 180;
+constexpr double kTacBurstM = 140;
+constexpr double kTacKillM = 430;
+
+// The ballistic missile runs at 340 m/s to its aim point, bursts within 70 m
+// and kills within 900 m; a burst within 70 m of a base is named after it.
+constexpr double kBallisticTurnRate = 1.4;
+constexpr double kBallisticCruise = 340;
+constexpr double kBallisticAccel = 120;
+constexpr double kBallisticBurstM = 70;
+constexpr double kBallisticKillM = 900;
+constexpr double kBaseNamingM = 70;
+
+// A nuclear burst alerts every corvette at least this firmly.
+constexpr double kNuclearAlertHold = 0.6;
+constexpr int kObjectivePoints = 6000;
+constexpr double kBlastDamage = 2000;
+
+// The aim point of a network-guided missile: a datalink or own fix on its
+// contact, else the dead-reckoned point for a while after the last one.
+std::optional<Vec2> netGuidance(const World& w, Entity& e, double deadReckonS) {
+  auto it = w.Contacts.find(e.TargetID);
+  if (it != w.Contacts.end()) {
+    if (auto fix = datalinkFix(w, e, it->second)) return fix;
+  }
+  if (w.T - e.LastFixAt < deadReckonS) return deadReckoned(w, e);
+  return std::nullopt;
+}
+
+std::string_view icbmBurstName(Vec2 at) {
+  for (const Base& b : BaseTable()) {
+    if (Dist(b.Pos, at) <= kBaseNamingM) return b.Name;
+  }
+  return "AREA";
+}
+
+void enemyStrikeBurst(World& w, Vec2 at, double radius, Kind who) {
+  damageBases(w, at, radius);
+  blastHulls(w, false, at, radius);
+  enemyHull(w, at, radius);
+  w.emit("icbmburst", at, 0, 0, who, "ENEMY STRIKE — BASE HIT");
+}
+
+void ballisticBurst(World& w, const Entity& e) {
+  const Vec2 at = e.Pos;
+  if (e.Strike) return enemyStrikeBurst(w, at, kBallisticKillM, Kind::ICBM);
+  damageBases(w, at, kBallisticKillM);
+  if (Dist(at, kObjectivePoint) <= kObjectiveRadius) return landStrike(w, at);
+  ++w.NukesUsed;
+  blastHulls(w, true, at, kBallisticKillM);
+  w.emit("icbmburst", at, 0, 0, Kind::ICBM, "SLBM BURST — " + std::string(icbmBurstName(at)));
+}
+
+// A base strike, own or the enemy's: straight for the fixed point.
+void flyGroundTac(World& w, Entity& e) {
+  flyCruise(e, Aim(e.Pos, e.LastKnown), kTacTurnRate, kTacCruise, kTacAccel);
+  if (Dist(e.Pos, e.LastKnown) <= kTacBurstM) {
+    destroy(e);
+    if (e.Strike) return enemyStrikeBurst(w, e.Pos, kTacKillM, Kind::TacNuke);
+    return nukeDetonate(w, e.Pos);
+  }
+  if (e.Fuel <= 0) expire(w, e, "dud", "TAC NUKE SPENT — NO ACQUISITION");
+}
+
+}  // namespace
+
+void World::ArmICBMTasking() {
+  ICBMArmed = true;
+  ICBMTarget = kObjectivePoint;
+  ICBMTargetName = kObjectiveName;
+  FleetQ.emplace_back("NAVAL COMMAND: STRIKE TASK DELTA");
+}
 
 void World::PlayerAimICBM(std::string_view name, double x, double y) {
   ICBMAimSet = true;
@@ -11,6 +106,108 @@ void World::PlayerAimICBM(std::string_view name, double x, double y) {
   ICBMAimName = name;
   std::string msg = name.empty() ? "SLBM AIM — AREA" : "SLBM AIM — " + std::string(name);
   emit("tasking", {x, y}, 0, 0, Kind::ICBM, std::move(msg));
+}
+
+void updateOTH(World& w, Entity& e) {
+  e.Fuel -= kTick;
+  double desired = e.Heading;
+  if (auto p = netGuidance(w, e, kKraitDeadReckonS)) desired = Aim(e.Pos, *p);
+  if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::OTH))) desired = Aim(e.Pos, lock.Pos);
+  flyCruise(e, desired, kKraitTurnRate, kKraitCruise, kKraitAccel);
+  spendOrStrike(w, e, "KRAIT SPENT — NO ACQUISITION", kKraitWarhead);
+}
+
+void updateTacNuke(World& w, Entity& e) {
+  e.Fuel -= kTick;
+  if (e.Ground) return flyGroundTac(w, e);
+  double desired = e.Heading;
+  if (auto p = netGuidance(w, e, kTacDeadReckonS)) desired = Aim(e.Pos, *p);
+  // The lock distance is measured before this tick's move.
+  SeekerHold lock = airLock(w, e, SeekerAperture(Kind::TacNuke));
+  if (lock) desired = Aim(e.Pos, lock.Pos);
+  flyCruise(e, desired, kTacTurnRate, kTacCruise, kTacAccel);
+  if (lock && lock.Dist <= kTacBurstM) {
+    destroy(e);
+    nukeDetonate(w, e.Pos);
+  } else if (e.Fuel <= 0) {
+    expire(w, e, "dud", "TAC NUKE SPENT — NO ACQUISITION");
+  }
+}
+
+void updateICBM(World& w, Entity& e) {
+  e.Fuel -= kTick;
+  flyCruise(e, Aim(e.Pos, e.LastKnown), kBallisticTurnRate, kBallisticCruise, kBallisticAccel);
+  if (Dist(e.Pos, e.LastKnown) <= kBallisticBurstM) {
+    destroy(e);
+    ballisticBurst(w, e);
+  } else if (e.Fuel <= 0) {
+    expire(w, e, "dud", "SLBM OFF COURSE — TARGET MISSED");
+  }
+}
+
+void nukeDetonate(World& w, Vec2 at) {
+  ++w.NukesUsed;
+  w.NuclearAlert = true;
+  w.emit("nuke", at, 0, 0, Kind::TacNuke, "NUCLEAR DETONATION — AREA KILL");
+  damageBases(w, at, kTacKillM);
+  blastHulls(w, true, at, kTacKillM);
+  if (Dist(w.Player->Pos, at) <= kTacKillM) {
+    w.Player->HP = 0;
+    w.emit("hullhit", at, 0, kLethalBlow, Kind::Player, "CAUGHT IN OWN BLAST — BOAT LOST");
+  }
+  for (const Entity* e : w.Entities) {
+    if (!e->Alive || e->Kind != Kind::Corvette) continue;
+    double& hold = w.Detect[e->ID];
+    hold = std::max(hold, kNuclearAlertHold);
+  }
+  w.emit("detected", at, 0, 0, Kind::Corvette, "ALL ALERTED — NUCLEAR SIGNATURE");
+}
+
+void landStrike(World& w, Vec2 at) {
+  if (w.ICBMComplete) return;
+  w.ICBMComplete = true;
+  ++w.NukesUsed;
+  w.Score += kObjectivePoints;
+  w.emit("icbmburst", at, 0, 0, Kind::ICBM, "KOMPAS DESTROYED");
+  blastHulls(w, true, at, kBallisticKillM);
+}
+
+void damageBases(World& w, Vec2 at, double radius) {
+  ensureBaseDead(w);
+  const auto bases = BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    const Base& b = bases[i];
+    if (w.BaseDead[i] || Dist(b.Pos, at) > radius) continue;
+    w.BaseDead[i] = true;
+    if (w.BaseAim == i) w.BaseAim = -1;
+    std::string msg = (b.Friendly ? "BLUE LOST — " : "BASE LOST — ") + std::string(b.Name);
+    w.emit("basedead", b.Pos, 0, 0, 0, std::move(msg));
+    if (!b.Friendly && w.CampaignOn) w.DeclareWar();
+  }
+}
+
+void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
+  // Sinkings add wrecks to the list; they lie outside the blast's count.
+  const std::size_t n = w.Entities.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Entity& e = *w.Entities[i];
+    if (!e.Alive || Dist(e.Pos, at) > radius) continue;
+    if (e.Kind == Kind::Drone) {
+      destroy(e);
+      w.emit("sunk", e.Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
+    } else if (e.Kind.IsHull() && ownSide) {
+      hitsTarget(w, e, kBlastDamage);
+    } else if (e.Kind.IsHull()) {
+      destroy(e);
+      w.emit("sunk", e.Pos, 0, 0, e.Kind, "ENEMY STRIKE — HULL LOST");
+    }
+  }
+}
+
+void enemyHull(World& w, Vec2 at, double radius) {
+  if (Dist(w.Player->Pos, at) > radius) return;
+  w.Player->HP = 0;
+  w.emit("hullhit", at, 0, kLethalBlow, Kind::Player, "ENEMY STRIKE — HULL LOST");
 }
 
 }  // namespace sim

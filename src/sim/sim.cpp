@@ -208,10 +208,4 @@ void World::recountMerchants() {
       }));
 }
 
-// Victory, defeat, the waves of the flat world and the campaign's legs.
-void World::checkObjective() {}
-
-// Places the current wave of the flat-world mode.
-void World::spawnWave() {}
-
 }  // namespace sim

@@ -559,6 +559,24 @@ double LandDist(const Terrain* t, double lon, double lat) {
   return coastDistance(*t, lon, lat);
 }
 
+bool CoastWithin(const Terrain* t, double lon, double lat, double radius) {
+  if (!t) return false;
+  if (IsLand(t, lon, lat)) return true;
+  // Seeded with the radius, the search prunes every box farther than that,
+  // and only the cells the radius reaches into can hold a nearer segment.
+  const double mpl = MetresPerDegLon(lat);
+  NearSearch search{t->near, lon, lat, mpl, radius * radius};
+  const double dLon = radius / mpl, dLat = radius / kMetresPerDegLat;
+  const int westCol = cellCol(lon - dLon), eastCol = cellCol(lon + dLon);
+  for (int row = cellRow(lat - dLat); row <= cellRow(lat + dLat); ++row) {
+    for (int col = westCol;; col = (col + 1) % kCellCols) {
+      search.cell(col + row * kCellCols);
+      if (col == eastCol) break;
+    }
+  }
+  return search.best < radius * radius;
+}
+
 double RayLandRange(const Terrain* t, double lon, double lat, double east, double north,
                     double maxRange) {
   if (!t) return maxRange;

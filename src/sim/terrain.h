@@ -103,6 +103,10 @@ bool IsLand(const Terrain* t, double lon, double lat);
 // Metres to the nearest fine coast segment in the 3 x 3 cells around the
 // point; 0 on land, kNoCoast when none.
 double LandDist(const Terrain* t, double lon, double lat);
+// Land at the point or a fine coast segment strictly within the radius
+// (metres, well under a cell); far cheaper than LandDist when the coast lies
+// farther.
+bool CoastWithin(const Terrain* t, double lon, double lat, double radius);
 // Metres along the ray (east, north unit vector) to the first land sample,
 // or maxRange.
 double RayLandRange(const Terrain* t, double lon, double lat, double east, double north,

@@ -1,9 +1,17 @@
 // What the own weapons in flight report to the weapon camera and the HUD.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string_view>
 
+#include "sim/geo.h"
+#include "sim/kinds.h"
+
 namespace sim {
+
+struct World;
+struct Entity;
 
 // Own weapons in flight of one type.
 struct OwnWeaponFlight {
@@ -11,5 +19,55 @@ struct OwnWeaponFlight {
   int N = 0;              // count in flight
   double EtaS = 0;        // longest time to go among them, seconds
 };
+
+// The seeker a weapon carries. Compares like an int.
+struct SeekerKind {
+  int v = 0;
+  constexpr SeekerKind() = default;
+  constexpr SeekerKind(int value) : v(value) {}  // NOLINT: used as a plain integer
+  constexpr operator int() const { return v; }
+
+  // "IMAGING IR", "ACTIVE ACOUSTIC", else "NO SEEKER".
+  std::string_view String() const;
+
+  static const SeekerKind ImagingIR, ActiveAcoustic, None;
+};
+inline constexpr SeekerKind SeekerKind::ImagingIR{0}, SeekerKind::ActiveAcoustic{1},
+    SeekerKind::None{2};
+
+// The seeker of a weapon kind and the radius it sees out to, metres.
+SeekerKind WeaponSeeker(sim::Kind k);
+double SeekerAperture(sim::Kind k);
+
+// One weapon's telemetry for the weapon camera.
+struct WeaponCam {
+  int ID = 0;
+  sim::Kind Kind;
+  int Slot = 0;
+  std::string_view Name;
+  SeekerKind Seeker;
+  Vec2 Pos, Vel;
+  double Heading = 0, Speed = 0, Depth = 0, Age = 0, Fuel = 0;
+  bool HasTarget = false;  // a target position is known, true or estimated
+  int TargetID = 0;
+  Vec2 TargetPos, TargetVel;
+  double TargetLen = 0;  // 0 when the position is an estimate
+  double RangeM = 0;
+  double Closure = 0;  // m/s, positive when closing
+  double EtaS = 0;     // -1 when not closing
+  double SeekerR = 0;
+  bool Locked = false;  // the seeker holds a target this instant
+  bool Lost = false;    // neither lock nor target
+  double BearErr = 0;   // target bearing relative to the heading, (-pi, pi]
+};
+
+// Alive own weapons (not the enemy's strikes) in ascending ID. The view lives
+// in the world's buffer until the next call.
+std::span<Entity* const> OwnFlight(World& w);
+// Telemetry of an alive own weapon; nothing for anything else.
+std::optional<WeaponCam> WeaponCamera(World& w, const Entity& e);
+// Own weapons in flight grouped by short name, in the order of each group's
+// first member. The view lives in the world's buffer until the next call.
+std::span<const OwnWeaponFlight> OwnWeaponsFlight(World& w);
 
 }  // namespace sim

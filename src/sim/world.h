@@ -309,6 +309,9 @@ struct World {
   void startCampaign();
   void spawnOverwatch();
   void recountMerchants();
+  // Fleet messages: queued orders and news wait for the radio to be up.
+  void Queue(std::string_view msg);
+  void Deliver();
   void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
                    double depth, double amount);
   // Announces the alert band once each time the theatre's alert rises into a higher one.
@@ -336,6 +339,10 @@ struct World {
   double FlankMPS() const;
   bool LegShallow(Vec2 from, Vec2 to) const;
   Leg ActiveLeg() const;
+  // Weapons: strike tasking, the theatre's move to war and the own weapons in flight.
+  void ArmICBMTasking();
+  void DeclareWar();
+  std::vector<Entity*> ownFlightBuf;  // scratch list of the own-weapons-in-flight query
   // Orders the own-boat update hands to sonar, fire control and defence.
   void RequestPing();
   void CycleTarget();

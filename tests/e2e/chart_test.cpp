@@ -1,7 +1,9 @@
 // Screenshots of the tactical chart taken by the real program, headless: the
 // pixels that show the sea, the land, the bezel, the scale bar and the
 // symbols are where the chart promises them.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +85,28 @@ TEST_F(ChartShots, SymbolsBecomeDotsJustBeyond40km) {
   EXPECT_EQ(dots.at(kCentreX, kCentreY), (Pixel{64, 224, 255}));  // a cyan dot
   EXPECT_EQ(dots.at(kCentreX - 15, kCentreY), kSeaAt60m);
   EXPECT_EQ(symbols.at(kCentreX - 15, kCentreY), kOwnHull);
+}
+
+// The staged target scene: the designated merchant 520 m ahead and the two
+// depth charges sinking astern, where the chart's scale puts them.
+TEST_F(ChartShots, StagedSceneShowsTheTargetAndTheTwoCharges) {
+  fs::path file = dir / "stage.png";
+  ASSERT_EQ(runBinary({"-noaudio", "-stage", "-seed", "5", "-dump", "5:" + file.string()}), 0);
+  Shot s = readPNG(file);
+  ASSERT_EQ(s.width, 1280);
+  constexpr double kPxPerM = 784.0 / 3400;
+  auto at = [&](double east, double north) {
+    return s.at(static_cast<int>(std::lround(kCentreX + east * kPxPerM)),
+                static_cast<int>(std::lround(kCentreY - north * kPxPerM)));
+  };
+  EXPECT_EQ(at(520, 0), (Pixel{95, 105, 115})) << "the hostile merchant's superstructure";
+  for (auto [east, north] : {std::pair{-240.0, -110.0}, std::pair{-300.0, 150.0}}) {
+    Pixel charge = at(east, north);
+    EXPECT_GT(charge.r, 100) << east;  // the grey charge over its faint red blast disc
+    EXPECT_LT(std::abs(charge.r - charge.b), 40) << east;
+    EXPECT_LT(std::abs(charge.g - charge.b), 40) << east;
+  }
+  EXPECT_EQ(s.at(kCentreX, kCentreY), kOwnHull);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "campaign_fixture.h"
 #include "sim/campaign.h"
+#include "sim/fire.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -83,6 +85,128 @@ TEST(BaseNameNear, StrictlyNearerWinsAndTiesGoToTheEarlierRow) {
   EXPECT_EQ(baseNameNear(119.23, 12.2), "PALAWAN STAGING");
   EXPECT_EQ(baseNameNear(119.24, 12.2), "TENDER FRONT");
   EXPECT_EQ(baseNameNear(-157.95, 20.86), "OAHU STAGING");
+}
+
+// A boat back off TENDER FRONT after a patrol: the start's resupply is spent.
+std::unique_ptr<World> backFromPatrol() {
+  auto w = testing::campaignWorld();
+  testing::lieAt(*w, Shift(BaseTable()[kFront].Pos, -1300, 0), 0, 10);
+  w->updateBases();
+  w->Ammo = {2, 1, 0, 0, 0, 0, 0};
+  w->Player->HP = 55;
+  w->Decoys = 3;
+  return w;
+}
+
+int resupplies(World& w) {
+  return static_cast<int>(testing::drained(w, "resupply").size());
+}
+
+struct MooringCase {
+  const char* what;
+  double metres;  // west of TENDER FRONT
+  double speed;
+  double offBottom;
+  MooringState state;
+  bool resupplied;
+};
+
+TEST(Mooring, ResupplyOnceWhenStillAndOffTheBottomInsideTheRing) {
+  const MooringCase cases[] = {
+      {"drifting at 0.5 m/s, 10 m up", 1100, 0.5, 10, MooringState::Moored, true},
+      {"making 0.7 m/s", 1100, 0.7, 10, MooringState::MoorAllStop, false},
+      {"keel on the bottom", 1100, 0.2, 1, MooringState::MoorOffBottom, false},
+      {"outside the ring", 1250, 0, 10, MooringState::MoorNone, false},
+  };
+  for (const MooringCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = backFromPatrol();
+    testing::lieAt(*w, Shift(BaseTable()[kFront].Pos, -c.metres, 0), c.speed, c.offBottom);
+    EXPECT_EQ(Mooring(*w), c.state);
+    w->updateBases();
+    w->updateBases();
+    EXPECT_EQ(resupplies(*w), c.resupplied ? 1 : 0);
+    EXPECT_EQ(fullLoad(*w), c.resupplied);
+    if (!c.resupplied) continue;
+    EXPECT_EQ(w->Player->HP, 160);
+    EXPECT_EQ(w->Decoys, 8);
+    w->Player->Speed = 5;  // a resupplied boat may leave at any speed
+    EXPECT_EQ(Mooring(*w), MooringState::Moored);
+  }
+}
+
+TEST(Mooring, TheBaseRearmsOnlyAfterTheBoatLeavesTheRing) {
+  auto w = backFromPatrol();
+  const Vec2 front = BaseTable()[kFront].Pos;
+  testing::lieAt(*w, Shift(front, -1100, 0), 0, 10);
+  w->updateBases();
+  EXPECT_EQ(resupplies(*w), 1);
+  w->Ammo[0] = 1;
+  testing::lieAt(*w, Shift(front, -1190, 0), 0, 10);
+  w->updateBases();
+  EXPECT_EQ(resupplies(*w), 0);
+  testing::lieAt(*w, Shift(front, -1210, 0), 0, 10);
+  w->updateBases();
+  testing::lieAt(*w, Shift(front, -1100, 0), 0, 10);
+  w->updateBases();
+  EXPECT_EQ(resupplies(*w), 1);
+  EXPECT_EQ(w->Ammo[0], WeaponTable()[0].StartLoad);
+}
+
+TEST(Mooring, ADestroyedTenderNeitherMoorsNorResupplies) {
+  auto w = backFromPatrol();
+  ensureBaseDead(*w);
+  w->BaseDead[kFront] = true;
+  testing::lieAt(*w, Shift(BaseTable()[kFront].Pos, -500, 0), 0, 10);
+  EXPECT_EQ(Mooring(*w), MooringState::MoorNone);
+  w->updateBases();
+  EXPECT_EQ(resupplies(*w), 0);
+  const RtbFix home = RtbInfo(*w);
+  EXPECT_EQ(home.Name, "TENDER LAGONA");
+  EXPECT_FALSE(home.Near);
+  EXPECT_NEAR(home.Bearing, 0, 10);  // LAGONA lies 5.5 km to the north
+}
+
+TEST(Mooring, EachTenderOfTheCalamianPairMoorsItsOwnBoat) {
+  auto w = testing::campaignWorld();
+  testing::lieAt(*w, Shift(BaseTable()[kLagona].Pos, 300, 0), 0, 10);
+  w->updateBases();
+  EXPECT_EQ(testing::drained(*w, "resupply"), std::vector<std::string>{"RESUPPLY — TENDER LAGONA"});
+  EXPECT_EQ(RtbInfo(*w).Name, "TENDER LAGONA");
+  EXPECT_TRUE(RtbInfo(*w).Near);
+}
+
+TEST(RtbInfo, TheTransitLegNamesItsHomeTenderEvenWhenAnotherIsNearer) {
+  auto w = testing::campaignWorld();
+  w->LegIndex = 1;
+  const RtbFix home = RtbInfo(*w);
+  EXPECT_EQ(home.Name, "TENDER WESTPAC");
+  EXPECT_GT(home.Dist, 2'000'000);
+  EXPECT_GE(home.Bearing, 0);
+  EXPECT_LT(home.Bearing, 360);
+  w->LegIndex = 2;
+  EXPECT_EQ(RtbInfo(*w).Name, "TENDER FRONT");
+  World empty;
+  EXPECT_EQ(RtbInfo(empty).Name, "TENDER FRONT");
+}
+
+TEST(LivingTender, NearestStandingTenderAfloat) {
+  World w;
+  ensureBaseDead(w);
+  // SUBIC BAY is nearer Manila, but it is a harbour, not a tender.
+  EXPECT_EQ(livingTender(w, 120.2, 14.7), 6);  // TENDER NORTH
+  for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) w.BaseDead[i] = true;
+  EXPECT_EQ(livingTender(w, 120.2, 14.7), -1);
+}
+
+TEST(AimBaseAt, DesignatesTheLivingBaseForTheStrikeSlot) {
+  World w;
+  ensureBaseDead(w);
+  EXPECT_TRUE(AimBaseAt(w, north(BaseTable()[kPalawan].Pos, 500), 100));
+  EXPECT_EQ(w.BaseAim, kPalawan);
+  w.BaseDead[kPalawan] = true;
+  EXPECT_FALSE(AimBaseAt(w, BaseTable()[kPalawan].Pos, 100));
+  EXPECT_EQ(w.BaseAim, kPalawan);  // a miss leaves the aim as it was
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ TEST_F(Boat, WeaponSelectionIsClampedEveryTick) {
 }
 
 TEST_F(Boat, MastOrdersRunDeployBeforeRetract) {
+  w->DrainEvents();  // the first wave's arrival
   w->Step({.DeployMast = true, .RetractMast = true});
   auto events = w->DrainEvents();
   ASSERT_GE(events.size(), 2u);

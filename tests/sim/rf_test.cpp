@@ -202,7 +202,9 @@ TEST_F(Radio, ExposureBleedsOffOnceTheRadioIsDownAndTheFixWarningRearms) {
   own.Depth = 12;
   w->Step({.Elev = 0});
   EXPECT_TRUE(w->RFActive);
-  EXPECT_NEAR(w->RFExposure, 0.07 * 0.7 / 60, 1e-9);
+  // The picket has been under way meanwhile: the rate is that of its range now.
+  const double share = 1 - Dist(own.Pos, corvette.Pos) / 2600;
+  EXPECT_NEAR(w->RFExposure, 0.07 * (0.4 + 0.6 * share) / 60, 1e-9);
   for (int i = 0; i < 60 * 11; ++i) w->Step({});
   EXPECT_EQ(messages("rfacquire").size(), 1u);
   EXPECT_GT(w->Detect[corvette.ID], 0.5);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "campaign_fixture.h"
+
 #include "sim/fire.h"
 #include "sim/pace.h"
 #include "sim/theaters.h"
@@ -138,7 +140,7 @@ TEST(ShallowLeg, SamplesEvery400mIncludingBothEnds) {
 }
 
 struct Hold : ::testing::Test {
-  std::unique_ptr<World> w = New(3);
+  std::unique_ptr<World> w = testing::waveless(3);
   void SetUp() override {
     w->Player->Pos = kOpenCalamian;
     w->RouteOn = true;
@@ -190,7 +192,7 @@ TEST_F(Hold, HostileHullsByRangeHomeWatersAndLeg) {
       {"corvette 9 km off, patrol leg", kOpenCalamian, Kind::Corvette, 9'000, false, "HOSTILE"},
   };
   for (const auto& c : cases) {
-    w = New(3);
+    w = testing::waveless(3);
     SetUp();
     w->Player->Pos = c.boat;
     w->CampaignOn = true;

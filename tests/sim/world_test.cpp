@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "campaign_fixture.h"
+
 namespace sim {
 namespace {
 
@@ -65,7 +67,9 @@ TEST(World, NewSetsTheStartingState) {
   auto w = New(7);
   ASSERT_NE(w->Player, nullptr);
   EXPECT_EQ(w->Player->ID, 1);
-  EXPECT_EQ(w->Entities.size(), 1u);
+  // The first wave: four merchants and an escort.
+  EXPECT_EQ(w->Entities.size(), 1u + 4 + 1);
+  EXPECT_EQ(w->MerchantsLeft, 4);
   EXPECT_EQ(w->Player->Kind, Kind::Player);
   EXPECT_EQ(w->Player->Pos, (Vec2{119.3, 12.2}));
   EXPECT_EQ(w->Player->Depth, 60);
@@ -102,20 +106,22 @@ TEST(World, RealMapKeepsOnlyTheOwnBoatFromTheFlatWorld) {
 }
 
 TEST(World, AddNumbersEntitiesAndKeepsGivenIDs) {
-  auto w = New(1);
+  auto w = testing::waveless(1);
+  const int first = w->nextID + 1;
   Entity& a = addMerchant(*w);
-  EXPECT_EQ(a.ID, 2);
+  EXPECT_EQ(a.ID, first);
   EXPECT_TRUE(a.Alive);
   Entity given;
   given.ID = 40;
   EXPECT_EQ(w->Add(given).ID, 40);
-  EXPECT_EQ(w->nextID, 2);  // a given ID does not advance the counter
+  EXPECT_EQ(w->nextID, first);  // a given ID does not advance the counter
   EXPECT_EQ(w->Ent(40)->ID, 40);
   EXPECT_EQ(w->Ent(41), nullptr);
 }
 
 TEST(World, DrainReturnsEventsInOrderAndEmptiesTheQueue) {
   auto w = New(1);
+  EXPECT_EQ(w->DrainEvents().size(), 1u);  // the first wave entering
   EXPECT_TRUE(w->DrainEvents().empty());
   w->emit("ping", {1, 2}, 60, 0, Kind::Player, "");
   w->emit("fire", {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
@@ -153,10 +159,9 @@ TEST(Step, DecoyRackRefillsEveryTenSeconds) {
 }
 
 TEST(Step, CompactionSweepsTheDeadEveryFiveSeconds) {
-  auto w = New(3);
+  auto w = testing::waveless(3);
   Entity& dead = addMerchant(*w);
   Entity& alive = addMerchant(*w);
-  w->Player->HP = 0;
   w->Player->Alive = false;  // the own boat is never swept out
   for (int i = 0; i < 299; ++i) w->Step({});
   dead.Alive = false;
@@ -190,7 +195,7 @@ TEST(Add, ADuplicateIDKeepsTheListedRecordAlive) {
 // Stated times hold exactly however long the patrol: a cool-down of whole
 // seconds ends on its tick, and twenty minutes read as twenty minutes.
 TEST(Step, TheClockCountsWholeTicks) {
-  auto w = New(3);
+  auto w = testing::waveless(3);  // no wave to end the patrol early
   const Input ping{.Ping = true};
   int pings = 0;
   for (int tick = 1; tick <= 72000; ++tick) {

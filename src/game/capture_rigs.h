@@ -1,0 +1,34 @@
+// Capture riggers: staged weapon scenes and shots for screenshots.
+#pragma once
+
+#include "game/capture.h"
+#include "sim/world.h"
+
+namespace game {
+
+struct Game;
+
+// The nearest ship contact held above track quality within the range of the
+// own boat (metres); nullptr when there is none.
+const sim::Contact* rigContact(sim::World& w, double maxRange);
+// An own weapon of the slot is alive.
+bool slotInFlight(const sim::World& w, int slot);
+// Designates, faces and fires the slot (0..4) until a weapon of it is away,
+// or prints why it never went.
+void rigWeaponShot(Game& g, sim::World& w, int slot);
+// Puts the mast up and lets the datalink settle for a second.
+void raiseMastAndSettle(Game& g, sim::World& w);
+// Fires the slot at the nearest ship the datalink reports.
+void rigNetworkShot(Game& g, sim::World& w, int slot);
+// Every alive ship held as a firm, fresh contact at its true position.
+void seedSurfacePicture(sim::World& w);
+// The stopped boat with a designated hostile merchant ahead and two depth
+// charges sinking astern.
+void stageScene(sim::World& w);
+
+// The staged mission of the stage flag.
+void stageMission(Game& g, const CaptureFlags& flags);
+// The network, nuclear and ballistic shots of the oth, tactnuke and icbm flags.
+void rigStrikeShots(Game& g, const CaptureFlags& flags);
+
+}  // namespace game

@@ -1,0 +1,76 @@
+// Weapon flight, seekers, hits and scoring: the steps the tick's weapon pass
+// runs for the own torpedoes and missiles, shared with the strikes and the
+// weapon camera.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sim/world.h"
+
+namespace sim {
+
+// What a seeker holds: the hull, its true position and the distance to it.
+struct SeekerHold {
+  Entity* Hull = nullptr;
+  Vec2 Pos;
+  double Dist = 0;
+  explicit operator bool() const { return Hull != nullptr; }
+};
+
+// A warhead as the hit test judges it.
+struct Warhead {
+  double Radius = 0;  // metres, horizontal
+  double Damage = 0;
+  bool SurfaceOnly = false;  // ignores hulls deeper than 25 m
+};
+
+// Refills hullBuf with the alive merchants, corvettes and drones: the
+// candidates seekerLock and checkWeaponHits choose from.
+void gatherHulls(World& w);
+// The nearest hostile ship strictly inside the radius, whatever the weapon was
+// aimed at. Reads hullBuf as gatherHulls left it.
+SeekerHold seekerLock(const World& w, const Entity& weapon, double radius);
+// The weapon's own target when it is alive, hostile and within the radius.
+SeekerHold airLock(const World& w, const Entity& weapon, double radius);
+
+// Turns toward the desired heading, runs up to the cruise speed and moves one
+// tick at the surface. Rates are per second.
+void flyCruise(Entity& e, double desired, double turnRate, double cruise, double accel);
+// The believed target point: the last fix led along the believed velocity.
+Vec2 deadReckoned(const World& w, const Entity& weapon);
+// Turns the heading toward a point by at most the step.
+void steerToward(Entity& e, Vec2 point, double maxStep);
+// Moves one tick along the velocity.
+void advance(Entity& e);
+// Alive false and no hull points left.
+void destroy(Entity& e);
+// Kills a weapon and says why.
+void expire(World& w, Entity& weapon, std::string_view type, std::string msg);
+
+// The weapon strikes the nearest hull in its radius, hostile first; the
+// weapon dies on a hit. Reads hullBuf as gatherHulls left it.
+void checkWeaponHits(World& w, Entity& weapon, const Warhead& head);
+// A weapon out of fuel dies with the message; one still running strikes
+// whatever its warhead reaches.
+void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head);
+// Damage to a ship, with sinking, score, kills, the quota and the messages.
+void hitsTarget(World& w, Entity& target, double damage);
+
+// Per-tick flight of the own weapons.
+void updateTorpedo(World& w, Entity& e);
+void updateSCTorpedo(World& w, Entity& e);
+void updateMissile(World& w, Entity& e);
+void updateDepthCharge(World& w, Entity& e);
+void updateOTH(World& w, Entity& e);
+void updateTacNuke(World& w, Entity& e);
+void updateICBM(World& w, Entity& e);
+
+// Burst effects of the strategic weapons.
+void nukeDetonate(World& w, Vec2 at);
+void landStrike(World& w, Vec2 at);
+void damageBases(World& w, Vec2 at, double radius);
+void blastHulls(World& w, bool ownSide, Vec2 at, double radius);
+void enemyHull(World& w, Vec2 at, double radius);
+
+}  // namespace sim

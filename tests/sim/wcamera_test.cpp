@@ -1,0 +1,159 @@
+// Weapon-camera telemetry: seekers, lock and loss, target geometry and the
+// flight summary grouped by weapon type.
+#include <gtest/gtest.h>
+
+#include "sim/wcamera.h"
+#include "weapons_fixture.h"
+
+namespace sim {
+namespace {
+
+using testing::addHull;
+using testing::addWeapon;
+using testing::emptySea;
+
+struct Telemetry : ::testing::Test {
+  std::unique_ptr<World> w = emptySea();
+  void SetUp() override { w->SetClock(30); }
+};
+
+TEST_F(Telemetry, SeekerLabelsAndApertures) {
+  EXPECT_EQ(SeekerKind::ImagingIR.String(), "IMAGING IR");
+  EXPECT_EQ(SeekerKind::ActiveAcoustic.String(), "ACTIVE ACOUSTIC");
+  EXPECT_EQ(SeekerKind::None.String(), "NO SEEKER");
+  EXPECT_EQ(SeekerKind{7}.String(), "NO SEEKER");
+  struct Case {
+    Kind kind;
+    SeekerKind seeker;
+    double radius;
+  } cases[] = {{Kind::Torpedo, SeekerKind::ActiveAcoustic, 450},
+               {Kind::Storm, SeekerKind::ImagingIR, 350},
+               {Kind::OTH, SeekerKind::ImagingIR, 550},
+               {Kind::TacNuke, SeekerKind::ImagingIR, 1600},
+               {Kind::SCTorpedo, SeekerKind::None, 0},
+               {Kind::ICBM, SeekerKind::None, 0},
+               {Kind::Interceptor, SeekerKind::None, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WeaponSeeker(c.kind), c.seeker) << c.kind.String();
+    EXPECT_EQ(SeekerAperture(c.kind), c.radius) << c.kind.String();
+  }
+}
+
+TEST_F(Telemetry, TheSCIsNeverLostAndHasNoTarget) {
+  Entity& sc = addWeapon(*w, Kind::SCTorpedo, 0, 0, 0, 30, 50);
+  sc.LostTarget = true;
+  auto cam = WeaponCamera(*w, sc);
+  ASSERT_TRUE(cam);
+  EXPECT_EQ(cam->Name, "SC");
+  EXPECT_EQ(cam->Slot, 1);
+  EXPECT_EQ(cam->Seeker, SeekerKind::None);
+  EXPECT_FALSE(cam->Lost);
+  EXPECT_FALSE(cam->HasTarget);
+  EXPECT_EQ(cam->RangeM, 0);
+}
+
+TEST_F(Telemetry, OnlyAliveOwnWeaponsReport) {
+  Entity& strike = addWeapon(*w, Kind::ICBM, 1000, 0, 0, 300, 100);
+  strike.Strike = true;
+  Entity& spent = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 100);
+  spent.Alive = false;
+  EXPECT_FALSE(WeaponCamera(*w, strike));
+  EXPECT_FALSE(WeaponCamera(*w, spent));
+  EXPECT_FALSE(WeaponCamera(*w, *w->Player));
+  EXPECT_TRUE(OwnFlight(*w).empty());
+}
+
+TEST_F(Telemetry, AnMK9DeadReckonsThenLocksOntoAnotherHull) {
+  Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 150);
+  t.TargetID = 9999;  // its target was sunk and forgotten
+  t.LastKnown = Shift(w->Player->Pos, 2000, 0);
+  t.TargetVel = {0, 5};
+  t.LastFixAt = w->T - 10;
+  auto est = WeaponCamera(*w, t);
+  ASSERT_TRUE(est);
+  EXPECT_TRUE(est->HasTarget);
+  EXPECT_FALSE(est->Locked);
+  EXPECT_FALSE(est->Lost);
+  EXPECT_EQ(est->TargetLen, 0);
+  EXPECT_NEAR(Dist(est->TargetPos, Shift(t.LastKnown, 0, 50)), 0, 1e-6);
+  Entity& other = addHull(*w, {.kind = Kind::Corvette, .east = 300, .vel = {-4, 0}});
+  other.Len = 95;
+  auto locked = WeaponCamera(*w, t);
+  EXPECT_TRUE(locked->Locked);
+  EXPECT_EQ(locked->TargetPos, other.Pos);
+  EXPECT_EQ(locked->TargetLen, 95);
+  EXPECT_NEAR(locked->RangeM, 300, 0.01);
+  EXPECT_NEAR(locked->Closure, 21, 1e-3);
+  EXPECT_NEAR(locked->EtaS, 300 / 21.0, 1e-3);
+  EXPECT_NEAR(locked->BearErr, 0, 1e-9);
+}
+
+TEST_F(Telemetry, EtaIsMinusOneWhenTheRangeOpens) {
+  Entity& ship = addHull(*w, {.east = 1000, .north = 1000, .vel = {30, 30}});
+  Entity& m = addWeapon(*w, Kind::ICBM, 0, 0, 0, 10, 100);
+  m.TargetID = ship.ID;
+  auto cam = WeaponCamera(*w, m);
+  ASSERT_TRUE(cam->HasTarget);
+  EXPECT_LT(cam->Closure, 0);
+  EXPECT_EQ(cam->EtaS, -1);
+  EXPECT_NEAR(cam->BearErr, kPi / 4, 1e-3);
+  EXPECT_FALSE(cam->Lost);
+}
+
+TEST_F(Telemetry, AWeaponWithNothingToGoOnIsLost) {
+  Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 150);
+  t.LostTarget = true;
+  auto cam = WeaponCamera(*w, t);
+  EXPECT_TRUE(cam->Lost);
+  EXPECT_FALSE(cam->HasTarget);
+  Entity& base = addWeapon(*w, Kind::TacNuke, 0, 0, 0, 200, 150);
+  base.Ground = true;
+  base.LastFixAt = w->T;
+  base.LastKnown = Shift(w->Player->Pos, 5000, 0);
+  auto strike = WeaponCamera(*w, base);
+  EXPECT_EQ(strike->Seeker, SeekerKind::None);
+  EXPECT_EQ(strike->SeekerR, 0);
+  EXPECT_TRUE(strike->HasTarget);
+  EXPECT_FALSE(strike->Lost);
+}
+
+TEST_F(Telemetry, TheSummaryGroupsByTypeInFlightOrder) {
+  addWeapon(*w, Kind::SCTorpedo, 0, 0, 0, 30, 20);
+  addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 40);
+  addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 120);
+  Entity& spent = addWeapon(*w, Kind::Storm, 0, 0, 0, 80, -0.01);
+  Entity& strike = addWeapon(*w, Kind::ICBM, 0, 0, 0, 300, 100);
+  strike.Strike = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    auto groups = OwnWeaponsFlight(*w);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].Name, "SC");
+    EXPECT_EQ(groups[0].N, 1);
+    EXPECT_EQ(groups[0].EtaS, 20);
+    EXPECT_EQ(groups[1].Name, "MK-9");
+    EXPECT_EQ(groups[1].N, 2);
+    EXPECT_EQ(groups[1].EtaS, 120);
+    EXPECT_EQ(groups[2].Name, "STORM");
+    EXPECT_EQ(groups[2].EtaS, 0) << "fuel spent this tick, still alive";
+  }
+  spent.Alive = false;
+  EXPECT_EQ(OwnWeaponsFlight(*w).size(), 2u);
+}
+
+TEST_F(Telemetry, GuidanceShortensTheTimeToGo) {
+  Entity& ship = addHull(*w, {.east = 600});
+  Entity& m = addWeapon(*w, Kind::Storm, 300, 0, 0, 60, 30);
+  m.TargetID = ship.ID;
+  Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 0.5, 100);
+  t.LastFixAt = w->T;
+  t.LastKnown = Shift(w->Player->Pos, 0, 2000);
+  auto groups = OwnWeaponsFlight(*w);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_NEAR(groups[0].EtaS, 300 / 60.0, 1e-3) << "the STORM's lock";
+  EXPECT_NEAR(groups[1].EtaS, 100, 1e-9) << "the fix is farther than the fuel lasts";
+  t.Speed = 40;
+  EXPECT_NEAR(OwnWeaponsFlight(*w)[1].EtaS, 2000 / 40.0, 0.1) << "the MK-9's last fix";
+}
+
+}  // namespace
+}  // namespace sim
