@@ -34,6 +34,9 @@ constexpr double kCrushDepth = 520, kDeepWarn = 480;
 constexpr double kClearCap = 500;
 // Text cuts on the panel.
 constexpr std::size_t kStationLimit = 37, kNameLimit = 16, kSolnLimit = 28, kLogLimit = 38;
+// The most characters that fit the panel from the value column, and a target
+// line or a weapon caption from the label column.
+constexpr std::size_t kValueLimit = 27, kLineLimit = 32, kCaptionLimit = 46;
 // Mooring and the way home.
 constexpr double kMoorNearM = 1200, kHomeNearM = 5000, kStillMPS = 0.6;
 
@@ -305,15 +308,20 @@ platform::Color weaponRowColour(const sim::World& w, int slot) {
 
 void Game::drawWeaponRows(platform::Image& dst, const sim::World& w) {
   auto table = sim::WeaponTable();
+  const double indent = textWidth("  ", 1.0);
   for (int k = 0; k < sim::kWeaponSlots; ++k) {
     double y = kWeaponRowY + kWeaponRowStep * k;
     platform::Color c = weaponRowColour(w, k);
-    std::string row = (k == w.SelWeapon ? "▸ " : "  ") + std::string(table[k].Label);
-    textTop(dst, row, c, kSysX, y, 1.0);
+    // The marker and the label as two runs: in the monospaced face the label
+    // starts where the two-space indent of the other rows ends.
+    if (k == w.SelWeapon) textTop(dst, "▸", c, kSysX, y, 1.0);
+    textTop(dst, table[k].Label, c, kSysX + indent, y, 1.0);
     textTop(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
-    bool tasked = k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete;
-    textTop(dst, tasked ? icbmTaskHint(w) : std::string(table[k].Caption), palette::dim, 1064,
-            y + 14, 0.75);
+    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
+      textTop(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
+              y + 14, 0.75);
+    else
+      textTop(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
   }
 }
 
@@ -335,7 +343,7 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
     return;
   }
   if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
-    first("BASE  " + std::string(b->Name), palette::amber);
+    first(cutRunes("BASE  " + std::string(b->Name), kLineLimit, kLineLimit - 1), palette::amber);
     second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
     return;
   }
@@ -442,11 +450,11 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
   else if (w.MastDeployed)
     row("MAST", 486, "TETHERED MAST OUT", palette::amber);
   else if (!hold.empty())
-    row("MAST", 486, cutRunes(hold, 22, 21), palette::amber);
+    row("MAST", 486, cutRunes(hold, kValueLimit, kValueLimit - 1), palette::amber);
   else
     row("MAST", 486, "STOWED — EM QUIET", palette::green);
   hudLine towed = towedCaption(w);
-  row("TOWED", 506, cutRunes(towed.text, 22, 21), towed.col);
+  row("TOWED", 506, cutRunes(towed.text, kValueLimit, kValueLimit - 1), towed.col);
   if (w.RFActive)
     row("RF LINK", 526, "TRANSMITTING", palette::amber);
   else

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/format.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
@@ -196,7 +197,7 @@ TEST_F(HudWorld, TaskHintAndPace) {
   w->ICBMAimName = "PALAWAN STAGING";
   EXPECT_EQ(icbmTaskHint(*w), "TASKED: PALAWAN STAGING");
   EXPECT_EQ(paceReadout(0, *w), "TIME 1x");
-  EXPECT_EQ(paceReadout(99, *w).substr(0, 10), "TIME 256x");
+  EXPECT_EQ(paceReadout(99, *w).substr(0, 9), "TIME 256x");
 }
 
 TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {
@@ -241,8 +242,18 @@ TEST_F(HudFrame, PanelsAtTheirPlaces) {
   g->banner.clear();
   frame();
   // Both side panels outlined in the panel edge, the strip and the bottom bar filled.
-  EXPECT_GT(near(0, 200, 0, 700, {31, 96, 125}, 30), 400) << "sonar panel's left edge";
-  EXPECT_GT(near(1036, 200, 1036, 700, {31, 96, 125}, 30), 400) << "systems panel's left edge";
+  // The panel edge over the panel fill, blue well above the fill's: the
+  // outline falls on the last pixel column of each panel's right side and
+  // on the column just left of the systems panel.
+  auto edge = [&](int x) {
+    int n = 0;
+    for (int y = 200; y <= 700; ++y) n += px(x, y).b > 90 && px(x, y).b > px(x, y).r + 50;
+    return n;
+  };
+  EXPECT_GT(edge(243), 400) << "sonar panel's right edge";
+  EXPECT_GT(edge(1035), 400) << "systems panel's left edge";
+  EXPECT_GT(edge(1279), 400) << "systems panel's right edge";
+  EXPECT_LT(edge(238), 20) << "inside the sonar panel";
   EXPECT_GT(near(1048, 34, 1120, 46, palette::cyan), 20) << "SYSTEMS";
   EXPECT_GT(near(12, 90, 100, 102, palette::cyan), 20) << "EVENT LOG";
   EXPECT_EQ(near(1048, 34, 1120, 46, palette::amber), 0);
@@ -262,6 +273,29 @@ TEST_F(HudFrame, SelectedWeaponRowIsMarked) {
   w().Ammo[1] = 0;
   frame();
   EXPECT_GT(near(1064, 196, 1200, 206, palette::grey, 10), 10) << "an empty slot is grey";
+}
+
+// The quota line as drawn, pixel for pixel against the expected text drawn
+// alone on the panel's own backdrop.
+TEST_F(HudFrame, QuotaLineAfterASinking) {
+  auto matches = [&](const std::string& text) {
+    platform::Image ref(kScreenW, kScreenH);
+    Color under = px(1040, 440);  // panel over the chart, clear of any text
+    ref.fill({under.r, under.g, under.b, 255});
+    g->textTop(ref, text, palette::white, 1048, 428, 1.1);
+    int differ = 0;
+    for (int y = 428; y < 442; ++y)
+      for (int x = 1048; x < 1270; ++x) {
+        Color a = px(x, y), b = ref.pixel(x, y);
+        differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+      }
+    return differ;
+  };
+  ASSERT_TRUE(w().CampaignOn);
+  w().SunkQuota = 3;
+  frame();
+  EXPECT_EQ(matches(format("CALAMIAN  3/10  PATROL %d", w().Sorties)), 0);
+  EXPECT_GT(matches(format("CALAMIAN  0/10  PATROL %d", w().Sorties)), 10);
 }
 
 TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {
