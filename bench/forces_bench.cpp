@@ -9,6 +9,8 @@
 // torpedo starts 1.8 km out (about 160 s from the boat), the charges sink
 // from the surface over deep water with their fuses held, and the corvettes'
 // cool-downs are held, so the figure is the steady state of that picture.
+// The 15 s warm-up lets every corvette's track form, and the window closes
+// before a neutral ship next enters the datalink's coverage (a new contact).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,7 +29,7 @@ constexpr int kEscorts = 4;
 constexpr int kHunters = 2;
 constexpr int kCharges = 6;
 constexpr double kHeld = 1e9;  // a cool-down or fuse that never runs out here
-constexpr int kWarmUpSteps = 1200;
+constexpr int kWarmUpSteps = 900;
 constexpr int kWindowSteps = 3000;  // 50 s
 
 void reportAllocations(benchmark::State& state, long before) {

@@ -4,10 +4,10 @@
 // per-frame contact list over the same picture.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include "alloc_counter.h"
+#include "hull_spiral.h"
 #include "sim/sonar.h"
 #include "sim/world.h"
 
@@ -15,24 +15,6 @@ namespace {
 
 constexpr double kDeep = 60;
 constexpr double kOnTheNet = 10;  // shallow enough to be on the radio
-
-// A spiral of corvettes and merchants from 250 m to 15 km: some heard, some
-// only reported by the overwatch, some neither.
-void addHulls(sim::World& w, int count) {
-  for (int i = 0; i < count; ++i) {
-    sim::Entity e;
-    bool corvette = i % 3 == 0;
-    e.Kind = corvette ? sim::Kind::Corvette : sim::Kind::Merchant;
-    e.Noise = corvette ? 950 : 1300;
-    double range = 250.0 * (i + 1);
-    double angle = 0.9 * i;
-    e.Pos = sim::Shift(w.Player->Pos, range * std::cos(angle), range * std::sin(angle));
-    e.Heading = angle;
-    e.Speed = 4;
-    sim::setCourse(e);
-    w.Add(e);
-  }
-}
 
 void sensorTick(sim::World& w) {
   w.SetClock(w.T + sim::kTick);
@@ -45,7 +27,7 @@ void sensorTick(sim::World& w) {
 std::unique_ptr<sim::World> settled(int hulls, bool onTheNet) {
   auto w = sim::NewRealMap(99);
   w->Player->Depth = onTheNet ? kOnTheNet : kDeep;
-  addHulls(*w, hulls);
+  benchsupport::addHullSpiral(*w, hulls);
   for (int i = 0; i < 600; ++i) sensorTick(*w);
   w->DrainEvents();
   return w;

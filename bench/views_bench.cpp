@@ -1,7 +1,7 @@
 // One full 1280 x 800 frame of each instrument view (the view and the panels
 // around it) over a busy contact picture: two dozen merchants, corvettes and
 // drones inside 3 km, the corvettes radiating, one of them designated. The
-// counters give the heap allocations per frame after the first.
+// counters give the heap allocations per frame once the view is warm.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@ namespace {
 using sim::Kind;
 
 constexpr int kContacts = 24;
+constexpr int kWarmFrames = 3;
 constexpr Kind kMix[] = {Kind::Merchant, Kind::Corvette, Kind::Drone};
 
 void populate(sim::World& w) {
@@ -58,7 +59,9 @@ std::unique_ptr<game::Game> viewGame(int view) {
 void BM_ViewFrame(benchmark::State& state) {
   auto g = viewGame(static_cast<int>(state.range(0)));
   platform::Image screen(game::kScreenW, game::kScreenH);
-  g->Draw(screen);  // the first frame makes the view's buffers
+  // The first frames make the view's buffers and its text faces (the
+  // sounder's captions appear from its second frame on).
+  for (int i = 0; i < kWarmFrames; ++i) g->Draw(screen);
   const long before = benchsupport::allocations();
   long frames = 0;
   for (auto _ : state) {
@@ -73,7 +76,7 @@ void BM_ViewFrame(benchmark::State& state) {
 void BM_ViewOnly(benchmark::State& state) {
   auto g = viewGame(static_cast<int>(state.range(0)));
   platform::Image screen(game::kScreenW, game::kScreenH);
-  g->drawInstrument(screen, *g->world);
+  for (int i = 0; i < kWarmFrames; ++i) g->drawInstrument(screen, *g->world);
   const long before = benchsupport::allocations();
   long frames = 0;
   for (auto _ : state) {

@@ -5,10 +5,10 @@
 // shore and the seabed each tick. Plus the per-frame flight summary.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include "alloc_counter.h"
+#include "hull_spiral.h"
 #include "sim/wcamera.h"
 #include "sim/world.h"
 
@@ -19,28 +19,6 @@ constexpr sim::Vec2 kOpenSea{130, 15};
 // Each repetition flies this many ticks: long enough for a steady picture,
 // short enough that no weapon reaches anything or runs dry.
 constexpr int kTicks = 3000;
-
-// Returns the first hull's ID.
-int addHulls(sim::World& w, int count) {
-  int first = 0;
-  for (int i = 0; i < count; ++i) {
-    sim::Entity e;
-    bool corvette = i % 3 == 0;
-    e.Kind = corvette ? sim::Kind::Corvette : sim::Kind::Merchant;
-    e.Noise = corvette ? 950 : 1300;
-    e.HP = corvette ? 95 : 40;
-    e.Len = corvette ? 95 : 155;
-    double range = 250.0 * (i + 1);
-    double angle = 0.9 * i;
-    e.Pos = sim::Shift(w.Player->Pos, range * std::cos(angle), range * std::sin(angle));
-    e.Heading = angle;
-    e.Speed = 4;
-    sim::setCourse(e);
-    int id = w.Add(e).ID;
-    if (i == 0) first = id;
-  }
-  return first;
-}
 
 // A weapon 30 km north of the boat, flying on north; guided ones steer by the
 // nearest hull's contact (far behind them) or by an aim point far ahead.
@@ -81,7 +59,7 @@ std::unique_ptr<sim::World> scene(bool weapons) {
   auto w = sim::NewRealMap(99);
   w->Player->Pos = kOpenSea;
   w->Player->Depth = 60;
-  const int firstHull = addHulls(*w, 60);
+  const int firstHull = benchsupport::addHullSpiral(*w, 60);
   for (int i = 0; i < 600; ++i) w->Step({});  // contacts formed, holds saturated
   if (weapons) addWeapons(*w, firstHull);
   w->Step({});

@@ -4,6 +4,7 @@
 
 #include "embedded/font_bold.h"
 #include "embedded/font_book.h"
+#include "game/capture_moor.h"
 #include "game/capture_rigs.h"
 #include "game/format.h"
 #include "game/game.h"
@@ -100,6 +101,7 @@ void Game::stage(const CaptureFlags& flags) {
     if (flags.paused) paused = true;
   }
   if (flags.stage) stageMission(*this, flags);
+  if (flags.moor && world && world->CampaignOn) moorScene(*world);
   applyHelmFlags(flags);
   rigStrikeShots(*this, flags);
   if (flags.helpcard) help = true;

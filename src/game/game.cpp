@@ -276,6 +276,7 @@ void Game::newMission(std::int64_t seed) {
   sonarPing = 0;
   blipFlash.clear();
   camWpnID = 0;
+  resetMissionWaterfalls();
   banner = "MISSION START — BRINEWOLF AWAY";
   banAgo = 0;
 }

@@ -193,6 +193,7 @@ void Game::drawDownTrack(platform::Image& dst, double x, double y, double w, dou
   auto floor = [&](std::size_t k) { return botTrack[3 * k + 1]; };
   auto alt = [&](std::size_t k) { return botTrack[3 * k + 2]; };
   botPoly.clear();
+  botPoly.reserve(2 * (kTrackValues / 3) + 4);  // the whole history's outline, once
   for (std::size_t k = 0; k < n; ++k) botPoly.insert(botPoly.end(), {px(k), py(floor(k))});
   botPoly.insert(botPoly.end(), {x + w, y + h, x, y + h});
   fillPoly(dst, botPoly, kFloorFill, true);

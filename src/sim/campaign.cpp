@@ -25,9 +25,6 @@ constexpr int kOpeningBlueRuns = 8;
 // Alert: a floor at war, the rest earned by the share of the quota sunk.
 constexpr double kWarAlertFloor = 0.15, kWarAlertShare = 0.85;
 constexpr double kTensionAlert = 0.15;
-constexpr double kWarmAlert = 0.33, kHotAlert = 0.66;
-constexpr const char* kAlertLines[] = {"", "ALERT WARM — TRAFFIC QUICKENING",
-                                       "ALERT HOT — HUNTERS COMMITTED"};
 
 // A campaign on the flat world is won at the first leg's quota.
 constexpr int kFlatWorldQuota = 10;
@@ -58,14 +55,6 @@ void mendDamagedState(World& w) {
   w.LegSunk = std::max(w.LegSunk, 0);
 }
 
-// Stands in for the journal's alert-band announcement.
-void announceAlert(World& w) {
-  const int band = w.Alert >= kHotAlert ? 2 : w.Alert >= kWarmAlert ? 1 : 0;
-  if (band <= w.alertBand) return;
-  w.alertBand = band;
-  w.emit("alert", {}, 0, 0, 0, kAlertLines[band]);
-}
-
 // The boat leaving its home tender, or coming back to it.
 void noteSortie(World& w, int home) {
   const Vec2 at = basePos(home);
@@ -84,10 +73,12 @@ void noteSortie(World& w, int home) {
   }
 }
 
-// A tick of a leg with a quota: the ladder, the schedules and the sea.
-void fightingLegTick(World& w, int home, int quota, int sunk) {
+// A tick of a leg with a quota: the ladder, the strike tasking of the first
+// blood (first leg only), the schedules and the sea.
+void fightingLegTick(World& w, int home, int quota, int sunk, bool tasksStrike) {
   noteSortie(w, home);
   tickTheater(w, quota, sunk);
+  if (tasksStrike && !w.ICBMArmed && w.Terrain && w.SunkQuota > 0) w.ArmICBMTasking();
   if (w.T >= w.nextConvoy) scheduleEnemyConvoy(w);
   if (w.T >= w.nextFriend) scheduleBlueRun(w);
   if (w.T >= w.nextHK) scheduleHunterKiller(w);
@@ -204,14 +195,13 @@ void World::updateCampaign() {
 }
 
 void updateCampaignLeg0(World& w) {
-  fightingLegTick(w, homeBase(kFirstHome), w.ActiveLeg().Quota, w.SunkQuota);
-  if (!w.ICBMArmed && w.Terrain && w.SunkQuota > 0) w.ArmICBMTasking();
+  fightingLegTick(w, homeBase(kFirstHome), w.ActiveLeg().Quota, w.SunkQuota, true);
 }
 
 void updateCampaignLater(World& w) {
   const Leg leg = w.ActiveLeg();
   if (leg.Quota == 0) return updateTransitLeg(w, leg);
-  fightingLegTick(w, homeBase(leg.Home), leg.Quota, w.LegSunk);
+  fightingLegTick(w, homeBase(leg.Home), leg.Quota, w.LegSunk, false);
 }
 
 void updateTransitLeg(World& w, const Leg& leg) {
@@ -242,7 +232,7 @@ void tickTheater(World& w, int quota, int sunk) {
     w.Alert = std::max(w.Alert, clamp(kWarAlertShare * sunk / q + kWarAlertFloor, 0, 1));
   else
     w.Alert = w.Escalation == kTension ? kTensionAlert : 0;
-  announceAlert(w);
+  w.noteAlert();
 }
 
 void advanceLadder(World& w) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/enemies.h"
 #include "sim/weapons.h"
 
 namespace sim {
@@ -75,10 +76,6 @@ void trySeduction(World& w, Entity& torp, double boatSignal) {
   w.emit("deflected", torp.Pos, 0, 0, Kind::Inbound, "SEEKER DEFLECTED — OFF TRACK");
 }
 
-Vec2 ahead(Vec2 p, Vec2 vel, double t) {
-  return Shift(p, vel.X * t, vel.Y * t);
-}
-
 }  // namespace
 
 void World::DeployDecoy() {
@@ -105,7 +102,7 @@ void World::DeployDecoy() {
 void World::launchEnemyTorpedo(Entity& corvette) {
   const Entity& own = *Player;
   const double lead = clamp(Dist(corvette.Pos, own.Pos) / kTorpCruise, kTorpLeadMin, kTorpLeadMax);
-  const double aim = Aim(corvette.Pos, ahead(own.Pos, own.Vel, lead));
+  const double aim = Aim(corvette.Pos, leadPoint(own.Pos, own.Vel, lead));
   Entity t;
   t.Kind = Kind::Inbound;
   const double bow = 0.5 * corvette.Len;
@@ -136,14 +133,14 @@ void World::updateEnemyTorpedo(Entity& torp) {
       emit("explosion", target->Pos, target->Depth, 0, Kind::Decoy, "DECOY ABSORBED — NO DAMAGE");
       return;
     }
-    aimPoint = ahead(target->Pos, target->Vel, r / (torp.Speed + kSteerEpsilon));
+    aimPoint = leadPoint(target->Pos, target->Vel, r / (torp.Speed + kSteerEpsilon));
   } else {
     // Whatever it chased is gone: the seeker falls back on the boat.
     torp.TargetID = own.ID;
-    aimPoint = ahead(own.Pos, own.Vel, kTorpLeadShare * d / (torp.Speed + kSteerEpsilon));
+    aimPoint = leadPoint(own.Pos, own.Vel, kTorpLeadShare * d / (torp.Speed + kSteerEpsilon));
   }
 
-  torp.Heading = normAngle(turnToward(torp.Heading, Aim(torp.Pos, aimPoint), kTorpTurn * kTick));
+  steerToward(torp, aimPoint, kTorpTurn * kTick);
   setCourse(torp);
   advance(torp);
   torp.Depth = std::max(0.0, approach(torp.Depth, own.Depth, kTorpDive * kTick));

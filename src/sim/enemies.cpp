@@ -6,6 +6,7 @@
 #include "sim/bases.h"
 #include "sim/land.h"
 #include "sim/theaters.h"
+#include "sim/weapons.h"
 
 namespace sim {
 
@@ -92,15 +93,9 @@ bool isFriendlyCharge(const Entity* e) {
   return e && e->Alive && e->Kind == Kind::Merchant && e->Friendly && !e->Traffic.Neutral();
 }
 
-// Turns toward a point by at most maxTurn radians this tick.
-void steer(Entity& e, Vec2 to, double maxTurn) {
-  e.Heading = normAngle(turnToward(e.Heading, Aim(e.Pos, to), maxTurn));
-}
-
 // The own boat's position t seconds on along its present velocity.
 Vec2 ownLead(const World& w, double t) {
-  const Entity& own = *w.Player;
-  return Shift(own.Pos, own.Vel.X * t, own.Vel.Y * t);
+  return leadPoint(w.Player->Pos, w.Player->Vel, t);
 }
 
 void setDespawnBy(Entity& e, double at) {
@@ -130,7 +125,7 @@ bool keepOutOfHomeWaters(World& w, Entity& c) {
 void attackRun(World& w, Entity& c) {
   const double d = Dist(c.Pos, w.Player->Pos);
   const double lead = clamp(d / kAttackLeadSpeed, kAttackLeadMin, kAttackLeadMax);
-  steer(c, ownLead(w, lead), kAttackTurn);
+  steerToward(c, ownLead(w, lead), kAttackTurn);
   c.Speed = approach(c.Speed, kAttackSpeed, kAttackAccel);
   if (d < kChargeRange) {
     c.DCool -= kTick;
@@ -190,6 +185,10 @@ Vec2 basePosOr(std::string_view name, Vec2 fallback) {
 
 }  // namespace
 
+Vec2 leadPoint(Vec2 pos, Vec2 vel, double t) {
+  return Shift(pos, vel.X * t, vel.Y * t);
+}
+
 Entity newCorvette(World& w, int index, Vec2 pos) {
   Entity c;
   c.Kind = Kind::Corvette;
@@ -227,8 +226,8 @@ bool stationOnMerchant(World& w, Entity& c) {
     return false;
   }
   const double side = m->Heading - kPi / 2;
-  steer(c, Shift(m->Pos, kEscortStation * std::cos(side), kEscortStation * std::sin(side)),
-        kStationTurn);
+  steerToward(c, Shift(m->Pos, kEscortStation * std::cos(side), kEscortStation * std::sin(side)),
+              kStationTurn);
   const double pace = m->Speed < kSlowMerchant ? kEscortSpeed : m->Speed;
   c.Speed = approach(c.Speed, pace, kEscortAccel);
   return true;
@@ -256,7 +255,7 @@ void screenFriendly(World& w, Entity& c) {
   // Consecutive screens take opposite sides of their charge.
   const double side = m->Heading + (c.ID % 2 == 0 ? kPi / 2 : -kPi / 2);
   const Vec2 station = Shift(m->Pos, kScreenAbeam * std::cos(side), kScreenAbeam * std::sin(side));
-  steer(c, station, kScreenTurn);
+  steerToward(c, station, kScreenTurn);
   double pace = kEscortSpeed;
   if (Dist(c.Pos, station) <= kScreenClose) pace = m->Speed < kChargeStopped ? 0 : m->Speed;
   c.Speed = approach(c.Speed, pace, kEscortAccel);
@@ -276,7 +275,7 @@ void hunterSearch(World& w, Entity& c) {
   const double s = kSweepHalf * std::sin(c.ID * kSweepIDPhase + kSweepRate * w.T);
   const Vec2 target = Shift(centre, s * std::cos(w.ConvoyHeading) + e * std::cos(b),
                             s * std::sin(w.ConvoyHeading) + e * std::sin(b));
-  steer(c, target, kHunterTurn);
+  steerToward(c, target, kHunterTurn);
   c.Speed = approach(c.Speed, kHunterSpeed, kHunterAccel);
 }
 

@@ -11,6 +11,9 @@ namespace sim {
 // not yet added. Draws three numbers from the world's source.
 Entity newCorvette(World& w, int index, Vec2 pos);
 
+// Where a body at pos will be t seconds on along its velocity (m/s).
+Vec2 leadPoint(Vec2 pos, Vec2 vel, double t);
+
 // Places the ship at the new position, sliding along the coast rather than
 // onto it.
 void advanceShip(World& w, Entity& ship, Vec2 newPos);

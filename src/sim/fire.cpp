@@ -16,14 +16,23 @@ namespace sim {
 
 namespace {
 
-constexpr WeaponSpec kWeapons[kWeaponSlots] = {
-    {"1 MK-9 HOMING TORP", "tubes 1-4 · homing", "MK-9", Kind::Torpedo, 24, &World::tubeCD, 1.2},
-    {"2 SUPERSPEED TORP", "straight run · fast", "SC", Kind::SCTorpedo, 10, &World::tubeCD, 0.9},
-    {"3 STORM A/S MSL", "periscope depth only", "STORM", Kind::Storm, 10, &World::mslCD, 2.5},
-    {"4 KRAIT OTH ASM", "network · any depth", "KRAIT", Kind::OTH, 8, &World::othCD, 4},
-    {"5 TAC NUKE ASM", "network · area kill", "TNUKE", Kind::TacNuke, 4, &World::tacCD, 8},
-    {"6 SLBM / ICBM", "fleet-tasked · land", "SLBM", Kind::ICBM, 4, &World::icbmCD, 20},
-    {"7 INTERCEPTOR", "kills inbound nuke", "INTCP", Kind::Interceptor, 10, &World::hyperCD, 1.5},
+constexpr MagazineSlot kWeapons[kWeaponSlots] = {
+    // clang-format off
+    {"1 MK-9 HOMING TORP", "tubes 1-4 · homing", "MK-9", Kind::Torpedo, 24, &World::tubeCD, 1.2,
+     2, 210, 7},
+    {"2 SUPERSPEED TORP", "straight run · fast", "SC", Kind::SCTorpedo, 10, &World::tubeCD, 0.9,
+     10, 55, 6},
+    {"3 STORM A/S MSL", "periscope depth only", "STORM", Kind::Storm, 10, &World::mslCD, 2.5,
+     20, 40, 9},
+    {"4 KRAIT OTH ASM", "network · any depth", "KRAIT", Kind::OTH, 8, &World::othCD, 4,
+     20, 160, 11},
+    {"5 TAC NUKE ASM", "network · area kill", "TNUKE", Kind::TacNuke, 4, &World::tacCD, 8,
+     24, 200, 11},
+    {"6 SLBM / ICBM", "fleet-tasked · land", "SLBM", Kind::ICBM, 4, &World::icbmCD, 20,
+     26, 360, 13},
+    {"7 INTERCEPTOR", "kills inbound nuke", "INTCP", Kind::Interceptor, 10, &World::hyperCD, 1.5,
+     40, 30, 6},
+    // clang-format on
 };
 
 // Range and bearing envelope of the torpedoes and the STORM against a contact.
@@ -42,14 +51,8 @@ constexpr double kStormMinQuality = 0.2;
 // The network missiles need at least this much of a track from either source.
 constexpr double kNetShotMinQuality = 0.15;
 
-// Launch figures: the torpedoes leave the bow 0.55 hull lengths ahead.
+// The torpedoes leave the tubes 0.55 hull lengths ahead of the boat's centre.
 constexpr double kTubeOffset = 0.55;
-struct LaunchFigures {
-  double speed, fuel, len;
-};
-constexpr LaunchFigures kLaunch[kWeaponSlots] = {
-    {2, 210, 7}, {10, 55, 6}, {20, 40, 9}, {20, 160, 11}, {24, 200, 11}, {26, 360, 13}, {40, 30, 6},
-};
 
 bool validSlot(int slot) {
   return slot >= 0 && slot < kWeaponSlots;
@@ -158,9 +161,9 @@ Entity launched(const World& w, int slot, double heading) {
   e.Kind = kWeapons[slot].Kind;
   e.Pos = own.Pos;
   e.Heading = heading;
-  e.Speed = kLaunch[slot].speed;
-  e.Fuel = kLaunch[slot].fuel;
-  e.Len = kLaunch[slot].len;
+  e.Speed = kWeapons[slot].LaunchSpeed;
+  e.Fuel = kWeapons[slot].FuelS;
+  e.Len = kWeapons[slot].Len;
   e.LastFixAt = w.T;
   return e;
 }
@@ -264,12 +267,12 @@ Launch launch(const World& w, int slot) {
 
 }  // namespace
 
-std::span<const WeaponSpec, kWeaponSlots> WeaponTable() {
+std::span<const MagazineSlot, kWeaponSlots> WeaponTable() {
   return kWeapons;
 }
 
 int WeaponSlotOf(sim::Kind k) {
-  auto it = std::ranges::find(kWeapons, k, &WeaponSpec::Kind);
+  auto it = std::ranges::find(kWeapons, k, &MagazineSlot::Kind);
   return it == std::end(kWeapons) ? kNoSlot : static_cast<int>(it - std::begin(kWeapons));
 }
 
@@ -298,8 +301,8 @@ Vec2 icbmAimPoint(const World& w) {
 FireCheck FireSolution(const World& w) {
   const int slot = w.SelWeapon;
   if (!validSlot(slot) || !w.Player) return refuse("NO SUCH WEAPON");
-  const WeaponSpec& spec = kWeapons[slot];
-  if (double clock = w.*spec.Clock; clock > w.T) return reloading(clock - w.T);
+  const MagazineSlot& mag = kWeapons[slot];
+  if (double clock = w.*mag.Clock; clock > w.T) return reloading(clock - w.T);
   if (w.Ammo[slot] < 1) return refuse("NO AMMO");
   if (slot == kSlotSLBM) return slbmSolution(w);
   if (slot == kSlotInterceptor) return w.NearestInbound() ? ready() : refuse("NO INBOUND");
@@ -317,12 +320,12 @@ void World::FireWeapon() {
     return;
   }
   const int slot = SelWeapon;
-  const WeaponSpec& spec = kWeapons[slot];
+  const MagazineSlot& mag = kWeapons[slot];
   Launch l = launch(*this, slot);
   --Ammo[slot];
   ++ShotsFired;
   const Entity& wpn = Add(l.e);
-  this->*spec.Clock = T + spec.ReloadS;
+  this->*mag.Clock = T + mag.ReloadS;
   emit(l.type, wpn.Pos, wpn.Depth, 0, wpn.Kind, std::string(l.msg));
 }
 

@@ -10,9 +10,9 @@
 
 namespace sim {
 
-// One magazine slot: what the systems panel prints, what the launch creates
-// and which launcher clock paces it.
-struct WeaponSpec {
+// One magazine slot: what the systems panel prints, what the launch creates,
+// how it leaves the boat and which launcher clock paces it.
+struct MagazineSlot {
   std::string_view Label;    // systems panel line, "1 MK-9 HOMING TORP"
   std::string_view Caption;  // its sub-caption
   std::string_view Short;    // name in flight summaries
@@ -20,6 +20,9 @@ struct WeaponSpec {
   int StartLoad = 0;
   double World::*Clock = nullptr;  // earliest time this launcher fires again
   double ReloadS = 0;
+  double LaunchSpeed = 0;  // m/s as it leaves the boat
+  double FuelS = 0;        // seconds of flight
+  double Len = 0;          // metres, for drawing and framing
 };
 
 inline constexpr int kSlotMK9 = 0;
@@ -32,7 +35,7 @@ inline constexpr int kSlotInterceptor = 6;
 inline constexpr int kNoSlot = -1;
 
 // The seven slots in magazine order; the index is the slot.
-std::span<const WeaponSpec, kWeaponSlots> WeaponTable();
+std::span<const MagazineSlot, kWeaponSlots> WeaponTable();
 // The slot whose launch creates this kind; kNoSlot for anything else.
 int WeaponSlotOf(sim::Kind k);
 // "MK-9", "SC", "STORM", "KRAIT", "TNUKE", "SLBM", "INTCP"; "WPN" for any other kind.

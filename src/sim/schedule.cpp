@@ -118,6 +118,14 @@ void enemyMerchantIn(World& w, Vec2 pos, const LaneEntry& lane) {
   sailIn(m, lane.Far, lane.Home);
 }
 
+// Sails when there is room at sea, else waits the longer; the delay to the
+// next decision.
+double sailIfRoom(World& w, bool room, void (*launch)(World&), double delay, double fullWait) {
+  if (!room) return delay + fullWait;
+  launch(w);
+  return delay;
+}
+
 // One end of a blue run: a base, or the lane point of a later leg.
 struct RunEnd {
   int base = -1;
@@ -196,12 +204,9 @@ void scheduleEnemyConvoy(World& w) {
     return;
   }
   const double u = w.rnd();
-  double delay = (1 - kConvoyAlertShare * w.Alert) * (kConvoyBaseS + kConvoySpreadS * u);
-  if (hostileCycling(w) < kConvoyCap)
-    launchEnemyConvoy(w);
-  else
-    delay += kConvoyFullS;
-  w.nextConvoy = w.T + delay;
+  const double delay = (1 - kConvoyAlertShare * w.Alert) * (kConvoyBaseS + kConvoySpreadS * u);
+  w.nextConvoy =
+      w.T + sailIfRoom(w, hostileCycling(w) < kConvoyCap, launchEnemyConvoy, delay, kConvoyFullS);
 }
 
 void launchEnemyConvoy(World& w) {
@@ -266,12 +271,9 @@ int countBlueCycling(const World& w) {
 
 void scheduleBlueRun(World& w) {
   const double u = w.rnd();
-  double delay = kBlueBaseS + kBlueSpreadS * u;
-  if (countBlueCycling(w) < kBlueCap)
-    launchBlueCycle(w);
-  else
-    delay += kBlueFullS;
-  w.nextFriend = w.T + delay;
+  const double delay = kBlueBaseS + kBlueSpreadS * u;
+  w.nextFriend =
+      w.T + sailIfRoom(w, countBlueCycling(w) < kBlueCap, launchBlueCycle, delay, kBlueFullS);
 }
 
 void launchBlueCycle(World& w) {

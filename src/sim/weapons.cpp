@@ -3,6 +3,7 @@
 // decoys, and the damage, sinking and scoring of a hit.
 #include "sim/weapons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -83,19 +84,13 @@ struct Nearest {
   }
 };
 
+// What meets the shore and the seabed: torpedoes, sea-skimmers, charges and
+// the enemy's torpedoes.
+constexpr Kind kGroundable[] = {Kind::Torpedo, Kind::SCTorpedo, Kind::Storm,  Kind::DepthCharge,
+                                Kind::Inbound, Kind::OTH,       Kind::TacNuke};
+
 bool groundable(Kind k) {
-  switch (k) {
-    case Kind::Torpedo:
-    case Kind::SCTorpedo:
-    case Kind::Storm:
-    case Kind::DepthCharge:
-    case Kind::Inbound:
-    case Kind::OTH:
-    case Kind::TacNuke:
-      return true;
-    default:
-      return false;
-  }
+  return std::ranges::find(kGroundable, k) != std::end(kGroundable);
 }
 
 // Torpedoes and sea-skimmers die on the shore or the seabed; a base strike

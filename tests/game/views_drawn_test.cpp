@@ -85,6 +85,37 @@ TEST_F(Views, SonarStandsStillWhilePausedAndAfterThePatrolEnds) {
   EXPECT_TRUE(std::ranges::all_of(g->sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
 }
 
+TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
+  w().SetClock(10);
+  auto topRowGreen = [&] {
+    g->drawSonar(screen, w());
+    long sum = 0;
+    for (int i = 0; i < 256; ++i) sum += g->sonarWF->buf[4 * i + 1];
+    return sum / 256;
+  };
+  const long quiet = topRowGreen();  // no ping heard yet this mission
+  g->sonarPing = w().T - 0.2;
+  EXPECT_GT(topRowGreen(), quiet + 40);
+  g->sonarPing = w().T - 1.2;  // the flash has faded
+  EXPECT_LT(topRowGreen(), quiet + 15);
+
+  stage(Kind::Corvette, 0, 1500, 0.5);
+  auto echoTop = [&](double x) {
+    g->drawAScope(screen, w());
+    for (int y = 121; y < 426; ++y)
+      if (px(x, y).g > 150) return y;
+    return 426;
+  };
+  g->sonarPing = 0;
+  const int plain = echoTop(650);
+  EXPECT_GT(echoTop(300), 380);  // no reverberation close in
+  g->sonarPing = w().T - 0.1;
+  EXPECT_LT(echoTop(650), plain - 40);  // half as strong again
+  EXPECT_LT(echoTop(300), 280);         // the reverberation close in
+  g->sonarPing = w().T - 0.95;
+  EXPECT_EQ(echoTop(650), plain);
+}
+
 TEST_F(Views, LofarShowsAMerchantsTonalAtItsFrequency) {
   stage(Kind::Merchant, 30, 1000, 0.9, 10 / sim::kKnotsPerMPS);  // tonal 55 Hz
   drawFrames(60, &Game::drawLOFAR);

@@ -132,7 +132,7 @@ TEST(Drones, ADeadBasesDroneStillCirclesButOpensNothing) {
   EXPECT_TRUE(drained(*w, "inbound").empty());
 }
 
-TEST(Strikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
+TEST(EnemyStrikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
   auto w = strikeSea();
   w->nextStrike = 0;
   w->T = 899;
@@ -161,7 +161,7 @@ TEST(Strikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
   EXPECT_TRUE(drained(*w, "inbound").empty());
 }
 
-TEST(Strikes, TheBoatsHomeWatersAreSpared) {
+TEST(EnemyStrikes, TheBoatsHomeWatersAreSpared) {
   auto w = strikeSea();
   const Vec2 front = basePos("TENDER FRONT");
   w->Player->Pos = Shift(front, 0, -500);
@@ -178,7 +178,7 @@ TEST(Strikes, TheBoatsHomeWatersAreSpared) {
   EXPECT_EQ(s.Fuel, 200);
 }
 
-TEST(Strikes, TheWeaponFollowsTheBlockAndItsReach) {
+TEST(EnemyStrikes, TheWeaponFollowsTheBlockAndItsReach) {
   struct Case {
     double t, range;
     bool launched;
@@ -197,7 +197,7 @@ TEST(Strikes, TheWeaponFollowsTheBlockAndItsReach) {
   }
 }
 
-TEST(Strikes, WithoutAFriendlyBaseInRangeTheCheckRepeats) {
+TEST(EnemyStrikes, WithoutAFriendlyBaseInRangeTheCheckRepeats) {
   auto w = strikeSea();
   // Out of 80 km range of any friendly base nothing is ever picked.
   w->Player->Pos = Shift(droneOf(*w, "MARIANAS STAGING").Pos, 2000, 0);
