@@ -17,18 +17,12 @@ namespace fs = e2e::fs;
 using e2e::Pixel;
 using e2e::Shot;
 
-int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += test(s.at(x, y)) ? 1 : 0;
-  return n;
-}
+using e2e::count;
+using e2e::partGreen;
 
+// Full-strength cyan and amber text, apart from the panel edges' blue.
 bool cyanish(Pixel p) {
   return p.g > 150 && p.b > 180 && p.r < 110;
-}
-bool greenish(Pixel p) {
-  return p.g > 150 && p.g > p.r + 60 && p.g > p.b + 20;
 }
 bool amberish(Pixel p) {
   return p.r > 180 && p.g > 110 && p.b < 90;
@@ -91,8 +85,8 @@ TEST_F(HudShots, StagedFightShowsEveryPanel) {
   // The staged merchant is designated: its track line in white, bearing and quality.
   EXPECT_GT(count(s, 1048, 376, 1250, 386, whiteish), 60);
   // Line 1 of the strip is green (weapons free), the caption below the chart too.
-  EXPECT_GT(count(s, 256, 34, 380, 44, greenish), 40);
-  EXPECT_GT(count(s, 520, 700, 760, 720, greenish), 200) << ">> WEAPONS FREE <<";
+  EXPECT_GT(count(s, 256, 34, 380, 44, partGreen), 40);
+  EXPECT_GT(count(s, 520, 700, 760, 720, partGreen), 200) << ">> WEAPONS FREE <<";
   // The staged charges are in the water: the amber warning at the chart's top.
   EXPECT_GT(count(s, 520, 104, 760, 118, amberish), 100);
   // The bottom bar and its hints, nothing of the hints past the screen.
@@ -108,7 +102,7 @@ TEST_F(HudShots, TitleOverTheAttractChart) {
   Box big = bounds(s, 330, 60, 700, 140, cyanish);
   EXPECT_NEAR(big.x0, 344, 6);
   EXPECT_GT(big.x1, 640);
-  EXPECT_GT(count(s, 340, 360, 400, 700, greenish), 300) << "the keys of the help rows";
+  EXPECT_GT(count(s, 340, 360, 400, 700, partGreen), 300) << "the keys of the help rows";
   EXPECT_EQ(count(s, 1035, 100, 1035, 700, [](Pixel p) { return p.b > 90 && p.b > p.r + 50; }), 0)
       << "no HUD panel on the title";
 }
@@ -120,7 +114,7 @@ TEST_F(HudShots, HelpCardAndPauseOverlay) {
   EXPECT_NEAR(title.x0, 273, 3) << "KEYBOARD";
   for (int i : {0, 12, 24}) {
     int y = 116 + 22 * i;
-    EXPECT_GT(count(help, 272, y, 300, y + 12, greenish), 3) << "key of row " << i;
+    EXPECT_GT(count(help, 272, y, 300, y + 12, partGreen), 3) << "key of row " << i;
   }
   Shot pause = take("paused.png", {"-go", "-paused"}, 30);
   ASSERT_EQ(pause.width, 1280);

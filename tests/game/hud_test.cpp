@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
-#include "mission_fixture.h"
+#include "hud_fixture.h"
 #include "sim/fire.h"
 #include "sim/world.h"
 
@@ -222,24 +222,12 @@ TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {
 }
 
 // The panels drawn into a real scene.
-class HudFrame : public MissionFixture {
+class HudFrame : public SceneFixture {
  protected:
-  Color px(int x, int y) { return g->scene->pixel(x, y); }
   void frame() { g->Draw(screen); }
-  // How many pixels of the box are near the colour.
-  int near(int x0, int y0, int x1, int y1, Color c, int tol = 40) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        Color p = px(x, y);
-        n += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) < tol;
-      }
-    return n;
-  }
 };
 
 TEST_F(HudFrame, PanelsAtTheirPlaces) {
-  g->banner.clear();
   frame();
   // Both side panels outlined in the panel edge, the strip and the bottom bar filled.
   // The panel edge over the panel fill, blue well above the fill's: the

@@ -12,7 +12,7 @@
 #include "game/hud.h"
 #include "game/palette.h"
 #include "game/screens.h"
-#include "mission_fixture.h"
+#include "hud_fixture.h"
 
 namespace game {
 namespace {
@@ -38,22 +38,8 @@ TEST(TitleLayout, HelpRowsAndTheLinesAroundThem) {
   EXPECT_DOUBLE_EQ(lines.back().X, 1266 - 6.4 * 6);
 }
 
-class Screens : public MissionFixture {
+class Screens : public SceneFixture {
  protected:
-  void SetUp() override {
-    MissionFixture::SetUp();
-    g->banner.clear();
-  }
-  Color px(int x, int y) { return g->scene->pixel(x, y); }
-  int near(int x0, int y0, int x1, int y1, Color c, int tol = 40) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        Color p = px(x, y);
-        n += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) < tol;
-      }
-    return n;
-  }
   // Also writes the frame to $BRINEWOLF_DOCS/name when that is set, for the README.
   void frame(const char* name = nullptr) {
     g->Draw(screen);
