@@ -14,7 +14,6 @@
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/network.h"
-#include "sim/pace.h"
 #include "sim/terrain.h"
 
 namespace game {

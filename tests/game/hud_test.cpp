@@ -145,6 +145,10 @@ TEST_F(HudWorld, FightStripTarget) {
   EXPECT_EQ(fightTarget(*w), "1.0km");
   w->SelTarget = 4242;  // a designation whose contact is gone reads as none
   EXPECT_EQ(fightTarget(*w), "NO TGT");
+  w->SelWeapon = sim::kSlotTacNuke;
+  w->BaseAim = 999;  // no such base: the strike slot falls back to the contact
+  EXPECT_EQ(aimedBase(*w), nullptr);
+  EXPECT_EQ(fightTarget(*w), "NO TGT");
   w->SelWeapon = sim::kSlotSLBM;
   EXPECT_EQ(fightTarget(*w), "NO TASK");
   w->SelWeapon = sim::kSlotInterceptor;
