@@ -15,8 +15,10 @@
 #include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
+#include "game/screens.h"
 #include "game/view.h"
 #include "platform/platform.h"
+#include "sim/seafloor.h"
 #include "sim/world.h"
 
 namespace game {
@@ -137,6 +139,12 @@ struct Game {
   double botAltSm = 0, botRangeSm = 0, botFloorMin = 0;
   std::vector<double> botRanges, botGrid, botPoly;
 
+  // HUD and screens: the scope's listed contacts this frame, its sweep wedge
+  // and the title layout, kept between frames.
+  std::vector<int> scopeSeen;
+  std::vector<double> scopeWedge;
+  std::vector<TitleLine> titleLines;
+
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
   std::optional<int> exitStatus;
@@ -217,6 +225,35 @@ struct Game {
   void resetMissionWaterfalls();
   void resetWaterfalls();
 
+  // HUD: the frame and its panels, the helm readouts, the combat overlays and the screens.
+  void drawMission(platform::Image& dst, sim::World& w);
+  void drawHUD(platform::Image& dst, sim::World& w);
+  void drawSystemsPanel(platform::Image& dst, const sim::World& w,
+                        const struct sim::BottomStatus& status);
+  void drawWeaponRows(platform::Image& dst, const sim::World& w);
+  void drawTargetBlock(platform::Image& dst, const sim::World& w);
+  void drawStrikeBlock(platform::Image& dst, const sim::World& w);
+  void drawCampaignLines(platform::Image& dst, const sim::World& w);
+  void drawRadioPanel(platform::Image& dst, const sim::World& w);
+  void drawSonarPanel(platform::Image& dst, sim::World& w);
+  void drawScope(platform::Image& dst, sim::World& w);
+  void drawThrottle(platform::Image& dst, const sim::World& w);
+  void drawZoom(platform::Image& dst);
+  void drawNavReadout(platform::Image& dst, const sim::World& w);
+  void drawPaceHUD(platform::Image& dst, const sim::World& w);
+  void drawFightStrip(platform::Image& dst, const sim::World& w);
+  void drawTargetLock(platform::Image& dst, const sim::World& w);
+  void drawWeaponsStatus(platform::Image& dst, sim::World& w);
+  void drawDCThreat(platform::Image& dst, const sim::World& w);
+  void drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status);
+  void drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus& status);
+  void drawTitle(platform::Image& dst);
+  void drawHelp(platform::Image& dst);
+  void drawPaused(platform::Image& dst);
+  void drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w);
+  // Advance width of a text in the small face of 10 x scale pixels.
+  double textWidth(std::string_view text, double scale) const;
+
  private:
   void updateMission();
   void stepMission();
@@ -251,7 +288,6 @@ struct Game {
   void applyHelmFlags(const CaptureFlags& flags);
   void stageBoat(const CaptureFlags& flags, sim::World& w);
   void streamArray(sim::World& w);
-  void drawPlaceholder(platform::Image& dst, const sim::World& w);
   void captureScreenshots();
 };
 

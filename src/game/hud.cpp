@@ -1,16 +1,83 @@
+// The HUD frame, the systems panel, the radio block and the sonar panel, with
+// the line builders they print.
 #include "game/hud.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
+#include "game/format.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "sim/bases.h"
+#include "sim/campaign.h"
+#include "sim/network.h"
+#include "sim/seafloor.h"
+#include "sim/sonar.h"
+#include "sim/theaters.h"
 
 namespace game {
 
 namespace {
 // The small face is 10 pixels per unit of text scale.
 constexpr double kFacePxPerScale = 10;
+
+// Track qualities: below this a track is still forming; above the floor it counts at all.
+constexpr double kFormingQ = 0.4;
+constexpr double kHeldQ = 0.05;
+// Hull points of a sound boat, and the amber and red bands of the hull bar.
+constexpr double kFullHull = 160, kHullAmber = 80, kHullRed = 45;
+constexpr double kCrushDepth = 520, kDeepWarn = 480;
+// Keel clearances at or above this read "500+".
+constexpr double kClearCap = 500;
+// Text cuts on the panel.
+constexpr std::size_t kStationLimit = 37, kNameLimit = 16, kSolnLimit = 28, kLogLimit = 38;
+// The most characters that fit the panel from the value column, and a target
+// line or a weapon caption from the label column.
+constexpr std::size_t kValueLimit = 27, kLineLimit = 32, kCaptionLimit = 46;
+// Mooring and the way home.
+constexpr double kMoorNearM = 1200, kHomeNearM = 5000, kStillMPS = 0.6;
+
+// The panel column: labels, values and the weapon rows.
+constexpr double kSysX = 1048, kValX = 1098;
+constexpr double kWeaponRowY = 170, kWeaponRowStep = 26;
+
+platform::Color byLevel(int level) {
+  if (level <= 0) return palette::green;
+  return level == 1 ? palette::amber : palette::red;
+}
+
+std::string clearanceText(double m) {
+  if (m >= kClearCap) return "500+";
+  if (m < 0) return "<0";
+  return format("%.0f", m);
+}
+
+bool living(const sim::World& w, int idx) {
+  auto bases = sim::BaseTable();
+  if (idx < 0 || idx >= static_cast<int>(bases.size())) return false;
+  return idx >= static_cast<int>(w.BaseDead.size()) || !w.BaseDead[idx];
+}
+
+// The count of the quota: sinkings of the whole first leg, of this leg later.
+int legCount(const sim::World& w) {
+  return w.LegIndex == 0 ? w.SunkQuota : w.LegSunk;
+}
+
+// The relative bearing of a contact clockwise from the bow, degrees.
+double relBearing(double bearing) {
+  return std::fmod(-bearing * 180 / sim::kPi + 720, 360);
+}
+
+double kmTo(const sim::World& w, sim::Vec2 p) {
+  return w.Player ? sim::Dist(w.Player->Pos, p) / 1000 : 0;
+}
+
 }  // namespace
+
+// ---- helpers
 
 void Game::textTop(platform::Image& dst, std::string_view text, platform::Color c, double x,
                    double y, double scale) const {
@@ -21,6 +88,10 @@ void Game::textCentered(platform::Image& dst, std::string_view text, platform::C
                         double y, double scale) const {
   const platform::Face& face = font->face(kFacePxPerScale * scale);
   face.draw(dst, text, x - face.advance(text) / 2, y, c);
+}
+
+double Game::textWidth(std::string_view text, double scale) const {
+  return font->face(kFacePxPerScale * scale).advance(text);
 }
 
 void panel(platform::Image& dst, double x, double y, double w, double h) {
@@ -34,6 +105,500 @@ void bar(platform::Image& dst, platform::Color c, double x, double y, double w, 
   dst.strokeRect(x, y, w, h, 1, palette::panelEdge);
   fraction = std::clamp(fraction, 0.0, 1.0);
   if (fraction > 0) dst.fillRect(x + 1, y + 1, (w - 2) * fraction, h - 2, c);
+}
+
+namespace {
+// Byte offset after the first n characters of a UTF-8 text, and its character count.
+std::pair<std::size_t, std::size_t> runeSpan(std::string_view text, std::size_t n) {
+  std::size_t runes = 0, end = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (runes == n) end = i;
+    ++runes;
+  }
+  return {end, runes};
+}
+}  // namespace
+
+std::string firstRunes(std::string_view text, std::size_t n) {
+  return std::string(text.substr(0, runeSpan(text, n).first));
+}
+
+std::string cutRunes(std::string_view text, std::size_t limit, std::size_t keep) {
+  auto [end, runes] = runeSpan(text, keep);
+  if (runes <= limit) return std::string(text);
+  return std::string(text.substr(0, end)) + "…";
+}
+
+std::string fmtKM(double metres) {
+  double km = metres / 1000;
+  return format(km >= 10 ? "%.0f KM" : "%.1f KM", km);
+}
+
+std::string fmtLegETA(double seconds) {
+  int minutes = static_cast<int>(seconds / 60);
+  if (minutes >= 60) return format("%dh %02dm", minutes / 60, minutes % 60);
+  return format("%.0fm", std::floor(seconds / 60));
+}
+
+double mod2pi(double a) {
+  double m = std::fmod(a, 2 * sim::kPi);
+  return m < 0 ? m + 2 * sim::kPi : m;
+}
+
+double normAng(double a) {
+  double m = mod2pi(a);
+  return m > sim::kPi ? m - 2 * sim::kPi : m;
+}
+
+double bearingTo(sim::Vec2 a, sim::Vec2 b) {
+  return sim::compassDeg(sim::Aim(a, b));
+}
+
+// ---- systems panel lines
+
+std::string targetTrackLine(const sim::World& w, const sim::Contact& c) {
+  if (c.Quality < kFormingQ) return "FORMING";
+  std::string_view tag = "ORG";
+  if (w.Networked && c.NetQ > c.Quality && c.NetQ > kHeldQ)
+    tag = "NET";
+  else if (w.Networked && c.Quality > kFormingQ && c.NetQ > kFormingQ)
+    tag = "FUSE";
+  std::string label(c.PlotLabel());
+  return format("%-9s %s R=%5.0fm", label.c_str(), std::string(tag).c_str(), c.Range);
+}
+
+std::string icbmTaskHint(const sim::World& w) {
+  if (w.ICBMAimSet && sim::Dist(w.ICBMAim, sim::kObjectivePoint) > sim::kObjectiveRadius)
+    return "TASKED: " + (w.ICBMAimName.empty() ? std::string("AREA") : w.ICBMAimName);
+  return "TASKED: OBJECTIVE KOMPAS";
+}
+
+bool sweepAhead(const sim::World& w) {
+  if (!w.CampaignOn || w.Terrain == nullptr || w.LegIndex != sim::kCampaignLegs - 1) return false;
+  sim::Leg leg = w.ActiveLeg();
+  return leg.Quota > 0 && legCount(w) >= leg.Quota;
+}
+
+std::string transitHomeLine(const sim::World& w, const sim::Leg& leg) {
+  int home = sim::baseIndex(leg.Home);
+  std::string name(leg.Name);
+  if (home < 0 || !w.Player) return name;
+  sim::Vec2 at = sim::BaseTable()[home].Pos;
+  return format("%s  %s  BRG %03.0f", name.c_str(), fmtKM(sim::Dist(w.Player->Pos, at)).c_str(),
+                bearingTo(w.Player->Pos, at));
+}
+
+hudLine campaignQuotaLine(const sim::World& w) {
+  sim::Leg leg = w.ActiveLeg();
+  if (leg.Quota <= 0) return {transitHomeLine(w, leg), palette::white};
+  std::string name(leg.Name);
+  int count = legCount(w);
+  if (sweepAhead(w))
+    return {format("%s  %d/%d  SWEEP AHEAD", name.c_str(), count, leg.Quota), palette::amber};
+  return {format("%s  %d/%d  PATROL %d", name.c_str(), count, leg.Quota, w.Sorties),
+          count >= leg.Quota ? palette::green : palette::white};
+}
+
+std::string campaignMoorName(const sim::World& w) {
+  sim::Leg leg = w.ActiveLeg();
+  auto bases = sim::BaseTable();
+  int home = sim::baseIndex(leg.Home);
+  if (w.Player && home >= 0 && sim::Dist(w.Player->Pos, bases[home].Pos) <= kMoorNearM)
+    return std::string(bases[home].Name);
+  if (w.Player) {
+    int best = -1;
+    double bestD = kMoorNearM;
+    for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+      double d = sim::Dist(w.Player->Pos, bases[i].Pos);
+      if (bases[i].Friendly && living(w, i) && d <= bestD) best = i, bestD = d;
+    }
+    if (best >= 0) return std::string(bases[best].Name);
+  }
+  return leg.Home.empty() ? std::string(sim::kFirstHome) : std::string(leg.Home);
+}
+
+std::pair<std::string, bool> campaignDuty(const sim::World& w) {
+  double speed = w.Player ? std::abs(w.Player->Speed) : 0;
+  switch (sim::Mooring(w)) {
+    case sim::MooringState::MoorOffBottom:
+      return {"MOORING — OFF BOTTOM", false};
+    case sim::MooringState::MoorAllStop:
+      return {pilotSteering(w) ? "P — DROP PILOT" : "MOORING — ALL STOP", false};
+    case sim::MooringState::Moored:
+      if (speed <= kStillMPS) return {"MOORED AT " + campaignMoorName(w), false};
+      break;
+    case sim::MooringState::MoorNone:
+      break;
+  }
+  sim::RtbFix fix = sim::RtbInfo(w);
+  return {format("HOME %4.1fkm BRG %03.0f", fix.Dist / 1000, fix.Bearing), fix.Dist < kHomeNearM};
+}
+
+std::string stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
+  std::string s = std::string(ladder) + " · " + std::string(alert) + " " + std::string(duty);
+  return cutRunes(s, kStationLimit, kStationLimit - 1);
+}
+
+const sim::Contact* selectedContact(const sim::World& w) {
+  auto it = w.Contacts.find(w.SelTarget);
+  return it == w.Contacts.end() ? nullptr : &it->second;
+}
+
+const sim::Base* aimedBase(const sim::World& w) {
+  return living(w, w.BaseAim) ? &sim::BaseTable()[w.BaseAim] : nullptr;
+}
+
+// ---- the frame
+
+void Game::drawHUD(platform::Image& dst, sim::World& w) {
+  drawSonarPanel(dst, w);
+  const struct sim::BottomStatus status = sim::BottomStatus(w);
+  drawSystemsPanel(dst, w, status);
+  drawRadioPanel(dst, w);
+  drawFightStrip(dst, w);
+  drawBottomBar(dst, status);
+}
+
+void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
+                            const struct sim::BottomStatus& status) {
+  panel(dst, 1036, 26, 244, 750);
+  textTop(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
+  if (!w.Player) return;
+  const sim::Entity& own = *w.Player;
+  platform::Color hull = own.HP < kHullRed     ? palette::red
+                         : own.HP < kHullAmber ? palette::amber
+                                               : palette::green;
+  textTop(dst, "HULL", palette::dim, kSysX, 60, 1.1);
+  bar(dst, hull, 1098, 60, 152, 13, own.HP / kFullHull);
+  textTop(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
+  textTop(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
+  textTop(dst, format("%4.0f M  CRUSH %3.0f", own.Depth, kCrushDepth),
+          own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
+  textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
+  textTop(dst,
+          format("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
+                 sim::compassDeg(own.Heading)),
+          palette::white, kValX, 104, 1.15);
+  textTop(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
+  bar(dst, palette::cyan, 1116, 126, 146, 13, w.Networked ? 1 : 0);
+  textTop(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
+  textTop(dst,
+          format("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
+                 clearanceText(status.MinAhead).c_str()),
+          byLevel(status.Level), 1096, 142, 1.05);
+  textTop(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
+  if (w.NearestInbound()) textTop(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
+  drawWeaponRows(dst, w);
+  textTop(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
+  drawTargetBlock(dst, w);
+  textTop(dst, fmtDegLon(own.Pos.X) + "   " + fmtDegLat(own.Pos.Y), palette::dim, kSysX, 410, 0.95);
+  drawCampaignLines(dst, w);
+}
+
+platform::Color weaponRowColour(const sim::World& w, int slot) {
+  bool aimAtObjective =
+      !w.ICBMAimSet || sim::Dist(w.ICBMAim, sim::kObjectivePoint) <= sim::kObjectiveRadius;
+  if (w.Ammo[slot] <= 0) return palette::grey;
+  if ((slot == sim::kSlotKrait || slot == sim::kSlotTacNuke) && !w.Networked) return palette::khaki;
+  if (slot == sim::kSlotSLBM && !w.ICBMArmed) return palette::khaki;
+  if (slot == sim::kSlotSLBM && w.ICBMComplete && aimAtObjective) return palette::grey;
+  return palette::white;
+}
+
+void Game::drawWeaponRows(platform::Image& dst, const sim::World& w) {
+  auto table = sim::WeaponTable();
+  const double indent = textWidth("  ", 1.0);
+  for (int k = 0; k < sim::kWeaponSlots; ++k) {
+    double y = kWeaponRowY + kWeaponRowStep * k;
+    platform::Color c = weaponRowColour(w, k);
+    // The marker and the label as two runs: in the monospaced face the label
+    // starts where the two-space indent of the other rows ends.
+    if (k == w.SelWeapon) textTop(dst, "▸", c, kSysX, y, 1.0);
+    textTop(dst, table[k].Label, c, kSysX + indent, y, 1.0);
+    textTop(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
+    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
+      textTop(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
+              y + 14, 0.75);
+    else
+      textTop(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
+  }
+}
+
+void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
+  auto first = [&](std::string_view s, platform::Color c, double scale = 1.1) {
+    textTop(dst, s, c, kSysX, 374, scale);
+  };
+  auto second = [&](std::string_view s, platform::Color c) {
+    textTop(dst, s, c, kSysX, 390, 1.05);
+  };
+  if (w.SelWeapon == sim::kSlotInterceptor) {
+    if (const sim::Entity* in = w.NearestInbound()) {
+      std::string kind(in->Kind.String());
+      first(format("INBOUND  %s  %4.1fkm", kind.c_str(), kmTo(w, in->Pos)), palette::amber, 1.05);
+      second(format("INTERCEPTOR  x%d", w.Ammo[sim::kSlotInterceptor]), palette::white);
+    } else {
+      first("NO INBOUND", palette::dim);
+    }
+    return;
+  }
+  if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
+    first(cutRunes("BASE  " + std::string(b->Name), kLineLimit, kLineLimit - 1), palette::amber);
+    second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
+    return;
+  }
+  if (w.SelWeapon == sim::kSlotSLBM) {
+    drawStrikeBlock(dst, w);
+    return;
+  }
+  const sim::Contact* c = selectedContact(w);
+  if (c && sim::Visible(w, c)) {
+    double q = sim::EffQuality(w, c);
+    std::string line = targetTrackLine(w, *c);
+    bool org = line.find(" ORG ") != std::string::npos;
+    first(line, c->Quality < kFormingQ ? palette::amber : org ? palette::white : palette::cyan);
+    second(format("BRG %03.0f  Q %.0f%%", relBearing(c->Bearing), q * 100),
+           q > 0.5 ? palette::green : palette::amber);
+  } else if (c && sim::Blind(w, c)) {
+    std::string label(c->PlotLabel());
+    first(format("%-9s %s  R=%5.0fm", label.c_str(), "EST", c->Range), palette::dim);
+    second(format("BRG %03.0f  LAST+%.0fs  %.0f%%", relBearing(c->Bearing), w.T - c->NetLast,
+                  c->BlindQ * 100),
+           palette::amber);
+  } else {
+    first("NO TARGET DESIGNATED", palette::amber);
+  }
+}
+
+void Game::drawStrikeBlock(platform::Image& dst, const sim::World& w) {
+  if (!w.ICBMArmed) {
+    textTop(dst, "NO STRIKE TASKING", palette::amber, kSysX, 374, 1.1);
+    textTop(dst, "AWAIT NAVAL COMMAND", palette::dim, kSysX, 390, 1.05);
+    return;
+  }
+  sim::Vec2 aim = sim::icbmAimPoint(w);
+  std::string name = !w.ICBMAimSet           ? "OBJECTIVE"
+                     : w.ICBMAimName.empty() ? std::string("AREA")
+                                             : w.ICBMAimName;
+  platform::Color c = palette::cyan;
+  if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
+    name = "DESTROYED", c = palette::dim;
+  name = cutRunes(name, kNameLimit, kNameLimit - 1);
+  textTop(dst, format("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
+  sim::FireCheck fc = displayedFireSolution(w);
+  if (fc.Ready && w.Player) {
+    double rel =
+        std::fmod((w.Player->Heading - sim::Aim(w.Player->Pos, aim)) * 180 / sim::kPi + 720, 360);
+    textTop(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
+  } else {
+    textTop(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390, 1.05);
+  }
+}
+
+void Game::drawCampaignLines(platform::Image& dst, const sim::World& w) {
+  if (!w.CampaignOn) {
+    textTop(dst, format("WAVE %d/%d  MERCHANTS %d", w.Wave, 3, w.MerchantsLeft), palette::white,
+            kSysX, 428, 1.1);
+    auto secs = static_cast<long>(w.T);
+    textTop(dst, format("SCORE %d   T+%ld:%02ld", w.Score, secs / 60, secs % 60), palette::green,
+            kSysX, 446, 1.12);
+    return;
+  }
+  hudLine quota = campaignQuotaLine(w);
+  textTop(dst, quota.text, quota.col, kSysX, 428, 1.1);
+  auto [alertWord, alertCol] = w.Alert >= 0.66   ? std::pair{"HOT", palette::red}
+                               : w.Alert >= 0.33 ? std::pair{"WARM", palette::amber}
+                                                 : std::pair{"CALM", palette::green};
+  auto [ladder, ladderCol] = w.Escalation >= 2   ? std::pair{"WAR", palette::red}
+                             : w.Escalation == 1 ? std::pair{"TENSE", palette::amber}
+                                                 : std::pair{"PEACE", alertCol};
+  auto [duty, home] = campaignDuty(w);
+  sim::MooringState moor = sim::Mooring(w);
+  platform::Color c = moor == sim::MooringState::MoorOffBottom ? palette::red
+                      : moor == sim::MooringState::MoorAllStop ? palette::amber
+                      : home                                   ? palette::green
+                                                               : ladderCol;
+  if (w.Escalation >= 1) c = ladderCol;
+  textTop(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
+}
+
+// ---- radio block
+
+hudLine towedCaption(const sim::World& w) {
+  if (w.ArrayStowing) return {"REELING IN…", palette::amber};
+  if (w.ArrayDeployed && w.ArrayPayout > 0 && w.ArrayStation)
+    return {"AT STATION · DEEP RF", palette::cyan};
+  if (w.ArrayDeployed && w.ArrayPayout >= 1) return {"STREAMED — RF UP", palette::cyan};
+  if (w.ArrayDeployed)
+    return {format("PAYING OUT %d%%", static_cast<int>(w.ArrayPayout * 100)), palette::amber};
+  std::string hold = w.ArrayHold();
+  if (hold.empty()) return {"STOWED", palette::dim};
+  if (hold.starts_with("NEED") && pilotSteering(w)) return {"P — DROP PILOT", palette::amber};
+  return {hold, palette::amber};
+}
+
+void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
+  auto row = [&](std::string_view label, double y, std::string_view value, platform::Color c,
+                 double vx = kValX) {
+    textTop(dst, label, palette::dim, kSysX, y, 1.05);
+    textTop(dst, value, c, vx, y, 1.05);
+  };
+  textTop(dst, "RADIO / RF  [C MAST · T ARRAY]", palette::cyan, kSysX, 464, 1.15);
+  std::string hold = w.MastHold();
+  if (w.MastRetract)
+    row("MAST", 486, "REELING IN…", palette::amber);
+  else if (w.MastDeployed)
+    row("MAST", 486, "TETHERED MAST OUT", palette::amber);
+  else if (!hold.empty())
+    row("MAST", 486, cutRunes(hold, kValueLimit, kValueLimit - 1), palette::amber);
+  else
+    row("MAST", 486, "STOWED — EM QUIET", palette::green);
+  hudLine towed = towedCaption(w);
+  row("TOWED", 506, cutRunes(towed.text, kValueLimit, kValueLimit - 1), towed.col);
+  if (w.RFActive)
+    row("RF LINK", 526, "TRANSMITTING", palette::amber);
+  else
+    row("RF LINK", 526, "OFF — SILENT", palette::dim);
+  platform::Color expCol = w.RFExposure >= 0.5  ? palette::red
+                           : w.RFExposure > 0.2 ? palette::amber
+                                                : palette::green;
+  std::string_view word = w.RFExposure >= 0.5 ? "FIXED" : w.RFExposure > 0.2 ? "BUILDING" : "";
+  textTop(dst, "SIGINT EXP", palette::dim, kSysX, 548, 1.05);
+  bar(dst, expCol, 1120, 548, 142, 13, w.RFExposure);
+  if (!word.empty() && std::sin(tick / 60.0 * 8) > 0)
+    textTop(dst, word, expCol, 1266 - textWidth(word, 1.0), 548, 1.0);
+  if (w.Networked) {
+    int offNet = 0;
+    for (const auto& [id, c] : w.Contacts) offNet += c.NetQ > c.Quality && c.NetQ > kHeldQ;
+    row("BATTLE NET", 568, format("LINKED · %d OFF-NET", offNet), palette::cyan, 1132);
+  } else {
+    row("BATTLE NET", 568, "SONAR ONLY", palette::dim, 1132);
+  }
+  row("VIEW [V]", 590, viewName(viewMode), palette::cyan, 1108);
+  textTop(dst, "SURFACE RF ≤12 m", palette::dim, kSysX, 612, 1.05);
+  if (w.ICBMArmed && !w.ICBMComplete) {
+    textTop(dst, "STRIKE TASK: ACTIVE",
+            std::sin(tick / 60.0 * 4) > 0 ? palette::cyan : palette::amber, kSysX, 632, 1.05);
+  } else if (w.NuclearAlert) {
+    textTop(dst, "HOSTILES ALERTED", palette::red, kSysX, 652, 1.05);
+  }
+  if (!w.FleetQ.empty())
+    textTop(dst, format("FLEET HOLDING %d", static_cast<int>(w.FleetQ.size())), palette::amber,
+            kSysX, 672, 1.05);
+  else if (w.Networked)
+    textTop(dst, "FLEET LINK UP", palette::cyan, kSysX, 672, 1.05);
+}
+
+// ---- sonar panel
+
+namespace {
+constexpr double kScopeX = 122, kScopeY = 470, kScopeR = 104;
+constexpr double kScopeRangeM = 2500, kScopeListM = 3375;
+constexpr double kSweepRate = 1.9;  // radians per second
+constexpr double kFlashHalfWidth = 0.13, kFlashFadeS = 1.8, kDimBlip = 0.4;
+constexpr double kStaleFixS = 8;
+constexpr double kLockThreat = 0.45;
+constexpr platform::Color kScopeDisc{2, 10, 16, 255};
+constexpr platform::Color kSweepLine{90, 240, 255, 210};
+constexpr platform::Color kStaleRing{180, 180, 120, 120};
+constexpr platform::Color kMuteBox{90, 16, 20, 220};
+constexpr platform::Color kLockBox{255, 40, 40, 230};
+constexpr std::array<std::size_t, 1> kOneTriangle{6};
+
+platform::Color blipColour(const sim::Contact& c) {
+  if (c.Friendly) return {80, 185, 255, 255};
+  if (c.Traffic.Neutral()) return {255, 180, 46, 255};
+  if (c.Kind == sim::Kind::Merchant) return {170, 180, 192, 255};
+  return {255, 90, 80, 255};
+}
+
+std::uint8_t alphaOf(double a) {
+  return static_cast<std::uint8_t>(std::clamp(a, 0.0, 255.0));
+}
+
+sim::Vec2 rim(double a) {
+  return {kScopeX + kScopeR * std::sin(a), kScopeY - kScopeR * std::cos(a)};
+}
+}  // namespace
+
+void Game::drawSonarPanel(platform::Image& dst, sim::World& w) {
+  panel(dst, 0, 26, 244, 750);
+  textTop(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
+  if (muted) {
+    dst.fillRect(1188, 4, 88, 18, kMuteBox);
+    dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
+    textTop(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
+  }
+  drawThrottle(dst, w);
+  if (viewMode == 0 || viewMode == kViewRoute) drawZoom(dst);
+  drawScope(dst, w);
+  textTop(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
+  if (w.T >= w.PingCooldown)
+    textTop(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
+  else
+    textTop(dst, format("PING COOL %.0fs", w.PingCooldown - w.T), palette::amber, 12, 586, 1.15);
+  double g = 0;
+  for (const auto& [id, d] : w.Detect) g = std::max(g, d);
+  if (g >= kLockThreat) {
+    if (std::sin(tick / 60.0 * 8) > 0) {
+      dst.fillRect(10, 612, 224, 22, kLockBox);
+      textTop(dst, "! LOCKED — EVASIVE ACTION !", palette::white, 16, 616, 1.2);
+    }
+  } else {
+    textTop(dst, format("THREAT TRACK %.0f%%", g * 100), palette::dim, 12, 612, 1.1);
+  }
+  textTop(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
+  for (std::size_t j = 0; j < log.size(); ++j) {
+    textTop(dst, firstRunes(log[j].t + " " + log[j].s, kLogLimit), log[j].c, 12,
+            110 + 17.0 * static_cast<double>(j), 0.95);
+  }
+}
+
+void Game::drawScope(platform::Image& dst, sim::World& w) {
+  dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
+  for (double r : {26.0, 52.0, 78.0, 104.0})
+    dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
+  textTop(dst, "FUSED", palette::dim, 24, 368, 0.85);
+  textTop(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
+  double s = mod2pi(kSweepRate * w.T);
+  for (int n = 5; n >= 1; --n) {
+    sim::Vec2 a = rim(s), b = rim(s - 0.1 * n);
+    scopeWedge.assign({kScopeX, kScopeY, a.X, a.Y, b.X, b.Y});
+    dst.fillContours(scopeWedge, kOneTriangle, {60, 200, 230, alphaOf(72 - 12 * n)}, true);
+  }
+  sim::Vec2 tip = rim(s);
+  dst.line(kScopeX, kScopeY, tip.X, tip.Y, 1.5, kSweepLine, true);
+  double now = tick / 60.0;
+  scopeSeen.clear();
+  for (const sim::Contact* c : sim::ContactList(w)) {
+    scopeSeen.push_back(c->ID);
+    if (c->Range > kScopeListM) continue;
+    double r = std::min(kScopeR, c->Range / kScopeRangeM * kScopeR);
+    double x = kScopeX - r * std::sin(c->Bearing), y = kScopeY - r * std::cos(c->Bearing);
+    if (std::abs(normAng(s - mod2pi(-c->Bearing))) < kFlashHalfWidth) blipFlash[c->ID] = now;
+    auto flash = blipFlash.find(c->ID);
+    double k = flash == blipFlash.end()
+                   ? kDimBlip
+                   : std::max(kDimBlip, 1 - (now - flash->second) / kFlashFadeS);
+    platform::Color col = blipColour(*c);
+    col.a = alphaOf(k * 255 * (0.35 + 0.65 * sim::EffQuality(w, c)));
+    dst.fillCircle(x, y, 4, col);
+    if (c->Kind.IsHull()) {
+      std::string_view label = c->PlotLabel();
+      double len = 4.2 * static_cast<double>(label.size());
+      double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;
+      col.a = 230;
+      textTop(dst, label, col, lx, y - 10, 0.65);
+    }
+    if (sim::NetSourced(w, c))
+      dst.strokeCircle(x, y, 6.5, 1, palette::cyan);
+    else if (w.T - c->LastFix > kStaleFixS)
+      dst.strokeCircle(x, y, 6, 1, kStaleRing);
+    if (c->ID == w.SelTarget) dst.strokeCircle(x, y, 8.5, 1.5, palette::cyan);
+  }
+  std::ranges::sort(scopeSeen);
+  std::erase_if(blipFlash,
+                [&](const auto& kv) { return !std::ranges::binary_search(scopeSeen, kv.first); });
 }
 
 }  // namespace game

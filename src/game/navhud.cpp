@@ -1,8 +1,112 @@
+// Helm readouts: the engine telegraph, the chart span and the route-leg line,
+// the route pilot's orders as the readouts show them, and the intercept pin.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/format.h"
 #include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "sim/cpa.h"
 
 namespace game {
 
-// The intercept-waypoint key.
-void Game::navKeys(sim::World&) {}
+namespace {
+constexpr int kMaxNotch = 5;
+constexpr platform::Color kAheadNotch{70, 230, 150, 255};
+constexpr platform::Color kAsternNotch{255, 150, 60, 255};
+constexpr platform::Color kStopNotch{95, 115, 135, 255};
+// A span below the smallest the chart allows reads as the default span.
+constexpr double kSpanFloorM = 2500, kSpanShownM = 3400, kWholeKmFromM = 1'000'000;
+}  // namespace
+
+sim::RouteOrder routePilotHelm(const sim::World& w) {
+  if (!w.RouteOn || !w.Player) return {};
+  // The pilot's step moves on to the next pin as it steers; the readouts only
+  // ask, so the three fields it may touch are put back at once.
+  auto& live = const_cast<sim::World&>(w);  // NOLINT: restored below
+  bool on = live.RouteOn, allStop = live.RouteAllStop;
+  int leg = live.RouteLeg;
+  sim::RouteOrder order = live.routeSteer();
+  live.RouteOn = on, live.RouteLeg = leg, live.RouteAllStop = allStop;
+  return order;
+}
+
+bool pilotSteering(const sim::World& w) {
+  sim::RouteOrder o = routePilotHelm(w);
+  return o.Rudder != 0 || o.Thrust != 0;
+}
+
+int thrustNotch(double thrust) {
+  if (thrust >= 1) return kMaxNotch;
+  if (thrust <= -1) return -kMaxNotch;
+  return std::clamp(static_cast<int>(std::lround(kMaxNotch * thrust)), -kMaxNotch, kMaxNotch);
+}
+
+int displayedThrottle(const sim::World& w, int shellThrottle) {
+  return w.RouteOn ? thrustNotch(routePilotHelm(w).Thrust) : shellThrottle;
+}
+
+sim::FireCheck displayedFireSolution(const sim::World& w) {
+  sim::FireCheck fc = sim::FireSolution(w);
+  std::string_view t = fc.Text();
+  if (!fc.Ready && (t == "OFF BEARING" || t == "ALIGN HEADING") && pilotSteering(w)) {
+    fc.fixed = "P — DROP PILOT";
+  }
+  return fc;
+}
+
+void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
+  int n = displayedThrottle(w, throttle);
+  platform::Color c = n > 0 ? kAheadNotch : n < 0 ? kAsternNotch : palette::dim;
+  std::string text = "TELEGRAPH · " + throttleOrder(n);
+  textTop(dst, text, c, 10, 7, 1.15);
+  double x0 = 10 + textWidth(text, 1.15) + 14;
+  for (int i = 0; i <= 2 * kMaxNotch; ++i) {
+    double x = x0 + 12 * i;
+    platform::Color cell = i > kMaxNotch ? kAheadNotch : i < kMaxNotch ? kAsternNotch : kStopNotch;
+    bool current = i == n + kMaxNotch;
+    cell.a = current ? 255 : i == kMaxNotch ? 92 : 48;
+    dst.fillRect(x + 1, 8, 10, 11, cell);
+    if (current) dst.strokeRect(x, 7, 12, 13, 1, palette::white);
+  }
+  std::string counter =
+      format("%02d/%02d  %s", viewMode + 1, kViews, std::string(viewName(viewMode)).c_str());
+  textTop(dst, counter, palette::cyan, 1026 - textWidth(counter, 1.15), 7, 1.15);
+}
+
+void Game::drawZoom(platform::Image& dst) {
+  double span = viewSpan;
+  if (viewMode == kViewRoute && routeSpan >= kSpanFloorM) span = routeSpan;
+  if (span < kSpanFloorM) span = kSpanShownM;
+  std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
+  std::string text = "SPAN " + km + "  [+/-]";
+  textTop(dst, text, palette::cyan, kChartX + kChartW - textWidth(text, 1.1) - 8, kChartY + 4, 1.1);
+}
+
+void Game::drawNavReadout(platform::Image& dst, const sim::World& w) {
+  if (!w.RouteOn || !w.Player || (viewMode != 0 && viewMode != kViewRoute)) return;
+  if (w.RouteLeg < 0 || w.RouteLeg >= static_cast<int>(w.Route.size())) return;
+  sim::Vec2 pin = w.Route[w.RouteLeg];
+  double d = sim::Dist(w.Player->Pos, pin);
+  double flank = w.FlankMPS();
+  std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
+  textTop(dst,
+          format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
+                 static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
+          palette::amber, 262, 74, 0.95);
+}
+
+void Game::navKeys(sim::World& w) {
+  if (!in.just(platform::Key::I) || !w.Player) return;
+  const sim::Contact* c = selectedContact(w);
+  if (!c) return;
+  const sim::Entity& own = *w.Player;
+  sim::Vec2 ownVel{std::cos(own.Heading) * own.Speed, std::sin(own.Heading) * own.Speed};
+  sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c->Pos, c->Vel);
+  if (cpa.T <= 0 || cpa.Dist <= 1) return;
+  w.Route.push_back(sim::Normalize(cpa.Pos));
+}
 
 }  // namespace game

@@ -14,37 +14,11 @@
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/network.h"
-#include "sim/pace.h"
 #include "sim/terrain.h"
 
 namespace game {
 
 namespace {
-
-std::string clockText(double t) {
-  auto secs = static_cast<long>(t);
-  return format("T+%02ld:%02ld:%02ld", secs / 3600, secs / 60 % 60, secs % 60);
-}
-
-const char* mastState(const sim::World& w) {
-  if (!w.MastDeployed) return "STOWED";
-  return w.MastRetract ? "REELING IN" : "UP";
-}
-
-std::string arrayState(const sim::World& w) {
-  if (!w.ArrayDeployed) return "STOWED";
-  if (w.ArrayStowing) return "REELING IN";
-  if (w.ArrayStation) return "AT STATION";
-  if (w.ArrayPayout >= 1) return "STREAMED";
-  return format("PAYING OUT %.0f%%", w.ArrayPayout * 100);
-}
-
-// The pace readout: "TIME 16x", or why the compression is held back.
-std::string paceText(int paceIdx, std::string_view hold) {
-  int scale = sim::PaceScale(paceIdx);
-  if (hold.empty()) return format("TIME %dx", scale);
-  return format("TIME %dx HELD — %.*s", scale, static_cast<int>(hold.size()), hold.data());
-}
 
 // The tactical chart with the mission camera: view 0 (and any unknown view)
 // and the route view.
@@ -57,51 +31,38 @@ bool showsChart(int view) {
 void Game::Draw(platform::Image& screen) {
   if (!scene) scene.emplace(kScreenW, kScreenH);
   scene->fill(palette::background);
-  const sim::World* w = mode == modeMission && world ? world.get() : attract.get();
-  if (w != nullptr) {
-    if (mode == modeTitle || showsChart(viewMode))
-      drawWorld(*scene, *w, mode == modeMission);
-    else
-      drawInstrument(*scene, *w);
-    drawPlaceholder(*scene, *w);
+  if (mode == modeMission && world) {
+    drawMission(*scene, *world);
+  } else if (attract) {
+    drawWorld(*scene, *attract, false);
+    drawTitle(*scene);
   }
   drawBanner(*scene);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
   captureScreenshots();
 }
 
-// Until the chart and the instrument views are drawn, a frame shows the state
-// of the shell and the world it is running.
-void Game::drawPlaceholder(platform::Image& dst, const sim::World& w) {
-  // Kept in the left margin, clear of the view area.
-  constexpr double kX = 8, kW = 232, kLine = 17, kText = 0.9;
-  panel(dst, kX, 24, kW, 184);
-  fontBig->face(20).draw(dst, "BRINEWOLF", kX + 10, 30, palette::cyan);
-  bool mission = mode == modeMission;
-  const sim::Entity& own = *w.Player;
-  const std::string lines[] = {
-      mission ? "MISSION" : "TITLE — PRESS ENTER TO SAIL",
-      std::string(mission ? viewName(viewMode) : "ATTRACT DEMO"),
-      throttleOrder(throttle),
-      clockText(w.T),
-      format("HDG %03.0f  %.1f KN  DEPTH %.0f M", sim::compassDeg(own.Heading),
-             own.Speed * sim::kKnotsPerMPS, own.Depth),
-      format("BATTERY %.0f  MAST %s", w.Battery, mastState(w)),
-      "ARRAY " + arrayState(w),
-      paceText(paceIdx, sim::PaceHold(&w)),
-  };
-  const platform::Color colours[] = {palette::white, palette::green, palette::amber,
-                                     palette::dim,   palette::white, palette::white,
-                                     palette::white, palette::amber};
-  for (std::size_t i = 0; i < std::size(lines); ++i)
-    textTop(dst, lines[i], colours[i], kX + 10, 58 + kLine * static_cast<double>(i), kText);
-  if (w.Phase != sim::Phase::Running) {
-    const bool won = w.Phase == sim::Phase::Victory;
-    textTop(dst, won ? "CAMPAIGN COMPLETE" : "BOAT LOST", won ? palette::green : palette::red,
-            kX + 10, 58 + kLine * static_cast<double>(std::size(lines)), kText);
+// The view, its combat overlays on the tactical chart, the HUD and the cards.
+void Game::drawMission(platform::Image& dst, sim::World& w) {
+  bool chart = showsChart(viewMode);
+  if (chart) {
+    drawWorld(dst, w, true);
+    drawNavReadout(dst, w);
+    drawPaceHUD(dst, w);
+  } else {
+    drawInstrument(dst, w);
   }
-  if (paused) textCentered(dst, "PAUSED", palette::white, kScreenW / 2.0, 300, 3);
-  if (help) textCentered(dst, "HELP", palette::white, kScreenW / 2.0, 420, 2);
+  bool running = w.Phase == sim::Phase::Running;
+  bool tactical = chart && viewMode != kViewRoute;
+  if (tactical && running && !paused && !help && !logOpen) {
+    drawTargetLock(dst, w);
+    drawWeaponsStatus(dst, w);
+    drawDCThreat(dst, w);
+  }
+  drawHUD(dst, w);
+  if (!running) drawEndOverlay(dst, w.Phase == sim::Phase::Victory, &w);
+  if (paused) drawPaused(dst);
+  if (help) drawHelp(dst);
   drawLog(dst);
 }
 

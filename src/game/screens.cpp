@@ -1,7 +1,16 @@
-// The shell's full-screen and overlay texts.
+// The shell's full-screen and overlay texts: title, banner, help card, pause
+// overlay and the end-of-patrol card.
+#include "game/screens.h"
+
+#include <array>
+#include <cmath>
 #include <string>
 
+#include "game/format.h"
 #include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "sim/theaters.h"
 
 namespace game {
 
@@ -17,12 +26,97 @@ constexpr double kBannerTop = 44, kBannerH = 40, kBannerTextY = 52;
 constexpr platform::Color kBannerBox{8, 20, 34, 220};
 constexpr platform::Color kBannerText{255, 230, 140, 255};
 
+constexpr platform::Color kTitleShade{2, 8, 16, 150};
+constexpr platform::Color kHelpShade{2, 8, 16, 200};
+constexpr platform::Color kPauseShade{2, 8, 16, 176};
+constexpr platform::Color kEndShade{2, 8, 16, 170};
+
+constexpr std::string_view kDeployLine = ">>> PRESS ENTER TO DEPLOY <<<";
+constexpr int kFirstLegQuota = 10;
+// The end card shows the newest journal lines, each cut to a line of the card.
+constexpr std::size_t kEndJournalLines = 5, kEndJournalChars = 78;
+
+constexpr std::array<helpRow, 25> kHelpRows{{
+    {"W", "throttle AHEAD (increment)"},
+    {"X", "throttle ASTERN (reverse)"},
+    {"S", "ALL STOP"},
+    {"A / D", "rudder port / starboard"},
+    {"↑ / ↓", "ballast: rise / dive · pan chart in ROUTE"},
+    {"1 – 7", "torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR"},
+    {"TAB / Q", "cycle target · SPACE fire"},
+    {"F / M", "active ping (loud) / mute"},
+    {"C", "deploy / stow tethered RF mast"},
+    {"T", "pay out / reel in towed RF array (deep RF, slow tow)"},
+    {"K", "fleet sitrep — one send if the mast, array, or surface is up"},
+    {"V / Shift+V", "next / previous view — skips an empty weapon cam"},
+    {"+ / - / wheel", "zoom the Earth camera · mag in periscope · seeker FOV in WPN CAM"},
+    {"N (PERI·WPN)", "cycle FLIR palette: white·black·ironbow·amber"},
+    {", / .", "WPN CAM: step to our next weapon in flight"},
+    {"MOUSE (TACTICAL)",
+     "click a ship to designate · aim an SLBM or a tac-nuke base · click a weapon in flight"},
+    {"ROUTE VIEW", "click empty to add · point to select · drag to move · leg to insert"},
+    {"P", "route pilot on / off"},
+    {"BACKSPACE",
+     "delete selected waypoint · nothing selected clears the route · Shift+Backspace clears"},
+    {"[ / ]",
+     "time scale 1x–256x · the scale runs while the route pilot is on and clear of a fight"},
+    {"I", "intercept waypoint"},
+    {"L", "cruise log"},
+    {"F5 / F9", "save / resume (pause or title)"},
+    {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
+    {"H", "keyboard help"},
+}};
+
 platform::Color withStrength(platform::Color c, double a) {
   c.a = static_cast<std::uint8_t>(c.a * a);
   return c;
 }
 
 }  // namespace
+
+std::span<const helpRow> HelpRows() {
+  return kHelpRows;
+}
+
+std::vector<TitleLine> TitleLayout() {
+  using palette::amber, palette::cyan, palette::dim, palette::green, palette::white;
+  std::vector<TitleLine> out = {
+      {"BRINEWOLF", 340, 70, 6, cyan},
+      {"// ONE ABOARD A HUNTER-KILLER SUBMARINE", 340, 150, 1.7, green},
+      {"One person is aboard BRINEWOLF, a fully armed", 340, 210, 1.3, white},
+      {"hunter-killer submarine, based at a forward anchorage.", 340, 232, 1.3, white},
+      {"MISSION: an ocean patrol across the Pacific.", 340, 262, 1.3, amber},
+      {format("Calamian quota %d, then Guam (TENDER WESTPAC),", kFirstLegQuota), 340, 284, 1.3,
+       white},
+      {"then Pearl (TENDER OAHU). Destroy every enemy base, drone, and ship.", 340, 306, 1.3,
+       white},
+      {"CONTROLS", 340, 336, 1.5, cyan},
+  };
+  for (std::size_t i = 0; i < kHelpRows.size(); ++i) {
+    double y = 360 + 14 * static_cast<double>(i);
+    out.push_back({std::string(kHelpRows[i].Key), 340, y, 1.15, green});
+    out.push_back({std::string(kHelpRows[i].Desc), 550, y, 1.15, white});
+  }
+  std::string version = "v" + std::string(kProgramVersion);
+  out.push_back({std::string(kDeployLine), 640, 712, 1.8, cyan, true});
+  out.push_back({"RUN SILENT. STRIKE HARD. SURVIVE.", 640, 752, 1.6, amber, true});
+  out.push_back({"ATTRACT MODE — AUTONOMOUS DEMO", 14, 14, 1.05, dim});
+  out.push_back({version, 1266 - 6.4 * static_cast<double>(version.size()), 14, 1.05, dim});
+  return out;
+}
+
+void Game::drawTitle(platform::Image& dst) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, kTitleShade);
+  if (titleLines.empty()) titleLines = TitleLayout();
+  bool deployShown = std::sin(tick / 60.0 * 4) > 0;
+  for (const TitleLine& l : titleLines) {
+    if (l.S == kDeployLine && !deployShown) continue;
+    if (l.Centre)
+      textCentered(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+    else
+      textTop(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+  }
+}
 
 void Game::drawBanner(platform::Image& dst) const {
   if (banner.empty() || banAgo > kBannerGoneS) return;
@@ -32,6 +126,63 @@ void Game::drawBanner(platform::Image& dst) const {
   dst.fillRect(x - kBannerPad, kBannerTop, kBannerPxPerByte * n + 2 * kBannerPad, kBannerH,
                withStrength(kBannerBox, a));
   textTop(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
+}
+
+void Game::drawHelp(platform::Image& dst) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
+  panel(dst, 248, 64, 784, 710);
+  textTop(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
+  auto row = [&](const helpRow& r, std::size_t i) {
+    double y = 116 + 22 * static_cast<double>(i);
+    textTop(dst, r.Key, palette::green, 272, y, 1.15);
+    textTop(dst, r.Desc, palette::white, 416, y, 1.15);
+  };
+  for (std::size_t i = 0; i < kHelpRows.size(); ++i) row(kHelpRows[i], i);
+  row(kDecoyRow, kHelpRows.size());
+  textTop(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
+}
+
+void Game::drawPaused(platform::Image& dst) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, kPauseShade);
+  double x = kScreenW / 2.0;
+  textCentered(dst, "PAUSED", palette::cyan, x, 300, 6);
+  textCentered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
+  textCentered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
+  if (muted) textCentered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
+}
+
+void Game::drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, kEndShade);
+  panel(dst, 280, 170, 720, 460);
+  platform::Color c = victory ? palette::green : palette::red;
+  double x = kScreenW / 2.0;
+  textCentered(dst, victory ? "CAMPAIGN COMPLETE" : "BOAT LOST", c, x, 188, 2.6);
+  std::string_view sub = !victory                                ? "HULL BREACH — BOAT LOST"
+                         : w != nullptr && w->Terrain != nullptr ? "ENEMY FORCES DESTROYED"
+                                                                 : "QUOTA MET";
+  textCentered(dst, sub, c, x, 228, 1.35);
+  if (w != nullptr) {
+    std::string leg = "PATROL";
+    if (w->CampaignOn) {
+      leg = std::string(w->ActiveLeg().Name);
+      if (sweepAhead(*w)) leg += "  ·  FINAL SWEEP";
+    }
+    textCentered(dst, leg + "    " + patrolClock(w->T), palette::cyan, x, 258, 1.2);
+    textCentered(dst,
+                 format("SCORE %d    HULLS %d    PATROLS %d    SUNK %d    SHOTS %d    HITS %d",
+                        w->Score, w->SunkQuota, w->Sorties, w->Kills, w->ShotsFired, w->HitsLanded),
+                 palette::white, x, 284, 1.05);
+    textTop(dst, "CRUISE LOG", palette::dim, 308, 318, 1.15);
+    std::size_t n = std::min(kEndJournalLines, w->Journal.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const sim::JournalLine& j = w->Journal[w->Journal.size() - n + i];
+      std::string line = patrolClock(j.T) + "  " + j.Msg;
+      textTop(dst, firstRunes(line, kEndJournalChars), palette::white, 308,
+              344 + 22 * static_cast<double>(i), 1.05);
+    }
+    if (n == 0) textTop(dst, "—", palette::dim, 308, 344, 1.05);
+  }
+  textCentered(dst, "ENTER: TITLE     R: REDEPLOY", palette::cyan, x, 594, 1.3);
 }
 
 }  // namespace game

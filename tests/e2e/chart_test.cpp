@@ -106,7 +106,9 @@ TEST_F(ChartShots, StagedSceneShowsTheTargetAndTheTwoCharges) {
     EXPECT_LT(std::abs(charge.r - charge.b), 40) << east;
     EXPECT_LT(std::abs(charge.g - charge.b), 40) << east;
   }
-  EXPECT_EQ(s.at(kCentreX, kCentreY), kOwnHull);
+  // The designated target's range ring runs through the boat's centre; its
+  // hull shows just aft of it.
+  EXPECT_EQ(s.at(kCentreX - 4, kCentreY), kOwnHull);
 }
 
 }  // namespace

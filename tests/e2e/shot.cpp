@@ -18,4 +18,11 @@ Shot readPNG(const std::filesystem::path& file) {
   return shot;
 }
 
+int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += test(s.at(x, y)) ? 1 : 0;
+  return n;
+}
+
 }  // namespace e2e

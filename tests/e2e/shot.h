@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace e2e {
@@ -23,5 +24,24 @@ struct Shot {
 
 // The PNG as 8-bit RGBA; an empty shot when it cannot be read.
 Shot readPNG(const std::filesystem::path& file);
+
+// How many pixels of the rectangle (x0, y0)-(x1, y1) pass the test.
+int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test);
+
+// Cyan (64, 224, 255) and amber (255, 180, 46), also where a one-pixel line
+// or a glyph's edge covers only part of a pixel over the dark view.
+inline bool partCyan(Pixel p) {
+  return p.g > 90 && p.b > 110 && p.r < 80;
+}
+inline bool partAmber(Pixel p) {
+  return p.r > 110 && p.g > 70 && p.b < 60;
+}
+inline bool partGreen(Pixel p) {
+  return p.g > 120 && p.g > p.r + 40 && p.g > p.b + 20;
+}
+// The dim caption colour (120, 160, 185) blended toward a dark background.
+inline bool partDim(Pixel p) {
+  return p.b > 60 && p.g > 50 && p.b > p.g && p.g > p.r;
+}
 
 }  // namespace e2e

@@ -1,7 +1,6 @@
 // Screenshots of the instrument views taken by the real program, headless,
 // with `-view N`: each shows its caption and the view-switch hint in the
 // footer, its bezel, and the subject the capture flags can stage.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,29 +14,11 @@ namespace fs = e2e::fs;
 using e2e::Pixel;
 using e2e::Shot;
 
-// How many pixels of the rectangle (x0, y0)-(x1, y1) pass the test.
-int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += test(s.at(x, y)) ? 1 : 0;
-  return n;
-}
-
-// Cyan (64, 224, 255) and amber (255, 180, 46), also where a one-pixel line
-// or a glyph's edge covers only part of a pixel over the dark view.
-bool cyanish(Pixel p) {
-  return p.g > 90 && p.b > 110 && p.r < 80;
-}
-bool amberish(Pixel p) {
-  return p.r > 110 && p.g > 70 && p.b < 60;
-}
-bool greenish(Pixel p) {
-  return p.g > 120 && p.g > p.r + 40 && p.g > p.b + 20;
-}
-// The dim caption colour (120, 160, 185) blended toward a dark background.
-bool dimish(Pixel p) {
-  return p.b > 60 && p.g > 50 && p.b > p.g && p.g > p.r;
-}
+using e2e::count;
+using e2e::partAmber;
+using e2e::partCyan;
+using e2e::partDim;
+using e2e::partGreen;
 
 class ViewShots : public e2e::ScratchDir {
  protected:
@@ -62,15 +43,15 @@ class ViewShots : public e2e::ScratchDir {
     EXPECT_TRUE(colour(s.at(1026, 760)));
     EXPECT_TRUE(colour(s.at(260, 768)));
     EXPECT_GT(count(s, 262, 758, 420, 768, colour), 20);
-    EXPECT_GT(count(s, 914, 758, 1000, 768, dimish), 20);
+    EXPECT_GT(count(s, 914, 758, 1000, 768, partDim), 20);
   }
 };
 
 TEST_F(ViewShots, PassiveSonarShowsItsTitleAndTheNoiseFloor) {
   Shot s = view(1);
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
-  EXPECT_GT(count(s, 262, 80, 480, 94, cyanish), 40);  // "PASSIVE SONAR · ORGANIC B-SCOPE"
+  expectFrame(s, partCyan);
+  EXPECT_GT(count(s, 262, 80, 480, 94, partCyan), 40);  // "PASSIVE SONAR · ORGANIC B-SCOPE"
   // The waterfall's ramp: dark blue everywhere off the grid lines.
   Pixel floor = s.at(500, 400);
   EXPECT_GT(floor.b, 70);
@@ -81,65 +62,65 @@ TEST_F(ViewShots, PassiveSonarShowsItsTitleAndTheNoiseFloor) {
 TEST_F(ViewShots, Sonar3DShowsTheBoatAndTheSurfacePlane) {
   Shot s = view(2);
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
-  EXPECT_GT(count(s, 262, 72, 320, 84, cyanish), 20);     // "ORGANIC"
-  EXPECT_GT(count(s, 630, 425, 655, 441, greenish), 40);  // the own boat at the eye
-  EXPECT_NE(s.at(400, 400), s.at(400, 200));              // the surface plane's tint
+  expectFrame(s, partCyan);
+  EXPECT_GT(count(s, 262, 72, 320, 84, partCyan), 20);     // "ORGANIC"
+  EXPECT_GT(count(s, 630, 425, 655, 441, partGreen), 40);  // the own boat at the eye
+  EXPECT_NE(s.at(400, 400), s.at(400, 200));               // the surface plane's tint
 }
 
 TEST_F(ViewShots, RFSpectrumHearsTheOwnTransmitterWithTheMastUp) {
   Shot s = view(3, {"-mast"});
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, amberish);
-  EXPECT_GT(count(s, 262, 80, 440, 94, amberish), 40);  // "RF / SIGINT SPECTRUM"
+  expectFrame(s, partAmber);
+  EXPECT_GT(count(s, 262, 80, 440, 94, partAmber), 40);  // "RF / SIGINT SPECTRUM"
   // The own transmitter's cyan line near 0.28 GHz, in the rows since the mast went up.
-  EXPECT_GT(count(s, 270, 200, 284, 240, cyanish), 40);
-  EXPECT_EQ(count(s, 600, 200, 620, 240, cyanish), 0);
+  EXPECT_GT(count(s, 270, 200, 284, 240, partCyan), 40);
+  EXPECT_EQ(count(s, 600, 200, 620, 240, partCyan), 0);
 }
 
 TEST_F(ViewShots, RFSpectrumRunsQuietWithTheMastDown) {
   Shot s = view(3, {"-deep"});
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, dimish);
-  EXPECT_EQ(count(s, 264, 180, 1010, 400, cyanish), 0);
+  expectFrame(s, partDim);
+  EXPECT_EQ(count(s, 264, 180, 1010, 400, partCyan), 0);
 }
 
 TEST_F(ViewShots, BottomScanShowsTheReliefOfTheShelf) {
   Shot s = view(6, {"-shelf"});
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
+  expectFrame(s, partCyan);
   // The floor 55 m below fills the lower relief with ramp colours, lit unevenly.
   int coloured = count(s, 300, 450, 780, 560, [](Pixel p) { return p.g > 60 && p.b > 50; });
   EXPECT_GT(coloured, 40000);
   EXPECT_NE(s.at(400, 300), s.at(700, 300));
-  EXPECT_GT(count(s, 940, 80, 1000, 94, greenish), 20);  // "ALT 55m": clear water
+  EXPECT_GT(count(s, 940, 80, 1000, 94, partGreen), 20);  // "ALT 55m": clear water
 }
 
 TEST_F(ViewShots, CScopeShowsItsRingsSweepAndArcs) {
   Shot s = view(7);
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
-  EXPECT_TRUE(cyanish(s.at(640, 433)));                   // the centre dot
-  EXPECT_GT(count(s, 800, 510, 815, 535, greenish), 10);  // the arc at 0.62 R
-  EXPECT_GT(count(s, 620, 100, 660, 118, cyanish), 10);   // "▲ BOW"
+  expectFrame(s, partCyan);
+  EXPECT_TRUE(partCyan(s.at(640, 433)));                   // the centre dot
+  EXPECT_GT(count(s, 800, 510, 815, 535, partGreen), 10);  // the arc at 0.62 R
+  EXPECT_GT(count(s, 620, 100, 660, 118, partCyan), 10);   // "▲ BOW"
 }
 
 TEST_F(ViewShots, AScopeShowsTheNoiseTraceAboutTheCentreLine) {
   Shot s = view(8);
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
-  EXPECT_GT(count(s, 262, 80, 440, 94, greenish), 40);  // "ACTIVE A-SCOPE · ORGANIC"
-  EXPECT_GT(count(s, 300, 395, 700, 425, greenish), 100);
-  EXPECT_GT(count(s, 300, 427, 700, 457, greenish), 100);
+  expectFrame(s, partCyan);
+  EXPECT_GT(count(s, 262, 80, 440, 94, partGreen), 40);  // "ACTIVE A-SCOPE · ORGANIC"
+  EXPECT_GT(count(s, 300, 395, 700, 425, partGreen), 100);
+  EXPECT_GT(count(s, 300, 427, 700, 457, partGreen), 100);
   // Beyond the blue merchants moored round the tender (inside 400 m), no echo.
-  EXPECT_EQ(count(s, 540, 150, 900, 300, greenish), 0);
+  EXPECT_EQ(count(s, 540, 150, 900, 300, partGreen), 0);
 }
 
 TEST_F(ViewShots, LofarShowsTheOwnShaftLine) {
   Shot s = view(9);
   ASSERT_EQ(s.height, 800);
-  expectFrame(s, cyanish);
-  EXPECT_GT(count(s, 262, 80, 440, 94, cyanish), 40);  // "LOFAR · ORGANIC NARROWBAND"
+  expectFrame(s, partCyan);
+  EXPECT_GT(count(s, 262, 80, 440, 94, partCyan), 40);  // "LOFAR · ORGANIC NARROWBAND"
   // 34 Hz at a standstill: row 152 of 160, y 713 on screen, in the newest columns.
   Pixel shaft = s.at(1000, 713), floor = s.at(1000, 600);
   EXPECT_GT(shaft.g, floor.g + 10);

@@ -238,6 +238,7 @@ TEST_F(Chart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
   while (lat < -16.2 && !sim::IsLand(t, -179.99, lat)) lat += 0.002;
   ASSERT_TRUE(sim::IsLand(t, -179.99, lat)) << "no land found east of the date line";
   w().Player->Pos = {179.99, lat};
+  g->viewSpan = 5000;  // the land across the line inside the chart, clear of the HUD panels
   g->Draw(screen);
   constexpr Color kLand{86, 82, 56, 255};
   int y = static_cast<int>(g->cam.py(lat));

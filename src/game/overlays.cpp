@@ -1,0 +1,249 @@
+// The combat readouts: the fight strip, the target brackets, the weapons
+// caption and in-flight summary, the threat warnings, the key-hint bar and the
+// keel-clearance alarm.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/format.h"
+#include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "sim/network.h"
+#include "sim/seafloor.h"
+#include "sim/wcamera.h"
+
+namespace game {
+
+namespace {
+// Charges nearer than this count as a threat to the boat, metres; a fuse
+// shorter than kImpactS is an impact warning.
+constexpr double kChargeWarnM = 1200, kImpactS = 4;
+constexpr std::size_t kPostureLimit = 46;
+constexpr double kExposureFixed = 0.5, kExposureBuilding = 0.2;
+constexpr platform::Color kStripFill{4, 12, 20, 235};
+constexpr platform::Color kBottomBarFill{6, 16, 28, 240};
+constexpr platform::Color kAlarmFlash{255, 40, 40, 255};
+constexpr platform::Color kKeelCaution{255, 180, 40, 255};
+constexpr platform::Color kKeelDanger{255, 50, 40, 255};
+constexpr platform::Color kKeelBox{30, 6, 4, 210};
+constexpr platform::Color kRangeRing{64, 224, 255, 55};
+constexpr platform::Color kKeelWarm{255, 120, 60, 255};
+constexpr std::string_view kKeyHint =
+    "W THROTTLE AHEAD · X ASTERN · S STOP · A/D RUDDER · ↑/↓ BALLAST · SPACE FIRE · E DECOY · "
+    "1-7 WEAPON · TAB TARGET · F PING · C MAST · K FLEET · V VIEW · +/- ZOOM · M MUTE · ESC PAUSE";
+
+platform::Color withAlpha(platform::Color c, double a) {
+  c.a = static_cast<std::uint8_t>(std::clamp(a, 0.0, 255.0));
+  return c;
+}
+
+double kmTo(const sim::World& w, sim::Vec2 p) {
+  return w.Player ? sim::Dist(w.Player->Pos, p) / 1000 : 0;
+}
+
+std::string rangeText(double m) {
+  return m < 1000 ? format("%.0fm", m) : format("%.1fkm", m / 1000);
+}
+
+std::string_view strikeName(const sim::Entity& e, std::string_view other) {
+  return e.Kind == sim::Kind::ICBM ? "ICBM" : other;
+}
+
+}  // namespace
+
+dcThreat nearCharges(const sim::World& w) {
+  dcThreat t;
+  if (!w.Player) return t;
+  for (const sim::Entity* e : w.Entities) {
+    if (!e->Alive || e->Kind != sim::Kind::DepthCharge) continue;
+    if (sim::Dist(e->Pos, w.Player->Pos) > kChargeWarnM) continue;
+    t.fuse = t.n == 0 ? e->Fuse : std::min(t.fuse, e->Fuse);
+    ++t.n;
+  }
+  return t;
+}
+
+std::string_view solutionWord(bool ready, std::string_view t) {
+  if (ready) return "FREE";
+  if (t.size() > 5) {
+    if (t.starts_with("RELOAD")) return "RELOAD";
+    if (t.starts_with("NO AMMO")) return "AMMO";
+    if (t.starts_with("NO TARGET")) return "NOTGT";
+    if (t.starts_with("OFF BEARING")) return "BRG";
+    if (t.starts_with("ALIGN HEADING")) return "ALIGN";
+    if (t.starts_with("SURFACE TO 15 M")) return "DEPTH";
+  }
+  auto has = [&](std::string_view s) { return t.find(s) != std::string_view::npos; };
+  if (has("DATALINK") || has("MAST")) return "LINK";
+  if (has("km")) return "RANGE";
+  if (t == "NO INBOUND") return "NOINB";
+  if (has("TASK")) return "TASK";
+  if (has("DESTROYED")) return "DONE";
+  if (has("CONTACT") || has("SOLUTION")) return "SOLN";
+  if (t == "CIVILIAN") return "CIVIL";
+  if (t == "BLUE FORCE") return "BLUE";
+  return "HOLD";
+}
+
+std::string fightTarget(const sim::World& w) {
+  switch (w.SelWeapon) {
+    case sim::kSlotInterceptor: {
+      const sim::Entity* in = w.NearestInbound();
+      return in ? format("%.1fkm", kmTo(w, in->Pos)) : "NO INB";
+    }
+    case sim::kSlotSLBM:
+      return w.ICBMArmed ? format("%.0fkm", kmTo(w, sim::icbmAimPoint(w))) : "NO TASK";
+    default:
+      break;
+  }
+  if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b)
+    return format("%.1fkm", kmTo(w, b->Pos));
+  const sim::Contact* c = selectedContact(w);
+  if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return "NO TGT";
+  return rangeText(c->Range);
+}
+
+std::string fightInbound(const sim::World& w) {
+  if (dcThreat dc = nearCharges(w); dc.n > 0) return format("DC x%d  T-%.1fs", dc.n, dc.fuse);
+  if (const sim::Entity* in = w.NearestInbound())
+    return format("%s %.1fkm", std::string(strikeName(*in, "TAC")).c_str(), kmTo(w, in->Pos));
+  return "CLEAR";
+}
+
+void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
+  if (!w.Player) return;
+  dst.fillRect(248, 30, 784, 34, kStripFill);
+  dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
+  sim::FireCheck fc = displayedFireSolution(w);
+  std::string_view text = fc.Text();
+  std::string shortName(
+      sim::WeaponTable()[std::clamp(w.SelWeapon, 0, sim::kWeaponSlots - 1)].Short);
+  textTop(dst,
+          format("%s  %s  %s", shortName.c_str(), fightTarget(w).c_str(),
+                 std::string(solutionWord(fc.Ready, text)).c_str()),
+          fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
+  auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
+                     : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
+                     : w.Networked                      ? std::pair{"LINKED", palette::cyan}
+                     : w.pinging() || w.Player->ReactorMode != 0
+                         ? std::pair{"LISTEN", palette::amber}
+                         : std::pair{"QUIET", palette::green};
+  std::string line = std::string("POSTURE ") + word;
+  if (fc.Ready || text.empty())
+    line += "    " + fightInbound(w);
+  else
+    line += "  " + std::string(text);
+  textTop(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
+}
+
+void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
+  if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return;
+  const sim::Contact* c = selectedContact(w);
+  if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return;
+  double x = cam.px(c->Pos.X), y = cam.py(c->Pos.Y);
+  double ring = c->Range * cam.z;
+  if (ring > 16 && ring < 1200) dst.strokeCircle(x, y, ring, 1, kRangeRing);
+  platform::Color col = std::sin(tick / 60.0 * 6) > 0 ? palette::green : palette::cyan;
+  constexpr double kOut = 13, kArm = 9;
+  for (double sx : {-1.0, 1.0}) {
+    for (double sy : {-1.0, 1.0}) {
+      double cx = x + sx * kOut, cy = y + sy * kOut;
+      dst.line(cx, cy, cx - sx * kArm, cy, 1.6, col, true);
+      dst.line(cx, cy, cx, cy - sy * kArm, 1.6, col, true);
+    }
+  }
+  textTop(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
+}
+
+void Game::drawWeaponsStatus(platform::Image& dst, sim::World& w) {
+  double x = kChartX + kChartW / 2, bottom = kChartY + kChartH;
+  sim::FireCheck fc = displayedFireSolution(w);
+  if (fc.Ready) {
+    bool dimmed = std::sin(tick / 60.0 * 5) < -0.6;
+    textCentered(dst, ">> WEAPONS FREE <<",
+                 dimmed ? platform::Color{30, 150, 90, 255} : palette::green, x, bottom - 78, 2);
+  } else {
+    bool dimmed = std::sin(tick / 60.0 * 4) < -0.7;
+    textCentered(dst, "HOLD - " + std::string(fc.Text()),
+                 dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78, 1.7);
+  }
+  auto groups = sim::OwnWeaponsFlight(w);
+  if (groups.empty()) return;
+  std::string line = "IN FLIGHT: ";
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i > 0) line += "  ·  ";
+    std::string name(groups[i].Name);
+    line += format("%s ×%d %ds", name.c_str(), groups[i].N,
+                   std::max(0, static_cast<int>(std::ceil(groups[i].EtaS))));
+  }
+  textCentered(dst, line, palette::white, x, bottom - 52, 1.05);
+}
+
+void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
+  double x = kChartX + kChartW / 2, y = kChartY + 40;
+  if (dcThreat dc = nearCharges(w); dc.n > 0) {
+    if (dc.fuse < kImpactS) {
+      bool dimmed = std::sin(tick / 60.0 * 8) < -0.4;
+      textCentered(dst, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
+                   dimmed ? platform::Color{150, 30, 30, 255} : palette::red, x, y, 1.8);
+    } else {
+      textCentered(dst, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, x, y, 1.4);
+    }
+    y = kChartY + 66;
+  }
+  if (const sim::Entity* in = w.NearestInbound()) {
+    textCentered(dst,
+                 format("!! INBOUND %s  %.1fkm", std::string(strikeName(*in, "TAC NUKE")).c_str(),
+                        kmTo(w, in->Pos)),
+                 palette::amber, x, y, 1.6);
+  }
+}
+
+void Game::drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status) {
+  dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
+  textTop(dst, kKeyHint, palette::dim, 10, 779, 1.0);
+  if (alarm > 0 && std::sin(tick / 60.0 * 10) > 0) {
+    platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, alarm));
+    dst.fillRect(0, 0, kScreenW, 6, flash);
+    dst.fillRect(0, 794, kScreenW, 6, flash);
+  }
+  drawBottomAlarm(dst, status);
+}
+
+void Game::drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus& s) {
+  if (s.Level <= 0) return;
+  bool on = std::sin(tick / 60.0 * 10) > 0;
+  if (s.Level == 1) {
+    platform::Color c = withAlpha(kKeelCaution, on ? 70 : 40);
+    dst.fillRect(248, 64, 784, 3, c);
+    dst.fillRect(248, 771, 784, 3, c);
+    return;
+  }
+  platform::Color frame = withAlpha(kKeelDanger, on ? 78 : 46);
+  dst.fillRect(248, 64, 784, 8, frame);
+  dst.fillRect(248, 766, 784, 8, frame);
+  dst.fillRect(248, 64, 8, 710, frame);
+  dst.fillRect(1024, 64, 8, 710, frame);
+  std::string_view msg;
+  platform::Color c = kKeelWarm;
+  if (s.Level >= 3) {
+    if (!on) return;
+    msg = "▲ GROUND CONTACT — RISE", c = {255, 80, 60, 255};
+  } else if (s.LandAhead) {
+    msg = "SHORE AHEAD — GROUNDING RISK", c = palette::red;
+  } else if (s.MinAhead >= 12 || s.Keel < 12) {
+    msg = "BOTTOM — CLOSE TO SEAFLOOR";
+  } else {
+    msg = "SHOAL AHEAD — RISE";
+  }
+  double n = static_cast<double>(msg.size()), w = 11 * n + 24;
+  dst.fillRect(640 - w / 2, 177.6, w, 26, kKeelBox);
+  dst.strokeRect(640 - w / 2, 177.6, w, 26, 1.5, c);
+  textTop(dst, msg, c, 640 - 5.5 * n, 183.6, 1.5);
+  std::string ukc = format("UKC %4.0f M", s.Keel);
+  if (s.MinAhead < 400) ukc += format("   SHOAL %+3.0f°", s.AheadRel);
+  textTop(dst, ukc, c, 640 - 3.2 * static_cast<double>(ukc.size()), 207.6, 1.0);
+}
+
+}  // namespace game

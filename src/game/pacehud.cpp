@@ -1,0 +1,43 @@
+// The patrol clock and the time-compression readout over the chart.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/format.h"
+#include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "sim/pace.h"
+
+namespace game {
+
+namespace {
+// The patrol starts at 06:00 of day 0.
+constexpr double kPatrolStartS = 6 * 3600;
+constexpr double kDayS = 86400;
+}  // namespace
+
+std::string patrolClock(double t) {
+  double clock = t + kPatrolStartS;
+  double day = std::floor(clock / kDayS);
+  auto s = static_cast<long>(std::floor(clock - kDayS * day));
+  return format("D+%02d %02ld:%02ld", static_cast<int>(day), s / 3600, s % 3600 / 60);
+}
+
+std::string paceReadout(int paceIdx, const sim::World& w) {
+  int m = sim::PaceScale(std::clamp(paceIdx, 0, sim::kPaceSteps - 1));
+  std::string_view hold = sim::PaceHold(&w);
+  if (m > 1 && !hold.empty())
+    return format("TIME %dx HELD — %.*s", m, static_cast<int>(hold.size()), hold.data());
+  return format("TIME %dx", m);
+}
+
+void Game::drawPaceHUD(platform::Image& dst, const sim::World& w) {
+  std::string pace = paceReadout(paceIdx, w);
+  std::string clock = patrolClock(w.T);
+  double paceX = 1024 - textWidth(pace, 0.95);
+  textTop(dst, pace, palette::dim, paceX, 86, 0.95);
+  textTop(dst, clock, palette::cyan, paceX - 12 - textWidth(clock, 0.95), 86, 0.95);
+}
+
+}  // namespace game

@@ -1,0 +1,301 @@
+// The HUD's line builders, read as tables of cases, and the panels drawn
+// headless: each at its coordinates in its colours, the selected weapon row
+// highlighted, the quota after a sinking, and long texts kept to their panel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/format.h"
+#include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "hud_fixture.h"
+#include "sim/fire.h"
+#include "sim/world.h"
+
+namespace game {
+namespace {
+
+using platform::Color;
+
+TEST(HudText, KilometresAndTimesToGo) {
+  struct Case {
+    double metres;
+    const char* want;
+  };
+  for (auto [m, want] : std::vector<Case>{
+           {0, "0.0 KM"}, {9940, "9.9 KM"}, {9950, "9.9 KM"}, {10000, "10 KM"}, {123456, "123 KM"}})
+    EXPECT_EQ(fmtKM(m), want) << m;
+  EXPECT_EQ(fmtLegETA(59 * 60 + 59), "59m");
+  EXPECT_EQ(fmtLegETA(3600), "1h 00m");
+  EXPECT_EQ(fmtLegETA(3 * 3600 + 7 * 60 + 30), "3h 07m");
+}
+
+TEST(HudText, CutsCountCharactersNotBytes) {
+  EXPECT_EQ(cutRunes("short", 37, 36), "short");
+  std::string dashes(40, 'x');
+  dashes.replace(0, 1, "—");  // three bytes, one character
+  std::string cut = cutRunes(dashes, 37, 36);
+  EXPECT_EQ(cut, "—" + std::string(35, 'x') + "…");
+  EXPECT_EQ(firstRunes("—abc", 2), "—a");
+  EXPECT_EQ(firstRunes("ab", 5), "ab");
+}
+
+TEST(HudText, BearingsAndAngles) {
+  sim::Vec2 o{120, 12};
+  EXPECT_NEAR(bearingTo(o, sim::Shift(o, 0, 1000)), 0, 1e-9);
+  EXPECT_NEAR(bearingTo(o, sim::Shift(o, 1000, 0)), 90, 1e-9);
+  EXPECT_NEAR(bearingTo(o, sim::Shift(o, -1000, 0)), 270, 1e-9);
+  EXPECT_NEAR(mod2pi(-0.5), 2 * sim::kPi - 0.5, 1e-12);
+  EXPECT_NEAR(normAng(3 * sim::kPi / 2), -sim::kPi / 2, 1e-12);
+  EXPECT_NEAR(normAng(sim::kPi), sim::kPi, 1e-12);
+}
+
+TEST(HudText, ThrottleNotchesRoundAwayFromZero) {
+  struct Case {
+    double thrust;
+    int notch;
+  };
+  for (auto [t, n] : std::vector<Case>{
+           {0, 0}, {0.5, 3}, {-0.5, -3}, {0.1, 1}, {0.09, 0}, {1, 5}, {1.4, 5}, {-2, -5}})
+    EXPECT_EQ(thrustNotch(t), n) << t;
+}
+
+TEST(HudText, SolutionWords) {
+  struct Case {
+    bool ready;
+    const char* text;
+    const char* word;
+  };
+  for (auto [ready, text, word] : std::vector<Case>{
+           {true, "WEAPONS FREE", "FREE"},
+           {false, "RELOAD 3.2s", "RELOAD"},
+           {false, "NO AMMO", "AMMO"},
+           {false, "NO TARGET", "NOTGT"},
+           {false, "OFF BEARING", "BRG"},
+           {false, "ALIGN HEADING", "ALIGN"},
+           {false, "SURFACE TO 15 M", "DEPTH"},
+           {false, "NEED DATALINK", "LINK"},
+           {false, "OUT OF RANGE 12.0km", "RANGE"},
+           {false, "NO INBOUND", "NOINB"},
+           {false, "NO TASKING", "TASK"},
+           {false, "OBJECTIVE DESTROYED", "DONE"},
+           {false, "NO CONTACT", "SOLN"},
+           {false, "CIVILIAN", "CIVIL"},
+           {false, "BLUE FORCE", "BLUE"},
+           {false, "", "HOLD"},
+       })
+    EXPECT_EQ(solutionWord(ready, text), word) << text;
+}
+
+TEST(HudText, StationLineAndClock) {
+  EXPECT_EQ(stationText("PEACE", "WARM", "HOME  2.0km BRG 090"),
+            "PEACE · WARM HOME  2.0km BRG 090");
+  std::string longDuty(60, 'D');
+  std::string s = stationText("WAR", "HOT", longDuty);
+  EXPECT_EQ(s, "WAR · HOT " + std::string(26, 'D') + "…");
+  EXPECT_EQ(patrolClock(0), "D+00 06:00");
+  EXPECT_EQ(patrolClock(64800), "D+01 00:00");
+  EXPECT_EQ(patrolClock(64800 - 1), "D+00 23:59");
+}
+
+// A flat patrol with one hostile merchant designated ahead.
+class HudWorld : public ::testing::Test {
+ protected:
+  std::unique_ptr<sim::World> w = sim::New(3);
+  sim::Contact& designate(double range, double quality, double netQ = 0) {
+    sim::Contact c;
+    c.ID = 9001;
+    c.Kind = sim::Kind::Merchant;
+    c.Range = range;
+    c.Quality = quality;
+    c.NetQ = netQ;
+    c.LastFix = w->T;
+    c.Pos = sim::Shift(w->Player->Pos, 0, range);
+    w->SelTarget = c.ID;
+    return w->Contacts[c.ID] = c;
+  }
+};
+
+TEST_F(HudWorld, TrackLineTagsItsSource) {
+  struct Case {
+    bool net;
+    double q, netQ;
+    const char* want;
+  };
+  for (auto [net, q, netQ, want] : std::vector<Case>{
+           {false, 0.3, 0, "FORMING"},
+           {false, 0.4, 0, "MERCHANT  ORG R=  800m"},
+           {true, 0.6, 0.8, "MERCHANT  NET R=  800m"},
+           {true, 0.85, 0.8, "MERCHANT  FUSE R=  800m"},
+           {true, 0.85, 0.3, "MERCHANT  ORG R=  800m"},
+           {false, 0.6, 0.8, "MERCHANT  ORG R=  800m"},
+       }) {
+    w->Networked = net;
+    EXPECT_EQ(targetTrackLine(*w, designate(800, q, netQ)), want) << q << " " << netQ;
+  }
+}
+
+TEST_F(HudWorld, FightStripTarget) {
+  designate(999, 0.9);
+  EXPECT_EQ(fightTarget(*w), "999m");
+  designate(1000, 0.9);
+  EXPECT_EQ(fightTarget(*w), "1.0km");
+  w->SelTarget = 4242;  // a designation whose contact is gone reads as none
+  EXPECT_EQ(fightTarget(*w), "NO TGT");
+  w->SelWeapon = sim::kSlotTacNuke;
+  w->BaseAim = 999;  // no such base: the strike slot falls back to the contact
+  EXPECT_EQ(aimedBase(*w), nullptr);
+  EXPECT_EQ(fightTarget(*w), "NO TGT");
+  w->SelWeapon = sim::kSlotSLBM;
+  EXPECT_EQ(fightTarget(*w), "NO TASK");
+  w->SelWeapon = sim::kSlotInterceptor;
+  EXPECT_EQ(fightTarget(*w), "NO INB");
+}
+
+TEST_F(HudWorld, DepthChargesWithinTheWarningRadius) {
+  EXPECT_EQ(fightInbound(*w), "CLEAR");
+  sim::Entity dc;
+  dc.Kind = sim::Kind::DepthCharge;
+  dc.Alive = true;
+  dc.Fuse = 3.5;
+  dc.Pos = sim::Shift(w->Player->Pos, 1300, 0);
+  sim::Entity& far = w->Add(dc);
+  EXPECT_EQ(fightInbound(*w), "CLEAR");
+  far.Pos = sim::Shift(w->Player->Pos, 1100, 0);
+  EXPECT_EQ(fightInbound(*w), "DC x1  T-3.5s");
+  dc.Fuse = 6;
+  dc.Pos = sim::Shift(w->Player->Pos, -200, 0);
+  w->Add(dc);
+  EXPECT_EQ(fightInbound(*w), "DC x2  T-3.5s");
+}
+
+TEST_F(HudWorld, TowedArrayCaption) {
+  struct Case {
+    bool deployed, stowing, station;
+    double payout;
+    const char* text;
+    Color col;
+  };
+  for (auto [deployed, stowing, station, payout, text, col] : std::vector<Case>{
+           {true, true, false, 0.5, "REELING IN…", palette::amber},
+           {true, false, true, 0.2, "AT STATION · DEEP RF", palette::cyan},
+           {true, false, false, 1, "STREAMED — RF UP", palette::cyan},
+           {true, false, false, 0.379, "PAYING OUT 37%", palette::amber},
+       }) {
+    w->ArrayDeployed = deployed, w->ArrayStowing = stowing, w->ArrayStation = station;
+    w->ArrayPayout = payout;
+    hudLine l = towedCaption(*w);
+    EXPECT_EQ(l.text, text);
+    EXPECT_EQ(l.col, col) << text;
+  }
+}
+
+TEST_F(HudWorld, TaskHintAndPace) {
+  EXPECT_EQ(icbmTaskHint(*w), "TASKED: OBJECTIVE KOMPAS");
+  w->ICBMAimSet = true;
+  w->ICBMAim = sim::Shift(sim::kObjectivePoint, 5000, 0);
+  EXPECT_EQ(icbmTaskHint(*w), "TASKED: AREA");
+  w->ICBMAimName = "PALAWAN STAGING";
+  EXPECT_EQ(icbmTaskHint(*w), "TASKED: PALAWAN STAGING");
+  EXPECT_EQ(paceReadout(0, *w), "TIME 1x");
+  EXPECT_EQ(paceReadout(99, *w).substr(0, 9), "TIME 256x");
+}
+
+TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {
+  std::unique_ptr<sim::World> w = sim::NewRealMap(5);
+  ASSERT_TRUE(w->CampaignOn);
+  struct Case {
+    int sunk;
+    const char* text;
+    Color col;
+  };
+  for (auto [sunk, text, col] : std::vector<Case>{
+           {0, "CALAMIAN  0/10  PATROL 0", palette::white},
+           {3, "CALAMIAN  3/10  PATROL 0", palette::white},
+           {10, "CALAMIAN  10/10  PATROL 0", palette::green},
+       }) {
+    w->SunkQuota = sunk;
+    hudLine l = campaignQuotaLine(*w);
+    EXPECT_EQ(l.text, text);
+    EXPECT_EQ(l.col, col) << text;
+  }
+  EXPECT_FALSE(sweepAhead(*w));
+}
+
+// The panels drawn into a real scene.
+class HudFrame : public SceneFixture {
+ protected:
+  void frame() { g->Draw(screen); }
+};
+
+TEST_F(HudFrame, PanelsAtTheirPlaces) {
+  frame();
+  // Both side panels outlined in the panel edge, the strip and the bottom bar filled.
+  // The panel edge over the panel fill, blue well above the fill's: the
+  // outline falls on the last pixel column of each panel's right side and
+  // on the column just left of the systems panel.
+  auto edge = [&](int x) {
+    int n = 0;
+    for (int y = 200; y <= 700; ++y) n += px(x, y).b > 90 && px(x, y).b > px(x, y).r + 50;
+    return n;
+  };
+  EXPECT_GT(edge(243), 400) << "sonar panel's right edge";
+  EXPECT_GT(edge(1035), 400) << "systems panel's left edge";
+  EXPECT_GT(edge(1279), 400) << "systems panel's right edge";
+  EXPECT_LT(edge(238), 20) << "inside the sonar panel";
+  EXPECT_GT(near(1048, 34, 1120, 46, palette::cyan), 20) << "SYSTEMS";
+  EXPECT_GT(near(12, 90, 100, 102, palette::cyan), 20) << "EVENT LOG";
+  EXPECT_EQ(near(1048, 34, 1120, 46, palette::amber), 0);
+  EXPECT_GT(near(12, 586, 150, 600, palette::green), 20) << "PING READY";
+  EXPECT_GT(near(10, 779, 600, 795, palette::dim, 60), 50) << "key hints";
+}
+
+TEST_F(HudFrame, SelectedWeaponRowIsMarked) {
+  for (int slot : {0, 2}) {
+    w().SelWeapon = slot;
+    frame();
+    int y = 170 + 26 * slot;
+    EXPECT_GT(near(1048, y, 1058, y + 10, palette::white), 3) << "marker of slot " << slot;
+    int other = 170 + 26 * (slot == 0 ? 1 : 0);
+    EXPECT_EQ(near(1048, other, 1058, other + 10, palette::white), 0) << slot;
+  }
+  w().Ammo[1] = 0;
+  frame();
+  EXPECT_GT(near(1064, 196, 1200, 206, palette::grey, 10), 10) << "an empty slot is grey";
+}
+
+// The quota line as drawn, pixel for pixel against the expected text drawn
+// alone on the panel's own backdrop.
+TEST_F(HudFrame, QuotaLineAfterASinking) {
+  auto matches = [&](const std::string& text) {
+    platform::Image ref(kScreenW, kScreenH);
+    Color under = px(1040, 440);  // panel over the chart, clear of any text
+    ref.fill({under.r, under.g, under.b, 255});
+    g->textTop(ref, text, palette::white, 1048, 428, 1.1);
+    int differ = 0;
+    for (int y = 428; y < 442; ++y)
+      for (int x = 1048; x < 1270; ++x) {
+        Color a = px(x, y), b = ref.pixel(x, y);
+        differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+      }
+    return differ;
+  };
+  ASSERT_TRUE(w().CampaignOn);
+  w().SunkQuota = 3;
+  frame();
+  EXPECT_EQ(matches(format("CALAMIAN  3/10  PATROL %d", w().Sorties)), 0);
+  EXPECT_GT(matches(format("CALAMIAN  0/10  PATROL %d", w().Sorties)), 10);
+}
+
+TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {
+  for (int i = 0; i < 7; ++i) g->log.push_back({"00:00", std::string(200, 'W'), palette::red});
+  frame();
+  EXPECT_GT(near(12, 110, 240, 225, palette::red), 100);
+  EXPECT_EQ(near(246, 110, 400, 225, palette::red), 0) << "no log text beyond the panel";
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,130 @@
+// The shell's screens drawn headless: the title's layout and its blinking
+// deploy line, the banner's fade, the help card, the pause overlay and the
+// end-of-patrol card of a lost and of a won patrol with its journal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/game.h"
+#include "game/hud.h"
+#include "game/palette.h"
+#include "game/screens.h"
+#include "hud_fixture.h"
+
+namespace game {
+namespace {
+
+using platform::Color;
+
+TEST(TitleLayout, HelpRowsAndTheLinesAroundThem) {
+  auto rows = HelpRows();
+  ASSERT_EQ(rows.size(), 25U);
+  EXPECT_EQ(rows.front().Key, "W");
+  EXPECT_EQ(rows.back().Desc, "keyboard help");
+  std::vector<TitleLine> lines = TitleLayout();
+  ASSERT_EQ(lines.size(), 8 + 2 * rows.size() + 4);
+  EXPECT_EQ(lines[5].S, "Calamian quota 10, then Guam (TENDER WESTPAC),");
+  const TitleLine& lastKey = lines[8 + 2 * 24];
+  EXPECT_EQ(lastKey.S, "H");
+  EXPECT_DOUBLE_EQ(lastKey.Y, 360 + 14 * 24);
+  EXPECT_DOUBLE_EQ(lines[8 + 2 * 24 + 1].X, 550);
+  const TitleLine& deploy = lines[8 + 50];
+  EXPECT_EQ(deploy.S, ">>> PRESS ENTER TO DEPLOY <<<");
+  EXPECT_TRUE(deploy.Centre);
+  EXPECT_EQ(lines.back().S, "v0.4.0");
+  EXPECT_DOUBLE_EQ(lines.back().X, 1266 - 6.4 * 6);
+}
+
+class Screens : public SceneFixture {
+ protected:
+  // Also writes the frame to $BRINEWOLF_DOCS/name when that is set, for the README.
+  void frame(const char* name = nullptr) {
+    g->Draw(screen);
+    if (const char* docs = std::getenv("BRINEWOLF_DOCS"); docs && name) {
+      EXPECT_EQ(dumpPNG(*g->scene, (std::filesystem::path(docs) / name).string()), "");
+    }
+  }
+};
+
+TEST_F(Screens, DeployLineBlinksOnTheTitle) {
+  g->mode = modeTitle;
+  auto deployShown = [&](int tick) {
+    g->tick = tick;
+    frame();
+    return near(500, 712, 780, 730, palette::cyan) > 30;
+  };
+  // sin(tick / 60 * 4) > 0 for tick 10; < 0 for tick 60 (4 rad).
+  EXPECT_TRUE(deployShown(10));
+  EXPECT_FALSE(deployShown(60));
+  EXPECT_GT(near(340, 80, 660, 130, palette::cyan), 500) << "the big title";
+}
+
+TEST_F(Screens, BannerFadesInTheFifthSecond) {
+  // How far the box's corner moved the picture from the frame without a banner.
+  auto shade = [&](std::string_view text, double ago) {
+    g->banner = text;
+    g->banAgo = ago;
+    frame();
+    Color p = px(600, 48);
+    return p.r + p.g + p.b;
+  };
+  int none = shade("", 1);
+  EXPECT_EQ(shade("", 1), none) << "an empty banner draws no box";
+  int full = shade("CONTACT", 1), half = shade("CONTACT", 4.5);
+  EXPECT_NE(full, none);
+  EXPECT_LE(std::abs(std::abs(full - none) / 2 - std::abs(half - none)), 4)
+      << "half strength at 4.5 s";
+  EXPECT_GT(std::abs(half - none), 1);
+  EXPECT_EQ(shade("CONTACT", 5.01), none);
+}
+
+TEST_F(Screens, HelpCardShowsEveryRowAndTheDecoyKey) {
+  g->help = true;
+  frame("help.png");
+  for (int i = 0; i < 26; ++i) {
+    int y = 116 + 22 * i;
+    EXPECT_GT(near(272, y, 340, y + 12, palette::green), 2) << "key of row " << i;
+    EXPECT_GT(near(416, y + 2, 500, y + 10, palette::white), 3) << "description of row " << i;
+  }
+  EXPECT_GT(near(272, 746, 340, 758, palette::amber), 10) << "H  CLOSE";
+}
+
+TEST_F(Screens, PauseOverlayNamesTheMute) {
+  g->paused = true;
+  g->muted = false;
+  frame();
+  EXPECT_GT(near(520, 300, 760, 360, palette::cyan), 500) << "PAUSED";
+  EXPECT_EQ(near(560, 470, 720, 482, palette::red), 0);
+  g->muted = true;
+  frame("paused.png");
+  EXPECT_GT(near(560, 470, 720, 482, palette::red), 20) << "AUDIO MUTED [M]";
+}
+
+TEST_F(Screens, EndCardOfALostAndAWonPatrol) {
+  w().Journal.push_back({60, "UNDERWAY — PATROL 1"});
+  w().Journal.push_back({120, std::string(100, 'J')});
+  w().Phase = sim::Phase::Defeat;
+  frame("endcard.png");
+  EXPECT_GT(near(540, 190, 740, 214, palette::red), 200) << "BOAT LOST";
+  EXPECT_EQ(near(300, 190, 980, 214, palette::green), 0);
+  EXPECT_GT(near(308, 366, 900, 378, palette::white), 100) << "the long journal line";
+  EXPECT_EQ(near(812, 366, 1000, 378, palette::white), 0)
+      << "a journal line is cut to 78 characters, inside the card";
+  w().Phase = sim::Phase::Victory;
+  frame();
+  EXPECT_GT(near(460, 190, 820, 214, palette::green), 200) << "CAMPAIGN COMPLETE";
+  EXPECT_EQ(near(300, 190, 980, 214, palette::red), 0);
+}
+
+TEST_F(Screens, EndCardOfAnEmptyJournal) {
+  w().Journal.clear();
+  w().Phase = sim::Phase::Defeat;
+  frame();
+  EXPECT_GT(near(308, 344, 330, 360, palette::dim, 60), 2) << "the dash of an empty journal";
+}
+
+}  // namespace
+}  // namespace game
