@@ -15,6 +15,7 @@
 #include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
+#include "game/flir.h"
 #include "game/routeview.h"
 #include "game/view.h"
 #include "game/view_periscope.h"
@@ -147,6 +148,8 @@ struct Game {
   bool periMoved = false;
   std::vector<periVis> periVisList;
   std::vector<periHit> periHits;
+  // Thermal imager: the sensor's heat field, picture and land silhouette.
+  flirSensor flir;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/draw.h"
+#include "game/flir.h"
 #include "game/format.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -212,12 +213,6 @@ void Game::resetPeriscope() {
   periHits.clear();
 }
 
-std::string_view flirPaletteName(int pal) {
-  constexpr std::array<std::string_view, kFlirPalettes> kNames{"WHITE HOT", "BLACK HOT", "IRONBOW",
-                                                               "AMBER"};
-  return kNames[static_cast<std::size_t>(std::clamp(pal, 0, kFlirPalettes - 1))];
-}
-
 std::vector<periBearingTick> periBearingTicks(double fov, double look) {
   std::vector<periBearingTick> ticks;
   double c = sim::compassDeg(look), half = fov / 2 / kDeg;
@@ -309,6 +304,11 @@ void Game::drawPeriscope(platform::Image& dst, const sim::World& w) {
   const double depth = w.Player->Depth;
   bool raised = depth <= kPeriDepthM;
   if (raised) {
+    flirDims d = flirSensorDims(kViewW, kViewH);
+    flir.ensureArrays(d.bw, d.bh);
+    computeFLIR(flir, w, {periVisList, horizon, kViewX, kViewY, kViewW, kViewH, look, fov, tick});
+    flir.paint(flirPal);
+    flir.draw(dst, kViewX, kViewY, kViewW, kViewH);
     drawPeriDaylight(dst, w.T);
     periHitsFor(periVisList, horizon, periHits);
     drawPeriReticle(dst, fov, look);

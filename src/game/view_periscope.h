@@ -41,8 +41,6 @@ struct periBearingTick {
 };
 // The whole-degree ticks across the field about the look.
 std::vector<periBearingTick> periBearingTicks(double fov, double look);
-// The thermal palette's caption name.
-std::string_view flirPaletteName(int pal);
 
 // An angle into (-pi, pi].
 double wrapPI(double a);

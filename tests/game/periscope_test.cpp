@@ -153,7 +153,7 @@ TEST_F(Periscope, DeepTheGlassIsMurkAndNightTintsIt) {
   w().T = 0;  // 06:00
   g->Draw(screen);
   platform::Color day = screen.pixel(700, 600);
-  EXPECT_GT(night.b, day.b + 10);
+  EXPECT_GT(night.b - night.r, day.b - day.r + 10) << "dusk tints the glass blue";
 }
 
 }  // namespace
