@@ -45,16 +45,9 @@ bool behindLand(const sim::World& w, double dir, double rng) {
 }
 
 platform::Color periColour(const sim::Contact& c) {
-  platform::Color col{180, 190, 200, 255};
-  if (c.Friendly)
-    col = {90, 185, 240, 255};
-  else if (c.Civilian())
-    col = palette::amber;
-  else if (c.Kind == sim::Kind::Corvette)
-    col = {255, 96, 84, 255};
-  else if (c.Kind == sim::Kind::Drone)
-    col = {255, 150, 70, 255};
-  return col;
+  constexpr platform::Color kCorvette{255, 96, 84, 255}, kDrone{255, 150, 70, 255},
+      kOther{180, 190, 200, 255};
+  return contactMark(c, kCorvette, c.Kind == sim::Kind::Drone ? kDrone : kOther);
 }
 
 // The glass darkens through dusk and lightens through dawn; T = 0 is 06:00.
