@@ -156,5 +156,25 @@ TEST_F(Periscope, DeepTheGlassIsMurkAndNightTintsIt) {
   EXPECT_GT(night.b - night.r, day.b - day.r + 10) << "dusk tints the glass blue";
 }
 
+TEST_F(Periscope, RaisedTheGlassShowsAThermalHorizon) {
+  platform::Image screen(kScreenW, kScreenH);
+  w().Player->Depth = 5;
+  w().T = 0;
+  g->flirPal = 0;  // white hot: the warm sea lighter than the cool sky
+  g->Draw(screen);
+  auto lum = [&](int x, int y) {
+    platform::Color p = screen.pixel(x, y);
+    return p.r + p.g + p.b;
+  };
+  int sky = 0, sea = 0;
+  for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);
+  EXPECT_GT(sea, sky + 14 * 60);
+  g->flirPal = 1;  // black hot turns it over
+  g->Draw(screen);
+  sky = sea = 0;
+  for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);
+  EXPECT_GT(sky, sea + 14 * 60);
+}
+
 }  // namespace
 }  // namespace game
