@@ -15,8 +15,11 @@
 #include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
+#include "game/flir.h"
+#include "game/routeview.h"
 #include "game/screens.h"
 #include "game/view.h"
+#include "game/view_periscope.h"
 #include "platform/platform.h"
 #include "sim/seafloor.h"
 #include "sim/world.h"
@@ -145,6 +148,17 @@ struct Game {
   std::vector<double> scopeWedge;
   std::vector<TitleLine> titleLines;
 
+  // Route planner: the press point (or last pan step) and this frame's chart labels.
+  int routePressX = 0, routePressY = 0;
+  std::vector<labelBox> chartLabels;
+  // Periscope: the drag, this frame's contacts in the glass and click targets.
+  int periPrevX = 0, periPressX = 0, periPressY = 0;
+  bool periMoved = false;
+  std::vector<periVis> periVisList;
+  std::vector<periHit> periHits;
+  // Thermal imager: the sensor's heat field, picture and land silhouette.
+  flirSensor flir;
+
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
   std::optional<int> exitStatus;
@@ -224,6 +238,28 @@ struct Game {
   // A new mission clears the sonar and RF waterfalls; a resumed patrol all three.
   void resetMissionWaterfalls();
   void resetWaterfalls();
+  // Route planner: its chart camera, hit test, edits, and the marks of both charts.
+  game::cam routeCamera(const sim::World& w) const;
+  int waypointAt(const sim::World& w, double x, double y) const;
+  bool insertRouteLeg(sim::World& w, double x, double y);
+  void appendRoutePoint(sim::World& w, double x, double y);
+  void deleteSelectedWaypoint(sim::World& w);
+  void dragRoute(sim::World& w, double x, double y);
+  void drawChartLabel(platform::Image& dst, std::string_view text, platform::Color col, double x,
+                      double y, double scale, const labelBox& bounds);
+  void drawICBMAim(platform::Image& dst, const sim::World& w, const game::cam& c);
+  void drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
+                     const labelBox& bounds);
+  void drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
+                     const labelBox& bounds);
+  void drawPilotButton(platform::Image& dst, const sim::World& w);
+  void drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c);
+  // Periscope: designation by click and the view with its layers.
+  void designatePeriscope(double x, double y);
+  void drawPeriscope(platform::Image& dst, const sim::World& w);
+  void drawPeriOverlay(platform::Image& dst, const sim::World& w, const periHorizon& horizon);
+  void drawPeriReticle(platform::Image& dst, double fov, double look);
+  void drawPeriSelBox(platform::Image& dst, double sx, double hy, double scale);
 
   // HUD: the frame and its panels, the helm readouts, the combat overlays and the screens.
   void drawMission(platform::Image& dst, sim::World& w);

@@ -324,6 +324,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   // marks, the pace readout and the own track around the CPA readout.
   drawEffects(dst, c);
   if (!mission) return;
+  drawChartMarks(dst, w, c);
   drawCPA(dst, w);
   drawTrack(dst, w, c);
   if (viewMode == 0 && hw < kDotSpan) drawOwnRose(f);

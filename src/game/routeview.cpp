@@ -1,11 +1,387 @@
+#include "game/routeview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/format.h"
 #include "game/game.h"
+#include "game/palette.h"
+#include "sim/bases.h"
+#include "sim/fire.h"
 
 namespace game {
 
-// Mouse and keys of the route planner.
-void Game::updateRoute(sim::World&) {}
+using platform::Color;
+using platform::Key;
 
-// Centres and sizes the route chart on the boat and its route.
-void Game::frameRoute(sim::World&) {}
+namespace {
+
+constexpr double kFacePx = 10;             // the small face's pixels per unit of scale
+constexpr double kMinFrame = 30000;        // a framed route chart spans at least this, m
+constexpr double kMaxSpan = 40075000;      // at most once round the globe, m
+constexpr double kFrameMargin = 2.8;       // framed span over the route's extent
+constexpr double kDragPx2 = 16;            // squared pixels a press moves before it drags
+constexpr double kHitPx = 12;              // a waypoint answers clicks this close, px
+constexpr double kMooringRingM = 1200;     // the tender's mooring circle, metres
+constexpr double kICBMRingM = 900;         // the strategic warhead's aim ring, metres
+constexpr double kLabelSpan = 1500000;     // base names show on charts narrower than this, m
+constexpr double kDash = 6, kDashGap = 4;  // route legs, px
+
+constexpr Color kHostileBase{255, 70, 70, 255};
+constexpr Color kDeadFriendly{90, 120, 140, 255};
+constexpr Color kDeadHostile{140, 90, 90, 255};
+constexpr Color kMoorAtBase{110, 235, 255, 170};
+constexpr Color kMoorAway{80, 200, 240, 70};
+constexpr Color kAimRing{255, 176, 60, 220};
+constexpr Color kICBMAimColour{255, 176, 60, 210};
+constexpr Color kLeg{255, 210, 90, 220};
+constexpr Color kPilotOnFill{12, 48, 40, 230};
+constexpr Color kPilotOffFill{16, 28, 36, 230};
+
+bool outside(const cam& c, double x, double y, double margin) {
+  return x < c.vx0 - margin || x > c.vx0 + c.vw + margin || y < c.vy0 - margin ||
+         y > c.vy0 + c.vh + margin;
+}
+
+bool overlaps(const labelBox& a, const labelBox& b) {
+  constexpr double kPad = 2;
+  return a.x0 < b.x1 + kPad && a.x1 > b.x0 - kPad && a.y0 < b.y1 + kPad && a.y1 > b.y0 - kPad;
+}
+
+bool fits(std::span<const labelBox> placed, const labelBox& box, const labelBox& bounds) {
+  if (box.x0 < bounds.x0 || box.y0 < bounds.y0 || box.x1 > bounds.x1 || box.y1 > bounds.y1)
+    return false;
+  return std::ranges::none_of(placed, [&](const labelBox& p) { return overlaps(box, p); });
+}
+
+std::string legETAText(const sim::World& w, double metres) {
+  double flank = w.FlankMPS();
+  return flank > 0 ? fmtLegETA(metres / flank) : "—";
+}
+
+void clampLeg(sim::World& w) {
+  int last = std::max(0, static_cast<int>(w.Route.size()) - 1);
+  w.RouteLeg = std::clamp(w.RouteLeg, 0, last);
+}
+
+void togglePilot(sim::World& w) {
+  w.RouteOn = !w.RouteOn;
+  if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
+}
+
+bool onPilotButton(double x, double y) {
+  return x >= kPilotX && x <= kPilotX + kPilotW && y >= kPilotY && y <= kPilotY + kPilotH;
+}
+
+}  // namespace
+
+segPoint segClosest(sim::Vec2 a, sim::Vec2 b, sim::Vec2 p) {
+  sim::Vec2 d = sim::EastNorth(a, b), ap = sim::EastNorth(a, p);
+  double len2 = d.X * d.X + d.Y * d.Y;
+  double t = len2 <= 1 ? 0 : std::clamp((ap.X * d.X + ap.Y * d.Y) / len2, 0.0, 1.0);
+  sim::Vec2 q = sim::Shift(a, t * d.X, t * d.Y);
+  return {q, sim::Dist(p, q), t};
+}
+
+baseFix nearestBase(double lon, double lat, double limit) {
+  baseFix best;
+  double bestD = limit;
+  for (const sim::Base& b : sim::BaseTable()) {
+    double d = sim::Dist({lon, lat}, b.Pos);
+    if (d >= bestD) continue;
+    bestD = d;
+    best = {true, b.Pos.X, b.Pos.Y};
+  }
+  return best;
+}
+
+sim::Vec2 chartCursor(double x, double y, const cam& c) {
+  double east = (x - c.shakeX - (c.vx0 + c.vw / 2)) / c.z;
+  double north = -(y - c.shakeY - (c.vy0 + c.vh / 2)) / c.z;
+  return sim::Shift({c.x, c.y}, east, north);
+}
+
+double snapMetres(double z) {
+  constexpr double kSnapM = 800, kSnapPx = 18;
+  return std::max(kSnapM, kSnapPx / z);
+}
+
+double routeMetres(const sim::World* w) {
+  if (w == nullptr || w->Player == nullptr || w->Route.empty()) return 0;
+  double sum = 0;
+  sim::Vec2 from = w->Player->Pos;
+  for (sim::Vec2 p : w->Route) sum += sim::Dist(from, p), from = p;
+  return sum;
+}
+
+std::string fmtKM(double metres) {
+  double km = metres / 1000;
+  return km >= 10 ? format("%.0f KM", std::round(km)) : format("%.1f KM", km);
+}
+
+std::string fmtLegETA(double seconds) {
+  int m = std::max(0, static_cast<int>(std::lround(seconds / 60)));
+  return m >= 60 ? format("%dh %02dm", m / 60, m % 60) : format("%.0fm", static_cast<double>(m));
+}
+
+sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, double w, double h,
+                       const labelBox& bounds) {
+  if (x + w > bounds.x1) x = bounds.x1 - w;
+  if (x < bounds.x0) x = bounds.x0;
+  auto at = [&](double yy) { return labelBox{x, yy, x + w, yy + h}; };
+  constexpr int kBelow = 5, kAbove = 4;
+  double rowH = h + 2;
+  if (fits(placed, at(y), bounds)) return {x, y};
+  for (int k = 1; k <= kBelow; ++k)
+    if (fits(placed, at(y + k * rowH), bounds)) return {x, y + k * rowH};
+  for (int k = 1; k <= kAbove; ++k)
+    if (fits(placed, at(y - k * rowH), bounds)) return {x, y - k * rowH};
+  if (y + h > bounds.y1) y = bounds.y1 - h;
+  if (y < bounds.y0) y = bounds.y0;
+  return {x, y};
+}
+
+game::cam Game::routeCamera(const sim::World& w) const {
+  bool framed = routeSpan >= kMinSpan;
+  sim::Vec2 centre = framed ? routeC : (w.Player ? w.Player->Pos : sim::Vec2{});
+  double span = framed ? routeSpan : kDefaultSpan;
+  return {centre.X, centre.Y, kChartW / span, kChartX, kChartW, kChartY, kChartH, 0, 0};
+}
+
+void Game::frameRoute(sim::World& w) {
+  if (w.Player == nullptr) return;
+  sim::Vec2 boat = w.Player->Pos, centre = boat;
+  double extent = 0;
+  if (!w.Route.empty()) {
+    sim::Vec2 d = sim::EastNorth(boat, w.Route.back());
+    centre = sim::Shift(boat, d.X / 2, d.Y / 2);
+    extent = sim::Dist(boat, w.Route.back());
+  }
+  for (sim::Vec2 p : w.Route) extent = std::max(extent, sim::Dist(centre, p));
+  routeSpan = std::clamp(kFrameMargin * extent, kMinFrame, kMaxSpan);
+  routeC = centre;
+}
+
+void Game::updateRoute(sim::World& w) {
+  if (routeSpan < kMinSpan) frameRoute(w);
+  double step = std::max(15.0, routeSpan / 160);
+  if (in.pressed(Key::Left)) routeC = sim::Shift(routeC, -step, 0);
+  if (in.pressed(Key::Right)) routeC = sim::Shift(routeC, step, 0);
+  if (in.pressed(Key::Up)) routeC = sim::Shift(routeC, 0, step);
+  if (in.pressed(Key::Down)) routeC = sim::Shift(routeC, 0, -step);
+  if (in.just(Key::Backspace)) {
+    if (!in.shift() && routeSel >= 0) {
+      deleteSelectedWaypoint(w);
+    } else {
+      w.Route.clear();
+      w.RouteOn = false;
+      w.RouteLeg = 0;
+      routeSel = routeGrab = -1;
+    }
+  }
+  // The cursor as whole pixels, like the press point.
+  double x = std::trunc(in.mouseX), y = std::trunc(in.mouseY);
+  if (in.mouseLeftJustPressed && cursorInGame(in)) {
+    if (onPilotButton(x, y)) {
+      if (!w.Route.empty()) togglePilot(w);
+    } else {
+      routePress = true;
+      routePressX = static_cast<int>(x), routePressY = static_cast<int>(y);
+      routeDragging = false;
+      routeGrab = waypointAt(w, x, y);
+      if (routeGrab >= 0) routeSel = routeGrab;
+    }
+  }
+  if (!routePress) return;
+  if (in.mouseLeft) {
+    dragRoute(w, x, y);
+    return;
+  }
+  if (!routeDragging && routeGrab < 0 && !insertRouteLeg(w, x, y)) appendRoutePoint(w, x, y);
+  clearRouteGesture();
+}
+
+// A held press: moves the grabbed waypoint with the cursor, or pans the chart.
+void Game::dragRoute(sim::World& w, double x, double y) {
+  double dx = x - routePressX, dy = y - routePressY;
+  if (dx * dx + dy * dy > kDragPx2) routeDragging = true;
+  const game::cam c = routeCamera(w);
+  if (!routeDragging || c.z <= 0) return;
+  if (routeGrab >= 0 && routeGrab < static_cast<int>(w.Route.size())) {
+    w.Route[routeGrab] = chartCursor(x, y, c);
+    return;
+  }
+  routeC = sim::Shift(routeC, -dx / c.z, dy / c.z);
+  routePressX = static_cast<int>(x), routePressY = static_cast<int>(y);
+}
+
+int Game::waypointAt(const sim::World& w, double x, double y) const {
+  const game::cam c = routeCamera(w);
+  if (c.z <= 0) return -1;
+  sim::Vec2 g = chartCursor(x, y, c);
+  double snap = snapMetres(c.z), bestPx = std::numeric_limits<double>::infinity();
+  int best = -1;
+  for (int i = 0; i < static_cast<int>(w.Route.size()); ++i) {
+    sim::Vec2 p = w.Route[i];
+    double px = std::hypot(c.px(p.X) - x, c.py(p.Y) - y);
+    if (px > kHitPx && sim::Dist(g, p) >= snap) continue;
+    if (px < bestPx) bestPx = px, best = i;
+  }
+  return best;
+}
+
+bool Game::insertRouteLeg(sim::World& w, double x, double y) {
+  const game::cam c = routeCamera(w);
+  if (w.Player == nullptr || w.Route.empty() || c.z <= 0) return false;
+  sim::Vec2 g = chartCursor(x, y, c);
+  double best = snapMetres(c.z);
+  if (nearestBase(g.X, g.Y, best).found) return false;
+  int leg = -1;
+  sim::Vec2 at;
+  sim::Vec2 from = w.Player->Pos;
+  for (int i = 0; i < static_cast<int>(w.Route.size()); ++i) {
+    segPoint s = segClosest(from, w.Route[i], g);
+    if (s.t > 0 && s.t < 1 && s.dist < best) best = s.dist, leg = i, at = s.q;
+    from = w.Route[i];
+  }
+  if (leg < 0) return false;
+  w.Route.insert(w.Route.begin() + leg, at);
+  if (leg < w.RouteLeg) ++w.RouteLeg;
+  clampLeg(w);
+  routeSel = leg;
+  return true;
+}
+
+void Game::appendRoutePoint(sim::World& w, double x, double y) {
+  const game::cam c = routeCamera(w);
+  if (c.z <= 0) return;
+  sim::Vec2 g = chartCursor(x, y, c);
+  baseFix b = nearestBase(g.X, g.Y, snapMetres(c.z));
+  w.Route.push_back(b.found ? sim::Vec2{b.lon, b.lat} : g);
+}
+
+void Game::deleteSelectedWaypoint(sim::World& w) {
+  int sel = routeSel;
+  routeSel = -1;
+  if (sel < 0 || sel >= static_cast<int>(w.Route.size())) return;
+  w.Route.erase(w.Route.begin() + sel);
+  if (sel < w.RouteLeg) --w.RouteLeg;
+  if (routeGrab == sel)
+    routeGrab = -1;
+  else if (routeGrab > sel)
+    --routeGrab;
+  clampLeg(w);
+  if (w.Route.empty()) {
+    w.RouteOn = false;
+    w.RouteLeg = 0;
+    routeGrab = -1;
+  }
+}
+
+void Game::drawChartLabel(platform::Image& dst, std::string_view text, Color col, double x,
+                          double y, double scale, const labelBox& bounds) {
+  const platform::Face& face = font->face(kFacePx * scale);
+  double w = face.advance(text), h = face.height();
+  if (h < 1) h = kFacePx * scale;
+  sim::Vec2 at = chartLabelAt(chartLabels, x, y, w, h, bounds);
+  textTop(dst, text, col, at.X, at.Y, scale);
+  chartLabels.push_back({at.X, at.Y, at.X + w, at.Y + h});
+}
+
+void Game::drawICBMAim(platform::Image& dst, const sim::World& w, const game::cam& c) {
+  if (!w.ICBMAimSet) return;
+  double x = c.px(w.ICBMAim.X), y = c.py(w.ICBMAim.Y);
+  if (outside(c, x, y, 40)) return;
+  double r = kICBMRingM * c.z;
+  if (r >= 4) dst.strokeCircle(x, y, r, 1.5, kICBMAimColour);
+  std::string text = (w.ICBMAimName.empty() ? std::string("AREA") : w.ICBMAimName) + "  900m";
+  textTop(dst, text, kICBMAimColour, x + 8, y - 14, 0.85);
+}
+
+void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
+                         const labelBox& bounds) {
+  std::span<const sim::Base> table = sim::BaseTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const sim::Base& b = table[i];
+    double x = c.px(b.Pos.X), y = c.py(b.Pos.Y);
+    if (outside(c, x, y, 20)) continue;
+    bool dead = i < w.BaseDead.size() && w.BaseDead[i];
+    Color col = b.Friendly ? palette::cyan : kHostileBase;
+    if (dead) col = b.Friendly ? kDeadFriendly : kDeadHostile;
+    if (b.Friendly && w.CampaignOn && !dead) {
+      double r = kMooringRingM * c.z;
+      Color ring = w.AtBase ? kMoorAtBase : kMoorAway;
+      if (r >= 4) dst.strokeCircle(x, y, r, 1, ring);
+      if (r >= 18) textTop(dst, "MOOR", ring, x - 16, y - r - 11, 0.75);
+    }
+    if (b.Afloat == 1)
+      dst.strokeCircle(x, y, 5, 1.5, col);
+    else
+      dst.strokeRect(x - 4, y - 4, 8, 8, 1.5, col, true);
+    if (dead) {
+      dst.line(x - 6, y - 6, x + 6, y + 6, 1.5, col, true);
+      dst.line(x - 6, y + 6, x + 6, y - 6, 1.5, col, true);
+    }
+    if (static_cast<int>(i) == w.BaseAim && w.SelWeapon == sim::kSlotTacNuke && !dead)
+      dst.strokeCircle(x, y, 11, 1.5, kAimRing);
+    if (c.vw / c.z < kLabelSpan) {
+      std::string name(b.Name);
+      if (dead) name += " DESTROYED";
+      drawChartLabel(dst, name, col, x + 8, y - 6, 0.85, bounds);
+    }
+  }
+}
+
+void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
+                         const labelBox& bounds) {
+  sim::Vec2 from = w.Player->Pos;
+  for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
+    sim::Vec2 to = w.Route[j];
+    bool active = w.RouteOn && j == w.RouteLeg;
+    Color col = w.LegShallow(from, to) ? palette::red : active ? palette::white : kLeg;
+    double x1 = c.px(from.X), y1 = c.py(from.Y), x2 = c.px(to.X), y2 = c.py(to.Y);
+    if (!lonJump(c.x, from.X, to.X)) {
+      dashedLine(dst, col, x1, y1, x2, y2, kDash, kDashGap, active ? 1.6 : 1.2);
+      double len = sim::Dist(from, to);
+      double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
+      std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),
+                                 legETAText(w, len).c_str());
+      sim::Vec2 mid = sim::Approach(from, to, 0.5);
+      drawChartLabel(dst, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75, bounds);
+    }
+    if (j == routeSel) {
+      dst.fillRect(x2 - 5, y2 - 5, 10, 10, palette::white, true);
+      dst.strokeRect(x2 - 6, y2 - 6, 12, 12, 1.2, palette::amber, true);
+    } else {
+      dst.fillRect(x2 - 3, y2 - 3, 6, 6, kLeg, true);
+    }
+    from = to;
+  }
+}
+
+void Game::drawPilotButton(platform::Image& dst, const sim::World& w) {
+  bool on = w.RouteOn;
+  Color ink = on ? palette::cyan : palette::dim;
+  dst.fillRect(kPilotX, kPilotY, kPilotW, kPilotH, on ? kPilotOnFill : kPilotOffFill);
+  dst.strokeRect(kPilotX, kPilotY, kPilotW, kPilotH, 1, ink);
+  textTop(dst, on ? "PILOT ON" : "PILOT OFF", ink, kPilotX + 8, kPilotY + 3, 0.95);
+  double metres = routeMetres(&w);
+  std::string help = fmtKM(metres) + "  " + legETAText(w, metres) +
+                     "   CLICK EMPTY ADD  ·  CLICK POINT SELECT  ·  DRAG MOVE  ·  CLICK LEG "
+                     "INSERT  ·  BACKSPACE DEL  ·  SHIFT+BACKSPACE CLEAR  ·  P PILOT";
+  textTop(dst, help, palette::dim, kPilotX, kPilotY + 22, 0.78);
+}
+
+void Game::drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c) {
+  if (c.z <= 0) return;
+  bool route = viewMode == kViewRoute;
+  chartLabels.clear();
+  const labelBox bounds{c.vx0 + 4, c.vy0 + (route ? 90 : 92), c.vx0 + c.vw - 4, c.vy0 + c.vh - 22};
+  drawBaseMarks(dst, w, c, bounds);
+  drawICBMAim(dst, w, c);
+  if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(dst, w, c, bounds);
+  if (route) drawPilotButton(dst, w);
+}
 
 }  // namespace game

@@ -112,6 +112,8 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       return drawSonar3D(dst, w);
     case kViewRF:
       return drawRF(dst, w);
+    case kViewPeriscope:
+      return drawPeriscope(dst, w);
     case kViewBottom:
       return drawBottom(dst, w);
     case kViewCScope:

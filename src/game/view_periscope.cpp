@@ -1,14 +1,339 @@
+#include "game/view_periscope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/draw.h"
+#include "game/flir.h"
+#include "game/format.h"
 #include "game/game.h"
+#include "game/palette.h"
+#include "sim/terrain.h"
 
 namespace game {
 
-// Dragging and clicking in the periscope view.
-void Game::updatePeriscope() {}
+namespace {
+
+constexpr double kDeg = sim::kPi / 180;
+constexpr double kClickSlopPx = 5;  // a press that strays farther is a drag
+constexpr double kHeadlandM = 120;  // a contact this far past the land ray still shows
+
+bool inGlassKind(sim::Kind k) {
+  return k == sim::Kind::Merchant || k == sim::Kind::Corvette || k == sim::Kind::Drone;
+}
+
+double effQ(const sim::World& w, const sim::Contact& c) {
+  return w.Networked && c.NetQ > c.Quality ? c.NetQ : c.Quality;
+}
+
+// Steps 1 to 3 of the glass: a kind it shows, a held track, within range.
+bool inGlassRange(const sim::World& w, const sim::Contact& c, sim::Vec2& en, double& rng) {
+  constexpr double kHeldQ = 0.05;
+  if (!inGlassKind(c.Kind)) return false;
+  if (effQ(w, c) <= kHeldQ && c.BlindQ <= kHeldQ) return false;
+  en = sim::EastNorth(w.Player->Pos, c.Pos);
+  rng = std::hypot(en.X, en.Y);
+  return rng <= kPeriVisM;
+}
+
+bool behindLand(const sim::World& w, double dir, double rng) {
+  if (w.Terrain == nullptr) return false;
+  const sim::Vec2 p = w.Player->Pos;
+  double land = sim::RayLandRange(w.Terrain, p.X, p.Y, std::cos(dir), std::sin(dir), kPeriVisM);
+  return rng - kHeadlandM > land;
+}
+
+platform::Color periColour(const sim::Contact& c) {
+  constexpr platform::Color kCorvette{255, 96, 84, 255}, kDrone{255, 150, 70, 255},
+      kOther{180, 190, 200, 255};
+  return contactMark(c, kCorvette, c.Kind == sim::Kind::Drone ? kDrone : kOther);
+}
+
+// The glass darkens through dusk and lightens through dawn; T = 0 is 06:00.
+void drawPeriDaylight(platform::Image& dst, double t) {
+  constexpr double kDay = 86400, kDawn = 18000, kMorning = 21600, kEvening = 61200, kHour = 3600;
+  double s = std::fmod(t + kMorning, kDay);
+  if (s < 0) s += kDay;
+  double d = 1;
+  if (s <= kDawn || s >= kEvening + kHour)
+    d = 0;
+  else if (s < kMorning)
+    d = (s - kDawn) / kHour;
+  else if (s > kEvening)
+    d = 1 - (s - kEvening) / kHour;
+  double a = (1 - d) * 160;
+  if (d < 1 && a >= 1)
+    dst.fillRect(kViewX, kViewY, kViewW, kViewH, {6, 16, 40, static_cast<std::uint8_t>(a)});
+}
+
+// Below periscope depth the glass shows only water, thicker with depth.
+void drawPeriMurk(platform::Image& dst, double depth) {
+  double f = std::clamp((depth - kPeriDepthM) / 35, 0.0, 1.0);
+  constexpr int kBands = 8;
+  for (int i = 0; i < kBands; ++i) {
+    double t = i / double(kBands);
+    auto ch = [](double v) { return static_cast<std::uint8_t>(v); };
+    dst.fillRect(kViewX, kViewY + i * kViewH / kBands, kViewW, kViewH / kBands + 1,
+                 {ch(10 - 9 * t), ch(26 - 22 * t), ch(40 - 32 * t), ch(8 + 246 * f)});
+  }
+}
+
+void drawPeriVignette(platform::Image& dst) {
+  constexpr double kLeg = 150, x0 = kViewX, y0 = kViewY, x1 = kViewX + kViewW, y1 = kViewY + kViewH;
+  constexpr platform::Color kShade{0, 0, 0, 46};
+  for (auto [cx, cy, dx, dy] : std::array<std::array<double, 4>, 4>{
+           {{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}}}) {
+    const std::array<double, 6> tri{cx, cy, cx + dx * kLeg, cy, cx, cy + dy * kLeg};
+    fillPoly(dst, tri, kShade, true);
+  }
+  dst.strokeRect(x0 + 2, y0 + 2, kViewW - 4, kViewH - 4, 2, {70, 150, 185, 255}, true);
+  dst.strokeRect(x0 + 5, y0 + 5, kViewW - 10, kViewH - 10, 1, {20, 50, 70, 255}, true);
+}
+
+}  // namespace
+
+double wrapPI(double a) {
+  a = std::fmod(a, 2 * sim::kPi);
+  if (a <= -sim::kPi) a += 2 * sim::kPi;
+  if (a > sim::kPi) a -= 2 * sim::kPi;
+  return a;
+}
+
+double periFOV(double zoom) {
+  return std::clamp(150 / zoom, 12.0, 150.0) * kDeg;
+}
+
+periHorizon::periHorizon(int tick) : tilt(std::tan(0.0095993 * std::sin(0.55 * tick / 60.0))) {}
+
+int pickPeriHit(std::span<const periHit> hits, double x, double y) {
+  int best = -1;
+  double bestD = std::numeric_limits<double>::infinity();
+  for (const periHit& h : hits) {
+    if (x < h.x0 || x > h.x1 || y < h.y0 || y > h.y1) continue;
+    double cx = (h.x0 + h.x1) / 2 - x, cy = (h.y0 + h.y1) / 2 - y;
+    double d = cx * cx + cy * cy;
+    if (d < bestD) bestD = d, best = h.id;
+  }
+  return best;
+}
+
+void periVisible(const sim::World& w, double vx0, double vw, double fov, double look,
+                 std::vector<periVis>& out) {
+  out.clear();
+  if (w.Player == nullptr) return;
+  for (const sim::Contact& c : w.Contacts | std::views::values) {
+    sim::Vec2 en;
+    double rng = 0;
+    if (!inGlassRange(w, c, en, rng)) continue;
+    double dir = std::atan2(en.Y, en.X), rel = wrapPI(dir - look);
+    if (std::abs(rel) > fov / 2 || behindLand(w, dir, rng)) continue;
+    platform::Color col = periColour(c);
+    if (effQ(w, c) <= 0.05) col.a = 80;  // a blind, dead-reckoned track
+    periVis v{
+        &c, vx0 + (0.5 - rel / fov) * vw, rng, dir, col, std::clamp(1 - rng / kPeriVisM, 0.0, 1.0)};
+    auto at = std::ranges::upper_bound(out, rng, {}, &periVis::rng);
+    out.insert(at, v);
+  }
+}
+
+void periHitsFor(std::span<const periVis> vis, const periHorizon& horizon,
+                 std::vector<periHit>& out) {
+  out.clear();
+  for (const periVis& v : vis) {
+    if (v.ct->Friendly || v.ct->Civilian()) continue;
+    double s = v.scale, hy = horizon(v.sx);
+    double c = std::max({14.0, 0.95 * (7 + 34 * s), 0.5 * (16 + 34 * s)});
+    out.push_back(
+        {v.ct->ID, v.sx - c, v.sx + c, hy - std::max(1.05 * (7 + 34 * s), 14.0) - 4, hy + 6});
+  }
+}
+
+std::string_view periGlassNote(const sim::World* w, double look, double fov) {
+  if (w == nullptr || w->Player == nullptr) return "NO HELD TRACK";
+  bool hidden = false, off = false;
+  for (const sim::Contact& c : w->Contacts | std::views::values) {
+    sim::Vec2 en;
+    double rng = 0;
+    if (!inGlassRange(*w, c, en, rng)) continue;
+    double dir = std::atan2(en.Y, en.X);
+    if (std::abs(wrapPI(dir - look)) > fov / 2) {
+      off = true;
+    } else if (behindLand(*w, dir, rng)) {
+      hidden = true;
+    } else {
+      return {};
+    }
+  }
+  if (hidden) return "HELD TRACK BEHIND THE HEADLAND";
+  return off ? "HELD TRACK IS OFF THIS LOOK" : "NO HELD TRACK";
+}
+
+void Game::updatePeriscope() {
+  double fov = periFOV(periZoom);
+  int x = static_cast<int>(in.mouseX), y = static_cast<int>(in.mouseY);
+  if (in.mouseLeft && periDragging) {
+    int dx = x - periPrevX;
+    periPrevX = x;
+    periScan -= dx / kViewW * fov;
+    if (periScan > sim::kPi) periScan -= 2 * sim::kPi;
+    if (periScan < -sim::kPi) periScan += 2 * sim::kPi;
+    if (std::hypot(x - periPressX, y - periPressY) > kClickSlopPx) periMoved = true;
+  } else if (in.mouseLeft && cursorInGame(in)) {
+    periDragging = true;
+    periMoved = false;
+    periPressX = periPrevX = x;
+    periPressY = y;
+  } else if (!in.mouseLeft && periDragging) {
+    periDragging = false;
+    if (!periMoved) designatePeriscope(x, y);
+  }
+}
+
+void Game::designatePeriscope(double x, double y) {
+  if (!world || world->Player == nullptr) return;
+  int id = pickPeriHit(periHits, x, y);
+  if (id < 0) return;
+  world->SelTarget = id;
+  world->BaseAim = -1;
+}
 
 void Game::resetPeriscope() {
   periScan = 0;
   periZoom = 1;
   periDragging = false;
+  periMoved = false;
+  periHits.clear();
+}
+
+std::vector<periBearingTick> periBearingTicks(double fov, double look) {
+  std::vector<periBearingTick> ticks;
+  double c = sim::compassDeg(look), half = fov / 2 / kDeg;
+  for (double k = std::ceil(c - half); k <= std::floor(c + half); ++k) {
+    double x = kViewX + (0.5 - wrapPI((90 - k) * kDeg - look) / fov) * kViewW;
+    if (x < 250 || x > 1030) continue;
+    int deg = static_cast<int>(std::lround(std::fmod(k + 360, 360))) % 360;
+    ticks.push_back({x, deg, deg % 10 == 0});
+  }
+  return ticks;
+}
+
+void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
+  constexpr double cx = 640, cy = kViewY + kViewH / 2;
+  constexpr platform::Color kMinor{90, 170, 200, 180}, kMajor{150, 225, 250, 180},
+      kLabel{150, 225, 250, 255}, kHair{150, 225, 250, 150}, kMark{150, 225, 250, 120},
+      kRangeTick{90, 170, 200, 150};
+  for (const periBearingTick& t : periBearingTicks(fov, look)) {
+    double len = t.major ? 13 : 6;
+    dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
+    if (t.major) textTop(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
+  }
+  dst.line(cx, kViewY + 36, cx, cy - 18, 1, kHair, true);
+  dst.line(cx, cy + 18, cx, kViewY + kViewH - 36, 1, kHair, true);
+  dst.line(cx - 22, cy, cx + 22, cy, 1, kHair, true);
+  for (double d : {-15, -10, -5, 5, 10, 15})
+    dst.line(cx + d, cy - 2, cx + d, cy + 2, 1, kMark, true);
+  constexpr double xr = kViewX + kViewW - 30;
+  textTop(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
+  for (double m = 5; m <= 30; m += 5) {
+    double y = cy - 0.17 * kViewH + (m / 34) * 0.34 * kViewH;
+    dst.line(xr - 4, y, xr + 4, y, 1, kRangeTick, false);
+    textTop(dst, captionf("%.0f", m), palette::dim, xr + 7, y - 4, 0.6);
+  }
+}
+
+void Game::drawPeriSelBox(platform::Image& dst, double sx, double hy, double s) {
+  double c = std::max({14.0, 0.95 * (7 + 34 * s), 0.5 * (16 + 34 * s)});
+  double x0 = sx - c, x1 = sx + c, y0 = hy - std::max(1.05 * (7 + 34 * s), 14.0) - 4, y1 = hy + 6;
+  platform::Color col =
+      std::sin(7 * tick / 60.0) < 0 ? platform::Color{170, 245, 255, 255} : palette::cyan;
+  constexpr double kArm = 8;
+  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
+           {{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}}}) {
+    dst.line(x, y, x + dx * kArm, y, 1.5, col, true);
+    dst.line(x, y, x, y + dy * kArm, 1.5, col, true);
+  }
+}
+
+void Game::drawPeriOverlay(platform::Image& dst, const sim::World& w, const periHorizon& horizon) {
+  std::array<labelBox, 64> placed{};
+  std::size_t n = 0;
+  for (const periVis& v : periVisList) {
+    const sim::Contact& c = *v.ct;
+    double hy = horizon(v.sx);
+    if (c.ID == w.SelTarget) drawPeriSelBox(dst, v.sx, hy, v.scale);
+    if (!c.Kind.IsHull() && !c.Friendly && !c.Civilian()) continue;
+    caption text =
+        captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
+                 v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));
+    double tagW = 6 + 0.78 * 6 * static_cast<double>(text.n), half = tagW / 2;
+    double y = hy - (16 + 34 * v.scale) / 2 - 15;
+    auto collides = [&] {
+      return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
+        return !(b.x0 - 4 > v.sx + half || v.sx - half > b.x1 + 4 || y > b.y1 + 1 ||
+                 y + 12 < b.y0 - 1);
+      });
+    };
+    for (int moves = 0; moves < 8 && collides(); ++moves) y -= 14;
+    if (n < placed.size()) placed[n++] = {v.sx - half, y, v.sx + half, y + 12};
+    platform::Color col = palette::white;
+    if (c.Friendly)
+      col = {120, 205, 255, 255};
+    else if (c.Civilian())
+      col = palette::amber;
+    else if (c.Kind == sim::Kind::Corvette)
+      col = {255, 120, 110, 255};
+    dst.fillRect(v.sx - half, y - 2, tagW, 12, {4, 10, 16, 205}, true);
+    textTop(dst, text, col, v.sx - half + 3, y, 0.78);
+  }
+}
+
+void Game::drawPeriscope(platform::Image& dst, const sim::World& w) {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, {2, 3, 5, 255});
+  if (w.Player == nullptr) return;
+  const double fov = periFOV(periZoom), look = w.Player->Heading + periScan;
+  const periHorizon horizon(tick);
+  periVisible(w, kViewX, kViewW, fov, look, periVisList);
+  const double depth = w.Player->Depth;
+  bool raised = depth <= kPeriDepthM;
+  if (raised) {
+    flirDims d = flirSensorDims(kViewW, kViewH);
+    flir.ensureArrays(d.bw, d.bh);
+    computeFLIR(flir, w, {periVisList, horizon, kViewX, kViewY, kViewW, kViewH, look, fov, tick});
+    flir.paint(flirPal);
+    flir.draw(dst, kViewX, kViewY, kViewW, kViewH);
+    drawPeriDaylight(dst, w.T);
+    periHitsFor(periVisList, horizon, periHits);
+    drawPeriReticle(dst, fov, look);
+    drawPeriOverlay(dst, w, horizon);
+  } else {
+    periHits.clear();
+    drawPeriMurk(dst, depth);
+    drawPeriDaylight(dst, w.T);
+  }
+  drawPeriVignette(dst);
+  textTop(dst,
+          captionf("THERMAL PERISCOPE · MAG %.1fx · LOOK %03d°", periZoom,
+                   static_cast<int>(sim::compassDeg(look))),
+          palette::cyan, 264, 72, 1.05);
+  textTop(dst, captionf("FLIR · %s · PASSIVE", flirPaletteName(flirPal).data()), palette::green,
+          804, 72, 0.82);
+  if (raised) {
+    std::string_view note = periGlassNote(&w, look, fov);
+    textTop(dst, captionf("FLIR LIVE · %s", note.empty() ? "SCOPE CLEAR" : note.data()),
+            palette::green, 480, 90, 1);
+  } else {
+    auto alpha = static_cast<std::uint8_t>(std::sin(8 * tick / 60.0) < -0.4 ? 150 : 230);
+    textTop(dst,
+            captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(depth),
+                     static_cast<int>(kPeriDepthM)),
+            {255, 40, 40, alpha}, 480, 90, 1);
+  }
+  textTop(dst,
+          format("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
+                 "· SPACE FIRE",
+                 fov / kDeg, kPeriVisM / 1000),
+          palette::dim, 264, 758, 0.82);
 }
 
 }  // namespace game

@@ -1,0 +1,234 @@
+// The route planner: its formats and geometry, and its gestures through a
+// Game driven frame by frame with the mouse.
+#include "game/routeview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "game/game.h"
+#include "sim/bases.h"
+#include "sim/pace.h"
+
+namespace game {
+namespace {
+
+using platform::Key;
+
+TEST(RouteFormats, KilometresAndLegTimes) {
+  struct {
+    double metres;
+    const char* text;
+  } km[] = {{9949, "9.9 KM"}, {11500, "12 KM"}, {10000, "10 KM"}, {0, "0.0 KM"}, {260, "0.3 KM"}};
+  for (auto [m, text] : km) EXPECT_EQ(fmtKM(m), text) << m;
+  struct {
+    double seconds;
+    const char* text;
+  } eta[] = {{20, "0m"},          {59.5 * 60, "1h 00m"}, {59.4 * 60, "59m"},
+             {60 * 60, "1h 00m"}, {7500, "2h 05m"},      {-30, "0m"}};
+  for (auto [s, text] : eta) EXPECT_EQ(fmtLegETA(s), text) << s;
+}
+
+TEST(RouteGeometry, SegClosestClampsToTheEndsAndSurvivesAZeroLeg) {
+  sim::Vec2 a{120, 12}, b = sim::Shift(a, 1000, 0);
+  struct {
+    sim::Vec2 p;
+    double t, dist;
+  } cases[] = {
+      {sim::Shift(a, 500, 300), 0.5, 300},  // abeam the middle
+      {sim::Shift(a, -400, 0), 0, 400},     // behind the start
+      {sim::Shift(a, 1300, 0), 1, 300},     // past the end
+  };
+  for (auto [p, t, dist] : cases) {
+    segPoint s = segClosest(a, b, p);
+    EXPECT_NEAR(s.t, t, 1e-4);
+    EXPECT_NEAR(s.dist, dist, 0.5);
+  }
+  segPoint zero = segClosest(a, a, sim::Shift(a, 30, 40));
+  EXPECT_EQ(zero.t, 0);
+  EXPECT_NEAR(zero.dist, 50, 0.1);
+  EXPECT_FALSE(std::isnan(zero.q.X));
+}
+
+TEST(RouteGeometry, NearestBaseTakesOnlyWhatIsStrictlyInside) {
+  const sim::Base& b = sim::BaseTable().front();
+  sim::Vec2 p = sim::Shift(b.Pos, 700, 0);
+  baseFix hit = nearestBase(p.X, p.Y, 800);
+  ASSERT_TRUE(hit.found);
+  EXPECT_EQ(hit.lon, b.Pos.X);
+  EXPECT_EQ(hit.lat, b.Pos.Y);
+  EXPECT_FALSE(nearestBase(p.X, p.Y, 600).found);
+}
+
+TEST(RouteLabels, SlideToAFreeRowOrClampWhenNoneIsFree) {
+  const labelBox bounds{0, 0, 200, 100};
+  std::vector<labelBox> placed;
+  EXPECT_EQ(chartLabelAt(placed, 190, 10, 40, 10, bounds).X, 160);  // pulled inside the right
+  placed.push_back({0, 10, 200, 20});
+  EXPECT_EQ(chartLabelAt(placed, 50, 10, 40, 10, bounds).Y, 22);  // one row down, just clear
+  // Every row taken: the label lands clamped on top of the others.
+  placed.push_back({0, 0, 200, 100});
+  sim::Vec2 at = chartLabelAt(placed, 50, 95, 40, 10, bounds);
+  EXPECT_EQ(at.Y, 90);
+}
+
+// A mission at the TENDER FRONT berth, the route chart open and zoomed in.
+class RoutePlanner : public ::testing::Test {
+ protected:
+  std::unique_ptr<Game> g =
+      bootGame(CaptureFlags{.go = true, .noaudio = true, .coast = 1, .seed = 11}, {});
+  double mx = 640, my = 419;
+  bool held = false;
+
+  void SetUp() override {
+    ASSERT_EQ(g->mode, modeMission);
+    while (g->viewMode != kViewRoute) frame({Key::V});
+    ASSERT_NEAR(g->routeSpan, 30000, 1e-6);  // an empty route frames 30 km on the boat
+    EXPECT_NEAR(sim::Dist(g->routeC, w().Player->Pos), 0, 1e-6);
+  }
+  sim::World& w() { return *g->world; }
+  void frame(std::initializer_list<Key> just = {}, double wheel = 0) {
+    platform::InputState in;
+    for (Key k : just) in.press(k);
+    in.mouseX = mx, in.mouseY = my, in.mouseLeft = held, in.wheelY = wheel;
+    g->Update(in);
+  }
+  void frameHeld(std::initializer_list<Key> keys) {
+    platform::InputState in;
+    for (Key k : keys) in.held.set(static_cast<int>(k));
+    in.mouseX = mx, in.mouseY = my;
+    g->Update(in);
+  }
+  void press(double x, double y) {
+    mx = x, my = y, held = true;
+    platform::InputState in;
+    in.mouseX = x, in.mouseY = y, in.mouseLeft = in.mouseLeftJustPressed = true;
+    g->Update(in);
+  }
+  void release() {
+    held = false;
+    frame();
+  }
+  void click(double x, double y) {
+    press(x, y);
+    release();
+  }
+  void drag(double x0, double y0, double x1, double y1) {
+    press(x0, y0);
+    for (int i = 1; i <= 8; ++i) {
+      mx = x0 + (x1 - x0) * i / 8, my = y0 + (y1 - y0) * i / 8;
+      frame();
+    }
+    release();
+  }
+  sim::Vec2 ground(double x, double y) { return chartCursor(x, y, g->routeCamera(w())); }
+};
+
+TEST_F(RoutePlanner, LaysDragsInsertsAndDeletesThenThePilotSailsIt) {
+  frame({}, 2);  // two wheel steps in: about 12 km across, 800 m snap is 50 px
+  ASSERT_NEAR(g->routeSpan, 30000 / std::pow(1.55, 2), 1);
+  // West and north-west of the berth, clear of the tender and of each other.
+  click(480, 419);
+  click(480, 320);
+  click(300, 320);
+  ASSERT_EQ(w().Route.size(), 3u);
+  EXPECT_LT(sim::Dist(w().Route[2], ground(300, 320)), 1);
+
+  drag(480, 320, 470, 300);  // the second point follows the mouse
+  EXPECT_LT(sim::Dist(w().Route[1], ground(470, 300)), 1);
+  EXPECT_EQ(g->routeSel, 1);
+  EXPECT_EQ(w().Route.size(), 3u) << "a drag adds nothing";
+
+  w().RouteLeg = 2;
+  click(386, 312);  // near the middle of the leg from point 1 to point 2
+  ASSERT_EQ(w().Route.size(), 4u);
+  EXPECT_EQ(g->routeSel, 2);
+  EXPECT_EQ(w().RouteLeg, 2) << "the pilot steers for the new point on its way";
+  segPoint s = segClosest(w().Route[1], w().Route[3], w().Route[2]);
+  EXPECT_LT(s.dist, 1) << "the new point lies on the old leg";
+
+  frame({Key::Backspace});  // deletes the selected, inserted point
+  EXPECT_EQ(w().Route.size(), 3u);
+  EXPECT_EQ(w().RouteLeg, 2);
+  EXPECT_EQ(g->routeSel, -1);
+
+  // The PILOT button switches the pilot on from the first leg.
+  w().RouteLeg = 3;
+  click(300, 118);
+  ASSERT_TRUE(w().RouteOn);
+  EXPECT_EQ(w().RouteLeg, 0);
+  EXPECT_EQ(w().Route.size(), 3u) << "the button is no click on the chart";
+  sim::Vec2 last = w().Route.back();
+  frame({Key::W});
+  frame({Key::W});
+  g->paceIdx = 3;
+  for (int f = 0; f < 4000 && w().RouteOn; ++f) frame();
+  EXPECT_FALSE(w().RouteOn);
+  EXPECT_LT(sim::Dist(w().Player->Pos, last), 800);
+}
+
+TEST_F(RoutePlanner, AClickNearABaseLandsOnItAndNeverInserts) {
+  // The boat lies at its tender: a leg from it runs out of the base's snap circle.
+  const sim::Base* base = nullptr;
+  for (const sim::Base& b : sim::BaseTable())
+    if (sim::Dist(b.Pos, w().Player->Pos) < 500) base = &b;
+  ASSERT_NE(base, nullptr);
+  const cam c = g->routeCamera(w());
+  ASSERT_LE(18 / c.z, 800);  // the snap distance is 800 m
+  sim::Vec2 far = sim::Shift(base->Pos, -6000, 0);
+  click(c.px(far.X), c.py(far.Y));
+  ASSERT_EQ(w().Route.size(), 1u);
+  sim::Vec2 near = sim::Shift(base->Pos, -700, 0);  // on leg 0, 700 m from the base
+  click(c.px(near.X), c.py(near.Y));
+  ASSERT_EQ(w().Route.size(), 2u);
+  EXPECT_EQ(w().Route[1].X, base->Pos.X);
+  EXPECT_EQ(w().Route[1].Y, base->Pos.Y);
+  EXPECT_EQ(g->routeSel, -1);
+}
+
+TEST_F(RoutePlanner, BackspaceClearsWithoutSelectionAndLastDeleteStopsThePilot) {
+  click(480, 419);
+  click(480, 320);
+  frame({Key::Backspace});  // nothing selected: the whole route goes
+  EXPECT_TRUE(w().Route.empty());
+
+  click(480, 419);
+  click(480, 419);  // selects the point
+  ASSERT_EQ(g->routeSel, 0);
+  frame({Key::P});
+  ASSERT_TRUE(w().RouteOn);
+  frame({Key::Backspace});
+  EXPECT_TRUE(w().Route.empty());
+  EXPECT_FALSE(w().RouteOn);
+  EXPECT_EQ(w().RouteLeg, 0);
+
+  click(480, 419);
+  click(480, 419);
+  frame({Key::Backspace, Key::ShiftLeft});  // Shift clears even with a selection
+  EXPECT_TRUE(w().Route.empty());
+}
+
+TEST_F(RoutePlanner, DragOnWaterPansAndArrowsPanByASpanStep) {
+  sim::Vec2 before = g->routeC;
+  drag(640, 419, 540, 419);  // the chart follows the mouse west: its centre moves east
+  EXPECT_NEAR(sim::EastNorth(before, g->routeC).X, 100 / g->routeCamera(w()).z, 1);
+  EXPECT_TRUE(w().Route.empty());
+  before = g->routeC;
+  frameHeld({Key::Up});
+  EXPECT_NEAR(sim::EastNorth(before, g->routeC).Y, g->routeSpan / 160, 1e-3);
+}
+
+TEST_F(RoutePlanner, HundredsOfWaypointsStayUsable) {
+  sim::Vec2 p = w().Player->Pos;
+  for (int i = 0; i < 600; ++i) w().Route.push_back(sim::Shift(p, -50.0 * i, 30.0 * (i % 7)));
+  platform::Image screen(kScreenW, kScreenH);
+  g->Draw(screen);
+  EXPECT_GE(g->waypointAt(w(), 400, 419), -1);
+  click(900, 700);
+  EXPECT_EQ(w().Route.size(), 601u);
+}
+
+}  // namespace
+}  // namespace game
