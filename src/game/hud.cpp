@@ -11,6 +11,7 @@
 #include "game/format.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "game/routeview.h"
 #include "sim/bases.h"
 #include "sim/campaign.h"
 #include "sim/network.h"
@@ -128,17 +129,6 @@ std::string cutRunes(std::string_view text, std::size_t limit, std::size_t keep)
   auto [end, runes] = runeSpan(text, keep);
   if (runes <= limit) return std::string(text);
   return std::string(text.substr(0, end)) + "…";
-}
-
-std::string fmtKM(double metres) {
-  double km = metres / 1000;
-  return format(km >= 10 ? "%.0f KM" : "%.1f KM", km);
-}
-
-std::string fmtLegETA(double seconds) {
-  int minutes = static_cast<int>(seconds / 60);
-  if (minutes >= 60) return format("%dh %02dm", minutes / 60, minutes % 60);
-  return format("%.0fm", std::floor(seconds / 60));
 }
 
 double mod2pi(double a) {

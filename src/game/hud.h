@@ -30,10 +30,6 @@ std::string firstRunes(std::string_view text, std::size_t n);
 // The first keep characters (not bytes) and "…" when the text has more than
 // limit characters; else the text itself.
 std::string cutRunes(std::string_view text, std::size_t limit, std::size_t keep);
-// Kilometres: "%.0f KM" from 10 km up, else "%.1f KM".
-std::string fmtKM(double metres);
-// Whole minutes to go: "%dh %02dm" from an hour up, else "%.0fm".
-std::string fmtLegETA(double seconds);
 // Angle helpers: [0, 2π) and (−π, π].
 double mod2pi(double a);
 double normAng(double a);

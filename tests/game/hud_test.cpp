@@ -28,9 +28,11 @@ TEST(HudText, KilometresAndTimesToGo) {
   for (auto [m, want] : std::vector<Case>{
            {0, "0.0 KM"}, {9940, "9.9 KM"}, {9950, "9.9 KM"}, {10000, "10 KM"}, {123456, "123 KM"}})
     EXPECT_EQ(fmtKM(m), want) << m;
-  EXPECT_EQ(fmtLegETA(59 * 60 + 59), "59m");
+  // Minutes to go round to the nearest.
+  EXPECT_EQ(fmtLegETA(59 * 60 + 29), "59m");
+  EXPECT_EQ(fmtLegETA(59 * 60 + 59), "1h 00m");
   EXPECT_EQ(fmtLegETA(3600), "1h 00m");
-  EXPECT_EQ(fmtLegETA(3 * 3600 + 7 * 60 + 30), "3h 07m");
+  EXPECT_EQ(fmtLegETA(3 * 3600 + 7 * 60 + 20), "3h 07m");
 }
 
 TEST(HudText, CutsCountCharactersNotBytes) {

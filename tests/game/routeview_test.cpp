@@ -164,6 +164,7 @@ TEST_F(RoutePlanner, LaysDragsInsertsAndDeletesThenThePilotSailsIt) {
   frame({Key::W});
   frame({Key::W});
   g->paceIdx = 3;
+  w().SlipAt = 1e9;  // the ladder held at peace: no tension pair comes to hold the pace
   for (int f = 0; f < 4000 && w().RouteOn; ++f) frame();
   EXPECT_FALSE(w().RouteOn);
   EXPECT_LT(sim::Dist(w().Player->Pos, last), 800);
