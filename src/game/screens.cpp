@@ -97,7 +97,8 @@ std::vector<TitleLine> TitleLayout() {
     out.push_back({std::string(kHelpRows[i].Key), 340, y, 1.15, green});
     out.push_back({std::string(kHelpRows[i].Desc), 550, y, 1.15, white});
   }
-  std::string version = "v" + std::string(kProgramVersion);
+  std::string version =
+      std::string("v").append(kProgramVersion);  // -O3 -Wrestrict: no temporaries chained
   out.push_back({std::string(kDeployLine), 640, 712, 1.8, cyan, true});
   out.push_back({"RUN SILENT. STRIKE HARD. SURVIVE.", 640, 752, 1.6, amber, true});
   out.push_back({"ATTRACT MODE — AUTONOMOUS DEMO", 14, 14, 1.05, dim});

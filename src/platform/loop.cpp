@@ -60,10 +60,13 @@ bool hasDisplay() {
   return envValue("DISPLAY") != nullptr || envValue("WAYLAND_DISPLAY") != nullptr;
 }
 
-// The display the environment names, for messages.
-std::string displayName() {
+// Why a named display failed. Built by appending: g++ 12 at -O3 warns
+// falsely (-Wrestrict) on a chain of temporary concatenations.
+std::string displayError() {
   const char* x = envValue("DISPLAY");
-  return "\"" + std::string(x != nullptr ? x : envValue("WAYLAND_DISPLAY")) + "\"";
+  std::string text = "SDL: cannot open the display \"";
+  text.append(x != nullptr ? x : envValue("WAYLAND_DISPLAY"));
+  return text.append("\" (is an X or Wayland server running?)");
 }
 
 // Keyboard and mouse as the updates see them: levels are read when an update
@@ -282,8 +285,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   // invisibly: SDL falls back to the offscreen driver on its own.
   if (!headless && std::getenv("SDL_VIDEODRIVER") == nullptr &&
       std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
-    return "SDL: cannot open the display " + displayName() +
-           " (is an X or Wayland server running?)";
+    return displayError();
   }
   Window window;
   if (auto error = openWindow(options, headless, window); !error.empty()) return error;
