@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "alloc_counter.h"
-#include "sim/enemies.h"
+#include "busy_sea.h"
 #include "sim/seafloor.h"
 #include "sim/traffic.h"
 #include "sim/world.h"
@@ -25,10 +25,6 @@ namespace {
 
 // Deep water west of the Calamian lane.
 constexpr sim::Vec2 kStation{119.1, 12.35};
-constexpr int kEscorts = 4;
-constexpr int kHunters = 2;
-constexpr int kCharges = 6;
-constexpr double kHeld = 1e9;  // a cool-down or fuse that never runs out here
 constexpr int kWarmUpSteps = 900;
 constexpr int kWindowSteps = 3000;  // 50 s
 
@@ -36,55 +32,6 @@ void reportAllocations(benchmark::State& state, long before) {
   state.counters["allocs/iter"] =
       benchmark::Counter(static_cast<double>(benchsupport::allocations() - before) /
                          static_cast<double>(state.iterations()));
-}
-
-sim::Entity& addAttacker(sim::World& w, int i, double bearing, double range) {
-  sim::Entity c = sim::newCorvette(
-      w, i, sim::Shift(w.Player->Pos, range * std::cos(bearing), range * std::sin(bearing)));
-  c.Heading = bearing + sim::kPi;
-  c.Speed = 8;
-  c.AttackMode = true;
-  c.DCool = c.TCool = kHeld;
-  sim::Entity& added = w.Add(c);
-  w.Detect[added.ID] = 1;
-  return added;
-}
-
-void addConvoyAndEscorts(sim::World& w) {
-  for (int i = 0; i < kEscorts; ++i) {
-    sim::Entity m;
-    m.Kind = sim::Kind::Merchant;
-    m.Pos = sim::Shift(w.Player->Pos, -1500, -2000 - 1200.0 * i);
-    m.Heading = sim::kPi / 2;
-    m.Speed = 5;
-    m.HP = 40;
-    m.Noise = 1300;
-    const int merchant = w.Add(m).ID;
-    addAttacker(w, i, 0.9 * i, 350 + 70.0 * i).HomeID = merchant;
-  }
-  for (int i = 0; i < kHunters; ++i) {
-    addAttacker(w, kEscorts + i, 3 + 1.2 * i, 650).Hunter = true;
-  }
-}
-
-void addWeaponsInTheWater(sim::World& w) {
-  for (int i = 0; i < kCharges; ++i) {
-    sim::Entity dc;
-    dc.Kind = sim::Kind::DepthCharge;
-    dc.Pos = sim::Shift(w.Player->Pos, 60.0 * i - 150, 120);
-    dc.Fuse = kHeld;
-    dc.Len = 2;
-    w.Add(dc);
-  }
-  sim::Entity t;
-  t.Kind = sim::Kind::Inbound;
-  t.Pos = sim::Shift(w.Player->Pos, 0, -1800);
-  t.Depth = w.Player->Depth;
-  t.Heading = sim::kPi / 2;
-  t.Speed = 11;
-  t.Fuel = kHeld;
-  t.TargetID = w.Player->ID;
-  w.Add(t);
 }
 
 // What runs beside the step: nothing, or the campaign's traffic pass.
@@ -96,8 +43,8 @@ std::unique_ptr<sim::World> busySea(bool forces, bool trafficPass) {
   w->Player->Depth = 60;
   if (forces) {
     sim::maintainSea(*w);
-    addConvoyAndEscorts(*w);
-    addWeaponsInTheWater(*w);
+    benchsupport::addConvoyAndEscorts(*w, benchsupport::kHeld);
+    benchsupport::addWeaponsInTheWater(*w, benchsupport::kHeld);
     for (sim::Entity* e : w->Entities) {
       if (e->Kind == sim::Kind::Drone) {
         e->LastKnown = kStation;  // the nearest drone strays over the boat

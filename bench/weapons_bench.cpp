@@ -9,6 +9,7 @@
 
 #include "alloc_counter.h"
 #include "hull_spiral.h"
+#include "own_weapon.h"
 #include "sim/wcamera.h"
 #include "sim/world.h"
 
@@ -24,19 +25,9 @@ constexpr int kTicks = 3000;
 // nearest hull's contact (far behind them) or by an aim point far ahead.
 void addWeapon(sim::World& w, int targetID, sim::Kind kind, double east, double depth,
                double speed) {
-  sim::Entity e;
-  e.Kind = kind;
-  e.Pos = sim::Shift(w.Player->Pos, east, 30000);
-  e.Heading = sim::kPi / 2;
-  e.Speed = speed;
-  e.Depth = depth;
-  e.Fuel = 1000;
-  e.Len = 7;
-  e.TargetID = targetID;
-  e.LastKnown = sim::Shift(e.Pos, 0, 400000);
-  e.LastFixAt = w.T;
-  sim::setCourse(e);
-  w.Add(e);
+  const sim::Vec2 pos = sim::Shift(w.Player->Pos, east, 30000);
+  benchsupport::addOwnWeapon(w, kind, pos, sim::kPi / 2, depth, speed, targetID,
+                             sim::Shift(pos, 0, 400000));
 }
 
 void addWeapons(sim::World& w, int targetID) {

@@ -1,7 +1,9 @@
 #include "sim/terrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "embedded/coast_coarse.h"
 #include "embedded/coast_fine.h"
@@ -440,6 +442,58 @@ bool rayParity(const Terrain& t, double lon, double lat) {
   return inside;
 }
 
+bool landAtPoint(const Terrain& t, double lon, double lat) {
+  return t.landFill[cellIndex(lon, lat)] || rayParity(t, lon, lat);
+}
+
+// A stretch of map the coast does not cross is all land or all water, so one
+// answer, worked out at its middle on first use, holds for every point in it:
+// most of the ships' land tests, every tick, are one lookup. Each coast cell
+// is split into kSubCells x kSubCells sub-cells (about 1.7 km across) for it.
+constexpr int kSubCells = 128;
+constexpr double kSubDeg = 2.0 / kSubCells;
+// From the middle of a cell or sub-cell to its farthest corner, at the
+// equator (the widest).
+const double kCellHalfDiagonal = std::hypot(kMetresPerDegLonEquator, kMetresPerDegLat);
+const double kSubHalfDiagonal = kCellHalfDiagonal / kSubCells;
+constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+// The clearance of a stretch known to be water or land when the coast is
+// nearer than its own size.
+constexpr float kNoClearance = std::numeric_limits<float>::min();
+
+// A stretch's clearance, signed: negative for land, positive for water, its
+// size at least the least distance from any of its points to the coast (less
+// a margin for the flat-earth metric scaled at another latitude); 0 when the
+// coast may cross it.
+float clearanceAt(const Terrain& t, Vec2 middle, double halfDiagonal, bool coastFree) {
+  const double d = 0.999 * coastDistance(t, middle.X, middle.Y) - 1.01 * halfDiagonal - 1;
+  if (d <= 0 && !coastFree) return 0;
+  const auto size = std::max(static_cast<float>(d), kNoClearance);
+  return landAtPoint(t, middle.X, middle.Y) ? -size : size;
+}
+
+float subCellClearance(const Terrain& t, double lon, double lat) {
+  if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
+  const int col = cellCol(lon), row = cellRow(lat), k = col + row * kCellCols;
+  if (t.edges[k].empty()) {
+    float& c = t.cellClear[k];
+    if (std::isnan(c)) c = clearanceAt(t, cellCentre(k), kCellHalfDiagonal, true);
+    return c;
+  }
+  const double fx = ((WrapLon(lon) + 180) * 0.5 - col) * kSubCells;
+  const double fy = ((clamp(lat, -90, 90) + 90) * 0.5 - row) * kSubCells;
+  const int sx = truncClamp(fx, 0, kSubCells - 1), sy = truncClamp(fy, 0, kSubCells - 1);
+  std::vector<float>& cell = t.subClear[k];
+  if (cell.empty()) cell.assign(kSubCells * kSubCells, kUnknown);
+  float& c = cell[sx + sy * kSubCells];
+  if (std::isnan(c)) {
+    const Vec2 middle{(col + (sx + 0.5) / kSubCells) * 2 - 180,
+                      (row + (sy + 0.5) / kSubCells) * 2 - 90};
+    c = clearanceAt(t, middle, kSubHalfDiagonal, false);
+  }
+  return c;
+}
+
 void ringsInWindow(const Terrain& t, const std::vector<std::vector<int>>& cellRings,
                    const std::vector<Ring>& rings, double minLon, double minLat, double maxLon,
                    double maxLat) {
@@ -539,6 +593,8 @@ Terrain BuildTerrain(std::span<const std::uint8_t> fine, std::span<const std::ui
   t.edges = indexEdges(t.Fine);
   t.ray = buildRayIndex(t.edges);
   t.near = buildNearIndex(t.edges);
+  t.cellClear.assign(kCells, kUnknown);
+  t.subClear.resize(kCells);
   return t;
 }
 
@@ -549,8 +605,8 @@ const Terrain* RealTerrain() {
 
 bool IsLand(const Terrain* t, double lon, double lat) {
   if (!t) return false;
-  if (t->landFill[cellIndex(lon, lat)]) return true;
-  return rayParity(*t, lon, lat);
+  if (const float c = subCellClearance(*t, lon, lat); c != 0) return c < 0;
+  return landAtPoint(*t, lon, lat);
 }
 
 double LandDist(const Terrain* t, double lon, double lat) {
@@ -561,7 +617,11 @@ double LandDist(const Terrain* t, double lon, double lat) {
 
 bool CoastWithin(const Terrain* t, double lon, double lat, double radius) {
   if (!t) return false;
-  if (IsLand(t, lon, lat)) return true;
+  if (const float c = subCellClearance(*t, lon, lat); c < 0 || c > radius) {
+    return c < 0;
+  } else if (c == 0 && landAtPoint(*t, lon, lat)) {
+    return true;
+  }
   // Seeded with the radius, the search prunes every box farther than that,
   // and only the cells the radius reaches into can hold a nearer segment.
   const double mpl = MetresPerDegLon(lat);

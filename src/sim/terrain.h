@@ -75,6 +75,10 @@ struct Terrain {
   std::vector<std::vector<float>> edges;  // per cell, lon1, lat1, lon2, lat2 per segment
   RayIndex ray;
   NearIndex near;
+  // Filled on first use: the coast clearance of each cell no coast crosses,
+  // and of each sub-cell of the others (see terrain.cpp).
+  mutable std::vector<float> cellClear;
+  mutable std::vector<std::vector<float>> subClear;
 };
 
 // The one shared coastline, built from the embedded blocks on first use.

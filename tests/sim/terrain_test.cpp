@@ -205,6 +205,9 @@ TEST(RealTerrain, FastQueriesAgreeWithThePlainScans) {
       const double x = WrapLon(lon(gen)), y = lat(gen);
       if (IsLand(t, x, y) != IsLandPlain(*t, x, y)) ++mismatches;
       if (LandDist(t, x, y) != LandDistPlain(*t, x, y)) ++mismatches;
+      for (double radius : {26.0, 900.0, 3000.0}) {
+        if (CoastWithin(t, x, y, radius) != (LandDistPlain(*t, x, y) < radius)) ++mismatches;
+      }
     }
     EXPECT_EQ(mismatches, 0) << a.minLon << ".." << a.maxLon;
   }
