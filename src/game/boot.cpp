@@ -104,6 +104,8 @@ void Game::stage(const CaptureFlags& flags) {
   if (flags.moor && world && world->CampaignOn) moorScene(*world);
   applyHelmFlags(flags);
   rigStrikeShots(*this, flags);
+  if (flags.predict && world) rigPredictShot(*this, *world);
+  if (flags.periscope) rigPeriscopeShot(flags);
   if (flags.helpcard) help = true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "game/format.h"
 #include "game/game.h"
 #include "sim/fire.h"
 #include "sim/network.h"
@@ -45,6 +46,22 @@ void dropCharge(sim::World& w, double east, double north, double depth) {
   dc.Fuse = 9;
   dc.Len = 2;
   w.Add(dc);
+}
+
+// The datalink soak and the dark run of the predict capture, in ticks.
+constexpr int kLinkedTicks = 1500, kDarkTicks = 660;
+constexpr double kTrackQuality = 0.05;
+
+void sail(Game& g, sim::World& w, int ticks, const sim::Input& in) {
+  for (int i = 0; i < ticks; ++i) {
+    w.Step(in);
+    g.drain(w);
+  }
+}
+
+int countContacts(const sim::World& w, bool (*test)(const sim::World&, const sim::Contact*)) {
+  return static_cast<int>(std::ranges::count_if(
+      w.Contacts, [&](const auto& kv) { return test(w, &kv.second); }));
 }
 
 // Keeps the datalink on for the network slots whatever the mast does.
@@ -94,17 +111,14 @@ void rigWeaponShot(Game& g, sim::World& w, int slot) {
 
 void raiseMastAndSettle(Game& g, sim::World& w) {
   if (!w.MastDeployed) w.DeployMast();
-  for (int i = 0; i < kSettleTicks; ++i) {
-    w.Step({});
-    g.drain(w);
-  }
+  sail(g, w, kSettleTicks, {});
 }
 
 void rigNetworkShot(Game& g, sim::World& w, int slot) {
   raiseMastAndSettle(g, w);
   const sim::Contact* best = nullptr;
   for (const auto& [id, c] : w.Contacts) {
-    if (!c.Kind.IsHull() || !sim::NetSourced(w, &c)) continue;
+    if (!c.Kind.IsHull() || c.Friendly || c.Traffic.Neutral() || !sim::NetSourced(w, &c)) continue;
     if (!best || c.Range < best->Range) best = &c;
   }
   if (!best) return;
@@ -189,6 +203,21 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
   w.Player->Depth = kSLBMDepth;
   w.SelWeapon = sim::kSlotSLBM;
   w.FireWeapon();
+}
+
+void rigPredictShot(Game& g, sim::World& w) {
+  if (!w.MastDeployed) w.DeployMast();
+  sail(g, w, kLinkedTicks, {.Thrust = 0.5});
+  g.trace(format("predict: linked, live=%d net-sourced=%d depth=%.0fm",
+                 countContacts(w, sim::Visible), countContacts(w, sim::NetSourced),
+                 w.Player->Depth));
+  w.RetractMast();
+  sail(g, w, kDarkTicks, {.Thrust = 0.5, .Elev = -0.4});
+  auto deadReckoned = [](const sim::World& world, const sim::Contact* c) {
+    return sim::BlindQuality(world, c) > kTrackQuality;
+  };
+  g.trace(format("predict: dark, live=%d blind(dead-reckoned)=%d depth=%.0fm",
+                 countContacts(w, sim::Visible), countContacts(w, deadReckoned), w.Player->Depth));
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ bool slotInFlight(const sim::World& w, int slot);
 void rigWeaponShot(Game& g, sim::World& w, int slot);
 // Puts the mast up and lets the datalink settle for a second.
 void raiseMastAndSettle(Game& g, sim::World& w);
-// Fires the slot at the nearest ship the datalink reports.
+// Fires the slot at the nearest hostile ship the datalink reports.
 void rigNetworkShot(Game& g, sim::World& w, int slot);
 // Every alive ship held as a firm, fresh contact at its true position.
 void seedSurfacePicture(sim::World& w);
@@ -30,5 +30,8 @@ void stageScene(sim::World& w);
 void stageMission(Game& g, const CaptureFlags& flags);
 // The network, nuclear and ballistic shots of the oth, tactnuke and icbm flags.
 void rigStrikeShots(Game& g, const CaptureFlags& flags);
+// Soaks up the datalink's picture with the mast up, then dives with it down
+// so the tracks run on dead reckoning.
+void rigPredictShot(Game& g, sim::World& w);
 
 }  // namespace game

@@ -324,6 +324,8 @@ struct Game {
   void applyHelmFlags(const CaptureFlags& flags);
   void stageBoat(const CaptureFlags& flags, sim::World& w);
   void streamArray(sim::World& w);
+  void rigPeriscopeShot(const CaptureFlags& flags);
+  void designateInGlass(sim::World& w, double fov);
   void captureScreenshots();
 };
 

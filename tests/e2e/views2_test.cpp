@@ -12,6 +12,7 @@ namespace fs = e2e::fs;
 
 using e2e::Pixel;
 using e2e::Shot;
+using e2e::count;
 
 int countIf(const Shot& s, int x0, int y0, int x1, int y1, bool (*test)(Pixel)) {
   int n = 0;
@@ -52,6 +53,71 @@ TEST_F(Views2Shots, PeriscopeShowsItsCaption) {
   Shot s = shot({"-view", "5"});
   ASSERT_EQ(s.height, 800);
   EXPECT_GT(countIf(s, 264, 72, 560, 86, cyanish), 60);  // "THERMAL PERISCOPE · MAG 1.0x"
+}
+
+// The mean colour of a rectangle, every second pixel.
+Pixel meanOf(const Shot& s, int x0, int y0, int x1, int y1) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = y0; y <= y1; y += 2)
+    for (int x = x0; x <= x1; x += 2, ++n) {
+      Pixel p = s.at(x, y);
+      r += p.r, g += p.g, b += p.b;
+    }
+  return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+int lum(Pixel p) {
+  return p.r + p.g + p.b;
+}
+
+// The rigged glass, raised at a stand-off station on the convoy.
+class PeriscopeShots : public Views2Shots {
+ protected:
+  Shot glass(std::vector<std::string> extra) {
+    fs::path file = dir / "glass.png";
+    std::vector<std::string> args{"-noaudio", "-go", "-coast", "1", "-seed", "5", "-periscope"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"-dump", "60:" + file.string()});
+    e2e::Outcome r = e2e::runBinary(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return e2e::readPNG(file);
+  }
+  static Pixel sky(const Shot& s) { return meanOf(s, 300, 140, 980, 200); }
+  static Pixel sea(const Shot& s) { return meanOf(s, 300, 480, 980, 560); }
+};
+
+TEST_F(PeriscopeShots, ShowsTheHorizonAndTheConvoysHeat) {
+  Shot s = glass({});
+  ASSERT_EQ(s.height, 800);
+  EXPECT_LT(lum(sky(s)) + 60, lum(sea(s))) << "a cold sky over the sea";
+  // Hulls glow white just under the horizon.
+  EXPECT_GT(count(s, 252, 340, 1028, 400, [](Pixel p) { return lum(p) > 690; }), 400);
+}
+
+TEST_F(PeriscopeShots, EachPaletteColoursTheSea) {
+  struct Case {
+    const char* pal;
+    bool (*looks)(Pixel sky, Pixel sea);
+  };
+  const Case cases[] = {
+      {"0", [](Pixel k, Pixel e) { return e.r == e.g && e.g == e.b && lum(k) < lum(e); }},
+      {"1", [](Pixel k, Pixel e) { return e.r == e.g && e.g == e.b && lum(k) > lum(e); }},
+      {"2", [](Pixel, Pixel e) { return e.r > e.g + 20 && e.b > e.g + 20; }},  // ironbow purple
+      {"3", [](Pixel, Pixel e) { return e.r > e.g + 20 && e.g > e.b + 10; }},  // amber
+  };
+  for (const Case& c : cases) {
+    Shot s = glass({"-flirpal", c.pal});
+    ASSERT_EQ(s.height, 800);
+    Pixel k = sky(s), e = sea(s);
+    EXPECT_TRUE(c.looks(k, e)) << "palette " << c.pal << ": sky " << k.r << "," << k.g << ","
+                               << k.b << " sea " << e.r << "," << e.g << "," << e.b;
+  }
+}
+
+TEST_F(PeriscopeShots, FacingLandShowsItsSilhouette) {
+  Shot s = glass({"-faceland"});
+  ASSERT_EQ(s.height, 800);
+  // The coast's warm mass rises above the horizon across the glass.
+  EXPECT_GT(lum(meanOf(s, 300, 300, 980, 370)), lum(sky(s)) + 200);
 }
 
 }  // namespace
