@@ -14,8 +14,8 @@ namespace sim {
 
 namespace {
 
-// Threats. The real map's charges are laid in deeper water and wider
-// patterns than the flat world's, so the demo starts running earlier there.
+// Threats. A depth charge counts farther out and earlier in its fuse on the
+// real map than in the flat world.
 constexpr double kDecoyTriggerM = 1400;  // nearest audible inbound torpedo
 constexpr double kChargeRadiusRealM = 700, kChargeRadiusFlatM = 520;
 constexpr double kChargeFuseRealS = 7, kChargeFuseFlatS = 5.5;
@@ -29,18 +29,20 @@ constexpr double kPickQualityWeight = 900;  // points per unit of track quality
 constexpr double kPickLeadWeight = 350;     // points per radian of turn to the lead
 constexpr double kPickFloor = -1;           // a score at or below this is never picked
 
-// Shot envelopes, kept inside the fire-control limits.
+// Shot envelopes: metres to the contact and radians off the bow.
 constexpr double kTorpShotM = 1900, kTorpShotRad = 0.55;
 constexpr double kRunnerShotM = 650, kRunnerShotRad = 0.08;
 constexpr double kMissileShotM = 2600, kMissileLeadRad = 0.5;
 constexpr double kMissileMinQuality = 0.2;
 constexpr double kMissileMaxDepthM = 15;
 
-// Depth keeping; Elev is positive to rise, so a gain on (depth - hold) holds it.
-constexpr double kCruiseDepthM = 70, kCruiseDepthGain = 0.08;   // per metre off
-constexpr double kMissileDepthM = 10, kMissileDepthGain = 0.2;  // per metre off
-constexpr double kDeepLimitM = 380;                             // below this the boat always rises
-constexpr double kBottomDangerM = 12;                           // clearance under the keel or ahead
+// Depth keeping: Elev is positive to rise, so a gain per metre on (depth -
+// hold) holds the depth. Below the deep limit, or with 12 m or less under the
+// keel or ahead, the boat rises whatever else it is doing.
+constexpr double kCruiseDepthM = 70, kCruiseDepthGain = 0.08;
+constexpr double kMissileDepthM = 10, kMissileDepthGain = 0.2;
+constexpr double kDeepLimitM = 380;
+constexpr double kBottomDangerM = 12;
 
 // Helm gains, rudder per radian off the wanted heading.
 constexpr double kEvadeGain = 2.5, kHuntGain = 2.2, kSearchGain = 1.8, kBaseGain = 2;
@@ -170,10 +172,8 @@ Input hunt(World& w, Input in) {
   const ShotModes modes = shotModes(w);
   in.Weapon = modes.missile ? kSlotStorm : modes.runner ? kSlotSC : kSlotMK9;
   const Contact* target = engage(w, in, modes);
-  if (target && modes.missile) {
-    in.Elev = clamp(kMissileDepthGain * (own.Depth - kMissileDepthM), -1, 1);
-  }
   if (target) {
+    if (modes.missile) in.Elev = clamp(kMissileDepthGain * (own.Depth - kMissileDepthM), -1, 1);
     if (target->Quality < kSolutionQuality && w.T >= w.PingCooldown + kHuntPingWaitS) {
       in.Ping = true;
     }
@@ -251,6 +251,7 @@ Input steerAutopilot(World& w) {
 }
 
 const Contact* autoPickTarget(const World& w) {
+  if (!w.Player) return nullptr;
   const Entity& own = *w.Player;
   const Contact* best = nullptr;
   double bestScore = kPickFloor;
