@@ -180,7 +180,7 @@ TEST(AutopilotEvasion, ChargeThreatReachesFartherOnTheRealMap) {
   EXPECT_TRUE(evades(*emptySea(), 500, 5.4));
 }
 
-// A patrol on the real map under the autopilot, its events kept by type.
+// A patrol on the real map under the autopilot, every event kept.
 struct Patrol {
   std::unique_ptr<World> w;
   std::vector<Event> events;
@@ -241,11 +241,10 @@ TEST(AutopilotPatrol, HuntsFiresShakesOffATorpedoAndRearmsAtATender) {
   EXPECT_EQ(w.Phase, Phase::Running);
 
   w.Ammo[kSlotMK9] = w.Ammo[kSlotSC] = w.Ammo[kSlotStorm] = 0;
-  auto resupplied = [&](const World&) { return p.count("resupply") > 0; };
-  ASSERT_TRUE(p.runUntil(w.T + 900, resupplied));
+  ASSERT_TRUE(p.runUntil(w.T + 900, [](const World& w) { return fullLoad(w); }));
   const auto it = std::ranges::find(p.events, "resupply", &Event::Type);
+  ASSERT_NE(it, p.events.end());
   EXPECT_TRUE(it->Msg.starts_with("RESUPPLY — TENDER")) << it->Msg;
-  EXPECT_TRUE(fullLoad(w));
 }
 
 }  // namespace
