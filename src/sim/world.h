@@ -365,6 +365,11 @@ struct World {
   bool pinging() const { return T < PingUntil; }
   void retargetOverwatch(const Leg& leg);
   Entity& spawnNode(Vec2 centre, double coverage, double phase);
+
+  // The demo patrol's sweep: the point to steer for at time t while no target
+  // is held. The sweep is laid on the sea, so the boat's own position does not
+  // move it.
+  Vec2 searchWaypoint(Vec2 from, double t) const;
 };
 
 // The flat-world wave configuration.
