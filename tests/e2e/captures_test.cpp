@@ -19,10 +19,6 @@ using e2e::count;
 using e2e::Pixel;
 using e2e::Shot;
 
-// Weapons are tight until the patrol has sailed into the war, so the rows
-// that fire need the demo's helm to hunt through the preroll.
-constexpr bool kAutopilotFights = false;
-
 struct Scene {
   const Shot& shot;
   const std::string& trace;  // standard error with -dbg
@@ -35,7 +31,6 @@ struct CaptureRow {
   const char* traced;   // a line fragment the trace must hold
   const char* staged;   // what the property below shows
   std::function<bool(const Scene&)> property;
-  bool needsFightingAutopilot = false;
 };
 
 // The first whole number after the label in the trace, or -1.
@@ -77,11 +72,20 @@ bool skyColderThanSea(const Scene& s) {
 
 const std::vector<CaptureRow>& rows() {
   const std::string wp = "119.27,12.21;119.24,12.24;119.2,12.22";
+  // Weapons are tight until the war, some six minutes after the patrol sails,
+  // and the convoys come within reach of the demo's sweep some twenty minutes
+  // in: the fast-forwards that fire need a preroll that long.
+  const std::vector<std::string> war = {"-go", "-seed", "5", "-preroll", "1100"};
+  auto at = [&war](std::vector<std::string> extra) {
+    std::vector<std::string> args = war;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
   static const std::vector<CaptureRow> table = {
       {"attract", {"-attract", "-preroll", "5"}, 20, "mode=0", "the title over the demo chart",
        [](const Scene& s) { return count(s.shot, 330, 60, 700, 140, e2e::partCyan) > 200; }},
-      {"go", {"-go", "-seed", "5"}, 20, "action loop broke at i=", "a weapon in the water",
-       [](const Scene& s) { return tracedNumber(s.trace, "torps=") > 0; }, true},
+      {"go", war, 20, "action loop broke at i=", "a weapon in the water",
+       [](const Scene& s) { return tracedNumber(s.trace, "torps=") > 0; }},
       {"preroll", {"-go", "-seed", "5", "-preroll", "20"}, 20, "preroll loop done (T=20.0",
        "the autopilot's preroll before the action loop",
        [](const Scene& s) { return s.trace.find("action loop broke") != std::string::npos; }},
@@ -97,12 +101,12 @@ const std::vector<CaptureRow>& rows() {
        "the pause card", [](const Scene& s) {
          return count(s.shot, 400, 290, 880, 370, e2e::partCyan) > 200;
        }},
-      {"fire", {"-go", "-seed", "5", "-fire", "0"}, 20, "action loop broke at i=",
-       "the heavy torpedo away", weaponsInFlight, true},
-      {"fire into the camera", {"-go", "-seed", "5", "-fire", "2", "-view", "10"}, 20,
+      {"fire", at({"-fire", "0"}), 20, "action loop broke at i=", "the heavy torpedo away",
+       weaponsInFlight},
+      {"fire into the camera", at({"-fire", "2", "-view", "10"}), 20,
        "action loop broke at i=", "the weapon camera's caption", [](const Scene& s) {
          return count(s.shot, 256, 68, 700, 84, e2e::partCyan) > 100;
-       }, true},
+       }},
       {"throttle", {"-go", "-seed", "5", "-coast", "1", "-throttle", "3"}, 20, "mode=1",
        "three notches ahead lit", [](const Scene& s) {
          return count(s.shot, 312, 6, 330, 20, e2e::partGreen) > 40;
@@ -166,10 +170,9 @@ const std::vector<CaptureRow>& rows() {
        [](const Scene& s) { return count(s.shot, 1048, 444, 1270, 460, e2e::partAmber) > 100; }},
       {"stage", {"-stage", "-seed", "5"}, 20, "mode=1", "weapons free on the staged target",
        [](const Scene& s) { return count(s.shot, 530, 696, 750, 716, e2e::partGreen) > 100; }},
-      {"oth", {"-go", "-seed", "5", "-oth"}, 20, "action loop broke at i=", "a KRAIT in flight",
-       weaponsInFlight, true},
-      {"tactnuke", {"-go", "-seed", "5", "-tactnuke"}, 20, "action loop broke at i=",
-       "a nuclear cruise missile in flight", weaponsInFlight, true},
+      {"oth", at({"-oth"}), 20, "action loop broke at i=", "a KRAIT in flight", weaponsInFlight},
+      {"tactnuke", at({"-tactnuke"}), 20, "action loop broke at i=",
+       "a nuclear cruise missile in flight", weaponsInFlight},
       {"icbm", {"-go", "-seed", "5", "-coast", "1", "-icbm"}, 20, "mode=1",
        "an ICBM in flight", weaponsInFlight},
       {"predict", {"-go", "-seed", "5", "-coast", "1", "-predict"}, 20, "predict: linked, live=",
@@ -190,7 +193,6 @@ class Captures : public e2e::ScratchDir, public ::testing::WithParamInterface<Ca
 
 TEST_P(Captures, StagesItsScene) {
   const CaptureRow& row = GetParam();
-  if (row.needsFightingAutopilot && !kAutopilotFights) GTEST_SKIP() << "the demo's helm holds fire";
   fs::path file = dir / "shot.png";
   std::vector<std::string> args{"-noaudio", "-dbg"};
   args.insert(args.end(), row.args.begin(), row.args.end());
