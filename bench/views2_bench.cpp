@@ -1,7 +1,8 @@
-// One full 1280 x 800 frame (the view and the panels around it) of the
-// thermal periscope by day and by night in each palette, and of the weapon
-// camera riding each of its three seekers, over a dozen ships held ahead of
-// the boat. The counters give the heap allocations per frame once warm.
+// One full 1280 x 800 frame (the view and the panels around it, frame:1) or
+// the view alone (frame:0) of the thermal periscope by day in each palette
+// and at night, and of the weapon camera riding each of its three seekers,
+// over a dozen ships held ahead of the boat. The counters give the heap
+// allocations per frame once warm.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,39 +56,37 @@ std::unique_ptr<game::Game> missionGame() {
   return g;
 }
 
-void runFrames(benchmark::State& state, game::Game& g) {
+// The whole frame, or only the view when whole is false.
+void runFrames(benchmark::State& state, game::Game& g, bool whole) {
   platform::Image screen(game::kScreenW, game::kScreenH);
+  auto draw = [&] { whole ? g.Draw(screen) : g.drawInstrument(screen, *g.world); };
   // The first frames size the sensor, its image and the text faces.
-  for (int i = 0; i < kWarmFrames; ++i) g.Draw(screen);
+  for (int i = 0; i < kWarmFrames; ++i) draw();
   const long before = benchsupport::allocations();
   long frames = 0;
   for (auto _ : state) {
-    g.Draw(screen);
+    draw();
     ++frames;
   }
   state.counters["allocs/frame"] =
       static_cast<double>(benchsupport::allocations() - before) / std::max(frames, 1L);
 }
 
-// Periscope raised by day (palette -1) or by night in palette 0..3.
+// Periscope raised in a palette, by day or at night with the glass tinted.
 void BM_PeriscopeFrame(benchmark::State& state) {
   auto g = missionGame();
   sim::World& w = *g->world;
   populate(w);
   w.Player->Depth = kRaisedDepth;
-  const int pal = static_cast<int>(state.range(0));
-  if (pal >= 0) w.SetClock(kNight);
-  g->flirPal = pal < 0 ? 0 : pal;
+  if (state.range(1) != 0) w.SetClock(kNight);
+  g->flirPal = static_cast<int>(state.range(0));
   g->viewMode = game::kViewPeriscope;
-  runFrames(state, *g);
+  runFrames(state, *g, state.range(2) != 0);
 }
 BENCHMARK(BM_PeriscopeFrame)
-    ->ArgName("night_palette")
-    ->Arg(-1)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
+    ->ArgNames({"palette", "night", "frame"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}, {1, 0}})
+    ->ArgsProduct({{0}, {1}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // The weapon camera riding a weapon 400 m ahead of the boat, guided at the
@@ -105,13 +104,11 @@ void BM_WeaponCamFrame(benchmark::State& state) {
                              kind == Kind::SCTorpedo ? 0 : target, w.Ent(target)->Pos);
   if (!g->hookWeaponCamera(w, sim::OwnFlight(w).back()->ID)) state.SkipWithError("no camera");
   state.SetLabel(std::string(sim::ShortWeaponName(kind)));
-  runFrames(state, *g);
+  runFrames(state, *g, state.range(1) != 0);
 }
 BENCHMARK(BM_WeaponCamFrame)
-    ->ArgName("seeker")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"seeker", "frame"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -101,13 +101,20 @@ void flirAddGaussEllipse(std::span<float> heat, int bw, int bh, double cx, doubl
   int y1 = std::min(bh - 1, static_cast<int>(std::ceil(cy + kReach * ry)));
   int x0 = std::max(0, static_cast<int>(std::floor(cx - kReach * rx)));
   int x1 = std::min(bw - 1, static_cast<int>(std::ceil(cx + kReach * rx)));
+  // The Gaussian separates: one exponential per column and one per row, so a
+  // blob that fills the picture costs little more than its outline. The
+  // sensor is never wider than its column table.
+  x1 = std::min(x1, x0 + kFlirMaxColumns - 1);
+  std::array<double, kFlirMaxColumns> across{};
+  for (int x = x0; x <= x1; ++x) {
+    double dx = (x - cx) / rx;
+    across[static_cast<std::size_t>(x - x0)] = std::exp(-dx * dx);
+  }
   for (int y = y0; y <= y1; ++y) {
-    double dy = (y - cy) / ry;
-    for (int x = x0; x <= x1; ++x) {
-      double dx = (x - cx) / rx;
-      heat[static_cast<std::size_t>(y) * bw + x] +=
-          static_cast<float>(amp * std::exp(-(dx * dx + dy * dy)));
-    }
+    double dy = (y - cy) / ry, down = amp * std::exp(-dy * dy);
+    float* row = heat.data() + static_cast<std::size_t>(y) * bw;
+    for (int x = x0; x <= x1; ++x)
+      row[x] += static_cast<float>(down * across[static_cast<std::size_t>(x - x0)]);
   }
 }
 
