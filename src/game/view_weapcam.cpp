@@ -220,8 +220,8 @@ sim::Vec2 camBowPlot(double cx, double cy, double heading, double east, double n
 caption fmtETA(double seconds) {
   if (!(seconds > 0) || std::isinf(seconds)) return captionf("--");
   if (seconds < 60) return captionf("T-%.1fs", seconds);
-  auto whole = static_cast<long long>(seconds);
-  return captionf("T-%lld:%02lld", whole / 60, whole % 60);
+  double whole = std::floor(seconds);  // kept a double: no overflow for any finite time
+  return captionf("T-%.0f:%02.0f", std::floor(whole / 60), std::fmod(whole, 60));
 }
 
 std::optional<sim::WeaponCam> Game::hookedWeaponCam(sim::World* w) const {
