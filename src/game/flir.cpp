@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/draw.h"
 #include "game/game.h"
@@ -81,7 +82,7 @@ void flirSensor::paint(int pal) {
   if (pal != lutPal) flirLUTFor(pal, lut), lutPal = pal;
   for (std::size_t i = 0; i < heat.size(); ++i) {
     auto idx = static_cast<std::size_t>(std::clamp(heat[i], 0.0F, 1.0F) * 255);
-    std::copy_n(lut.begin() + 4 * idx, 4, pix.begin() + 4 * i);
+    std::memcpy(pix.data() + 4 * i, lut.data() + 4 * idx, 4);  // one RGBA word
   }
   ensureImage();
   img->upload(pix);
