@@ -13,6 +13,7 @@
 #include "game/flir.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "sim/network.h"
 
 namespace game {
 
@@ -30,9 +31,9 @@ constexpr viewRect kViewArea{kViewX, kViewY, kViewW, kViewH};
 constexpr double kIRFieldM = 20000;
 constexpr double kIRFieldOfFOV = 0.62;
 constexpr double kCloseInM = 2200;
-// Beyond this many rows from the horizon the warm band adds less than a
-// float can hold, so its exponential is skipped.
-constexpr double kBandReachRows = 80;
+// Beyond this many screen pixels from the horizon the warm band adds under
+// 3e-10 of heat, a millionth of one palette step: its exponential is skipped.
+constexpr double kBandReachPx = 80;
 
 constexpr platform::Color kCamFill{2, 3, 5, 255};
 constexpr platform::Color kTrail{150, 210, 230, 150};
@@ -57,28 +58,21 @@ std::uint32_t u32(int v) {
   return static_cast<std::uint32_t>(v);
 }
 
-// 14-px corner brackets round the rectangle.
-void pictureBrackets(platform::Image& dst, platform::Color c, const viewRect& r) {
-  constexpr double kArm = 14;
+// Right-angle marks at the four corners of the rectangle, pointing inwards,
+// their arms ax and ay long.
+void cornerMarks(platform::Image& dst, platform::Color c, const viewRect& r, double ax, double ay,
+                 double width) {
   const double x1 = r.x + r.w, y1 = r.y + r.h;
   for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
            {{r.x, r.y, 1, 1}, {x1, r.y, -1, 1}, {r.x, y1, 1, -1}, {x1, y1, -1, -1}}}) {
-    dst.line(x, y, x + dx * kArm, y, 1, c, true);
-    dst.line(x, y, x, y + dy * kArm, 1, c, true);
+    dst.line(x, y, x + dx * ax, y, width, c, true);
+    dst.line(x, y, x, y + dy * ay, width, c, true);
   }
 }
 
-// Four brackets of the width round (cx, cy), half sides hx and hy, each arm
-// the fraction of its half side.
-void cornerBrackets(platform::Image& dst, platform::Color c, double cx, double cy, double hx,
-                    double hy, double arm, double width) {
-  for (double sx : {-1.0, 1.0}) {
-    for (double sy : {-1.0, 1.0}) {
-      double x = cx + sx * hx, y = cy + sy * hy;
-      dst.line(x, y, x - sx * arm * hx, y, width, c, true);
-      dst.line(x, y, x, y - sy * arm * hy, width, c, true);
-    }
-  }
+// 14-px corner brackets round the picture.
+void pictureBrackets(platform::Image& dst, platform::Color c, const viewRect& r) {
+  cornerMarks(dst, c, r, 14, 14, 1);
 }
 
 void weaponMarker(platform::Image& dst, double cx, double cy) {
@@ -105,7 +99,7 @@ void paintIRSky(flirSensor& s, const irSky& k) {
       double a = j / k.fy - ((col / k.fx - k.w / 2) * k.tilt + k.drop);
       double f = a < 0 ? 0.055 + 0.035 * std::clamp(a / (k.h / 2) + 1, 0.0, 1.0)
                        : 0.155 - 0.055 * std::clamp(a / (0.7 * k.h), 0.0, 1.0);
-      if (std::abs(a) < kBandReachRows) f += 0.14 * std::exp(-0.25 * std::abs(a));
+      if (std::abs(a) < kBandReachPx) f += 0.14 * std::exp(-0.25 * std::abs(a));
       f += 0.05 * (mix32Unit(row + u32(col) * 521288629U) - 0.5) + s.fpn[col];
       out[col] = static_cast<float>(f);
     }
@@ -117,10 +111,7 @@ bool inIRPicture(const sim::World& w, const sim::Entity& e) {
   if (e.Kind == sim::Kind::Merchant || e.Kind == sim::Kind::Corvette) return true;
   if (e.Kind != sim::Kind::Drone) return false;
   auto it = w.Contacts.find(e.ID);
-  if (it == w.Contacts.end()) return false;
-  const sim::Contact& c = it->second;
-  double q = w.Networked && c.NetQ > c.Quality ? c.NetQ : c.Quality;
-  return q > 0.05;
+  return sim::Visible(w, it == w.Contacts.end() ? nullptr : &it->second);
 }
 
 // The ships inside the weapon's infrared field, farthest first; refills out.
@@ -162,20 +153,6 @@ std::string_view opticalNote(const sim::WeaponCam& c, double fov) {
   if (c.RangeM > kIRFieldM) return "BEYOND THE IR FIELD";
   if (std::abs(c.BearErr) > kIRFieldOfFOV * fov) return "OFF THE SEEKER FIELD";
   return {};
-}
-
-// Corner marks of the picture, pointing inwards.
-void opticalCorners(platform::Image& dst, const viewRect& r) {
-  constexpr platform::Color kMark{190, 225, 240, 150};
-  double arm = 0.06 * std::min(r.w, r.h);
-  for (auto [x, y, dx, dy] :
-       std::array<std::array<double, 4>, 4>{{{r.x, r.y, 1, 1},
-                                             {r.x + r.w, r.y, -1, 1},
-                                             {r.x, r.y + r.h, 1, -1},
-                                             {r.x + r.w, r.y + r.h, -1, -1}}}) {
-    dst.line(x, y, x + dx * arm, y, 2, kMark, true);
-    dst.line(x, y, x, y + dy * arm, 2, kMark, true);
-  }
 }
 
 void crossHair(platform::Image& dst, double cx, double cy) {
@@ -340,7 +317,8 @@ void Game::drawCamOptical(platform::Image& dst, const sim::World& w, const sim::
 void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
   const double cx = r.x + r.w / 2, cy = r.y + r.h / 2, fov = camFieldOfView();
   const double focal = focalPx(r.w, fov);
-  opticalCorners(dst, r);
+  const double mark = 0.06 * std::min(r.w, r.h);
+  cornerMarks(dst, {190, 225, 240, 150}, r, mark, mark, 2);
   crossHair(dst, cx, cy);
   constexpr platform::Color kScale{160, 210, 235, 190}, kScaleText{160, 210, 235, 150};
   for (int a = -30; a <= 30; a += 2) {
@@ -369,7 +347,7 @@ void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, 
       half = half < 9 ? 9 : std::min(half, 0.28 * r.w);
       double v = std::max(7.0, 0.34 * half);
       platform::Color box = c.Locked ? kLockGreen : kTrackAmber;
-      cornerBrackets(dst, box, bx, by, half, v, 0.6, 2);
+      cornerMarks(dst, box, {bx - half, by - v, 2 * half, 2 * v}, 0.6 * half, 0.6 * v, 2);
       textTop(dst, captionf("%.0fm", c.RangeM), box, bx + half + 6, by - v, 0.9);
     }
   }
