@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <string>
+#include <string_view>
 
 #include "game/capture_rigs.h"
 #include "game/game.h"
-#include "game/palette.h"
 #include "mission_fixture.h"
 #include "sim/fire.h"
 
@@ -104,15 +104,16 @@ TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
 }
 
 TEST_F(WeaponCam, FollowsTheNewestWeaponThenReleasesWithTheBanner) {
-  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo);
+  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
+      c = launch(sim::Kind::Torpedo);
   ASSERT_TRUE(g->hookWeaponCamera(w(), a));
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
   EXPECT_NEAR(g->camFOV, kCamFOVDefault, 1e-12);
   w().Ent(a)->Alive = false;
   frame();
-  EXPECT_EQ(g->camWpnID, b);
+  EXPECT_EQ(g->camWpnID, c);  // the newest, not the next
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
-  w().Ent(b)->Alive = false;
+  w().Ent(b)->Alive = false, w().Ent(c)->Alive = false;
   g->paused = true;  // the camera lets go while paused too
   frame();
   EXPECT_EQ(g->camWpnID, 0);
