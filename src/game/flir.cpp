@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/draw.h"
 #include "game/game.h"
@@ -81,7 +82,7 @@ void flirSensor::paint(int pal) {
   if (pal != lutPal) flirLUTFor(pal, lut), lutPal = pal;
   for (std::size_t i = 0; i < heat.size(); ++i) {
     auto idx = static_cast<std::size_t>(std::clamp(heat[i], 0.0F, 1.0F) * 255);
-    std::copy_n(lut.begin() + 4 * idx, 4, pix.begin() + 4 * i);
+    std::memcpy(pix.data() + 4 * i, lut.data() + 4 * idx, 4);  // one RGBA word
   }
   ensureImage();
   img->upload(pix);
@@ -101,13 +102,20 @@ void flirAddGaussEllipse(std::span<float> heat, int bw, int bh, double cx, doubl
   int y1 = std::min(bh - 1, static_cast<int>(std::ceil(cy + kReach * ry)));
   int x0 = std::max(0, static_cast<int>(std::floor(cx - kReach * rx)));
   int x1 = std::min(bw - 1, static_cast<int>(std::ceil(cx + kReach * rx)));
+  // The Gaussian separates: one exponential per column and one per row, so a
+  // blob that fills the picture costs little more than its outline. The
+  // sensor is never wider than its column table.
+  x1 = std::min(x1, x0 + kFlirMaxColumns - 1);
+  std::array<double, kFlirMaxColumns> across{};
+  for (int x = x0; x <= x1; ++x) {
+    double dx = (x - cx) / rx;
+    across[static_cast<std::size_t>(x - x0)] = std::exp(-dx * dx);
+  }
   for (int y = y0; y <= y1; ++y) {
-    double dy = (y - cy) / ry;
-    for (int x = x0; x <= x1; ++x) {
-      double dx = (x - cx) / rx;
-      heat[static_cast<std::size_t>(y) * bw + x] +=
-          static_cast<float>(amp * std::exp(-(dx * dx + dy * dy)));
-    }
+    double dy = (y - cy) / ry, down = amp * std::exp(-dy * dy);
+    float* row = heat.data() + static_cast<std::size_t>(y) * bw;
+    for (int x = x0; x <= x1; ++x)
+      row[x] += static_cast<float>(down * across[static_cast<std::size_t>(x - x0)]);
   }
 }
 

@@ -23,10 +23,6 @@ constexpr double kMinSpan = 2500;
 constexpr double kMaxSpan = 40'075'000;  // the whole equator
 constexpr double kSpanStep = 1.55;
 constexpr double kPeriZoomStep = 1.3;
-constexpr double kCamFOVStep = 1.35;
-constexpr double kCamFOVDefault = 0.3490658503988659;  // 20 degrees
-constexpr double kCamFOVMin = 0.08726646259971647;     // 5 degrees
-constexpr double kCamFOVMax = 0.7853981633974483;      // 45 degrees
 constexpr double kShakeDecayPerUpdate = 1.0 / 3;
 // Alarms beep faster when urgent: at two seconds of alarm left or more.
 constexpr double kUrgentAlarm = 2;
@@ -91,7 +87,10 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   }
   decayTimers();
   if (in.just(Key::M)) muted = !muted;
-  if (mode == modeMission) handleZoom();
+  if (mode == modeMission) {
+    handleZoom();
+    if (viewMode == kViewWeaponCam) updateWeaponCam(world.get());
+  }
   if (mode == modeMission) {
     handleCards();
   } else if (in.just(Key::Escape)) {
@@ -129,7 +128,6 @@ void Game::handleZoom() {
   if (viewMode == kViewWeaponCam) {
     if (camFOV <= 0) camFOV = kCamFOVDefault;
     camFOV = std::clamp(camFOV * std::pow(kCamFOVStep, -steps), kCamFOVMin, kCamFOVMax);
-    updateWeaponCam();
   }
 }
 
@@ -291,7 +289,7 @@ void Game::toTitle() {
 }
 
 void Game::cycleView(int d) {
-  if (!followsWeapon()) camWpnID = 0;
+  if (!hookedWeaponCam(world.get())) camWpnID = 0;
   int v = viewMode;
   for (int i = 0; i < kViews; ++i) {
     v = (v + d + kViews) % kViews;

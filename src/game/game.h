@@ -20,6 +20,7 @@
 #include "game/screens.h"
 #include "game/view.h"
 #include "game/view_periscope.h"
+#include "game/view_weapcam.h"
 #include "platform/platform.h"
 #include "sim/seafloor.h"
 #include "sim/world.h"
@@ -151,13 +152,17 @@ struct Game {
   // Route planner: the press point (or last pan step) and this frame's chart labels.
   int routePressX = 0, routePressY = 0;
   std::vector<labelBox> chartLabels;
-  // Periscope: the drag, this frame's contacts in the glass and click targets.
+  // Periscope: the drag, this frame's contacts in the glass, click targets and bearing ticks.
   int periPrevX = 0, periPressX = 0, periPressY = 0;
   bool periMoved = false;
   std::vector<periVis> periVisList;
   std::vector<periHit> periHits;
+  std::vector<periBearingTick> periTicks;
   // Thermal imager: the sensor's heat field, picture and land silhouette.
   flirSensor flir;
+  // Weapon camera: this frame's weapons on the chart and ships in the infrared field.
+  std::vector<weaponShot> camShots;
+  std::vector<irTarget> camIR;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -223,7 +228,7 @@ struct Game {
   // Aims the ballistic missile at the base under the click, else at the point.
   void aimSLBM(sim::World& w, double lon, double lat, double radius);
   // Instrument views: the dispatch, each view, the own track and the resets.
-  void drawInstrument(platform::Image& dst, const sim::World& w);
+  void drawInstrument(platform::Image& dst, sim::World& w);
   void drawSonar(platform::Image& dst, const sim::World& w);
   void drawSonar3D(platform::Image& dst, const sim::World& w);
   void drawRF(platform::Image& dst, const sim::World& w);
@@ -260,6 +265,27 @@ struct Game {
   void drawPeriOverlay(platform::Image& dst, const sim::World& w, const periHorizon& horizon);
   void drawPeriReticle(platform::Image& dst, double fov, double look);
   void drawPeriSelBox(platform::Image& dst, double sx, double hy, double scale);
+  // Weapon camera: hooking a weapon, following it, stepping through those in
+  // flight, and the view with its three seeker pictures and chrome.
+  bool hookWeaponCamera(sim::World& w, int id);
+  // False when no weapon is left to follow and the camera was released.
+  bool keepWeaponCamHook(sim::World* w);
+  void cycleWeaponCam(sim::World& w, int step, int current);
+  // Telemetry of the hooked weapon while it is in flight.
+  std::optional<sim::WeaponCam> hookedWeaponCam(sim::World* w) const;
+  double camFieldOfView() const;
+  void drawWeaponCam(platform::Image& dst, sim::World& w);
+  void drawCamNoSignal(platform::Image& dst, const viewRect& r);
+  void drawCamOptical(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c,
+                      const viewRect& r);
+  void drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
+  void drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
+  void drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
+  // A bow-up scope disc with range rings labelled by the scale in metres (none when 0).
+  void drawScopeFrame(platform::Image& dst, double cx, double cy, double radius, double scaleM);
+  void drawCamChrome(platform::Image& dst, sim::World& w, const sim::WeaponCam& c);
+  void drawCamStatus(platform::Image& dst, const sim::WeaponCam& c);
+  void drawCamReadout(platform::Image& dst, const sim::WeaponCam& c);
 
   // HUD: the frame and its panels, the helm readouts, the combat overlays and the screens.
   void drawMission(platform::Image& dst, sim::World& w);
@@ -305,7 +331,7 @@ struct Game {
   void loadPatrol();
   void updatePeriscope();
   void resetPeriscope();
-  void updateWeaponCam();
+  void updateWeaponCam(sim::World* w);
   bool weaponClick(sim::World& w);
   void designateClick(sim::World& w);
   void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
@@ -318,7 +344,6 @@ struct Game {
   void clearRouteGesture();
   void frameRoute(sim::World& w);
   void navKeys(sim::World& w);
-  bool followsWeapon() const;
   void playAlarm(bool urgent);
   void prerollMission(const CaptureFlags& flags);
   void applyHelmFlags(const CaptureFlags& flags);

@@ -104,7 +104,7 @@ bool Game::viewsAdvance(const sim::World& w) const {
   return w.Phase == sim::Phase::Running && !paused && !help && !logOpen;
 }
 
-void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
+void Game::drawInstrument(platform::Image& dst, sim::World& w) {
   switch (viewMode) {
     case kViewSonar:
       return drawSonar(dst, w);
@@ -122,6 +122,8 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       return drawAScope(dst, w);
     case kViewLOFAR:
       return drawLOFAR(dst, w);
+    case kViewWeaponCam:
+      return drawWeaponCam(dst, w);
     default:
       return;
   }

@@ -6,7 +6,6 @@
 
 #include "game/draw.h"
 #include "game/flir.h"
-#include "game/format.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "sim/terrain.h"
@@ -206,16 +205,15 @@ void Game::resetPeriscope() {
   periHits.clear();
 }
 
-std::vector<periBearingTick> periBearingTicks(double fov, double look) {
-  std::vector<periBearingTick> ticks;
+void periBearingTicks(double fov, double look, std::vector<periBearingTick>& out) {
+  out.clear();
   double c = sim::compassDeg(look), half = fov / 2 / kDeg;
   for (double k = std::ceil(c - half); k <= std::floor(c + half); ++k) {
     double x = kViewX + (0.5 - wrapPI((90 - k) * kDeg - look) / fov) * kViewW;
     if (x < 250 || x > 1030) continue;
     int deg = static_cast<int>(std::lround(std::fmod(k + 360, 360))) % 360;
-    ticks.push_back({x, deg, deg % 10 == 0});
+    out.push_back({x, deg, deg % 10 == 0});
   }
-  return ticks;
 }
 
 void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
@@ -223,7 +221,8 @@ void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
   constexpr platform::Color kMinor{90, 170, 200, 180}, kMajor{150, 225, 250, 180},
       kLabel{150, 225, 250, 255}, kHair{150, 225, 250, 150}, kMark{150, 225, 250, 120},
       kRangeTick{90, 170, 200, 150};
-  for (const periBearingTick& t : periBearingTicks(fov, look)) {
+  periBearingTicks(fov, look, periTicks);
+  for (const periBearingTick& t : periTicks) {
     double len = t.major ? 13 : 6;
     dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
     if (t.major) textTop(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
@@ -330,9 +329,9 @@ void Game::drawPeriscope(platform::Image& dst, const sim::World& w) {
             {255, 40, 40, alpha}, 480, 90, 1);
   }
   textTop(dst,
-          format("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
-                 "· SPACE FIRE",
-                 fov / kDeg, kPeriVisM / 1000),
+          captionf("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
+                   "· SPACE FIRE",
+                   fov / kDeg, kPeriVisM / 1000),
           palette::dim, 264, 758, 0.82);
 }
 

@@ -39,8 +39,8 @@ struct periBearingTick {
   int deg = 0;  // compass degrees 0..359
   bool major = false;
 };
-// The whole-degree ticks across the field about the look.
-std::vector<periBearingTick> periBearingTicks(double fov, double look);
+// The whole-degree ticks across the field about the look; refills out.
+void periBearingTicks(double fov, double look, std::vector<periBearingTick>& out);
 
 // An angle into (-pi, pi].
 double wrapPI(double a);

@@ -33,7 +33,8 @@ TEST(PeriscopeOptics, TheNearestCentreWinsAmongOverlappingBoxes) {
 
 TEST(PeriscopeOptics, TicksSpanTheFieldWithMajorsEveryTen) {
   // Looking north at 6x: 25 degrees either side of 000.
-  auto ticks = periBearingTicks(periFOV(6), kPi / 2);
+  std::vector<periBearingTick> ticks;
+  periBearingTicks(periFOV(6), kPi / 2, ticks);
   ASSERT_FALSE(ticks.empty());
   for (const periBearingTick& t : ticks) {
     EXPECT_GE(t.sx, 250);

@@ -200,6 +200,11 @@ TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {
   in.wheelY = 10;
   g->Update(in);
   EXPECT_EQ(g->periZoom, 6);
+  sim::Entity torpedo;  // the camera needs a weapon in flight to stay in its view
+  torpedo.Kind = sim::Kind::Torpedo;
+  torpedo.Pos = g->world->Player->Pos;
+  torpedo.Fuel = 300;
+  g->world->Add(torpedo);
   g->viewMode = kViewWeaponCam;
   in.wheelY = 1;
   g->Update(in);

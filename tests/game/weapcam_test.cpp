@@ -1,0 +1,218 @@
+// The weapon camera: its formula helpers, picking a weapon on the chart,
+// following and stepping through the weapons in flight, and the four
+// pictures drawn from real shots.
+#include "game/view_weapcam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string_view>
+
+#include "game/capture_rigs.h"
+#include "game/game.h"
+#include "mission_fixture.h"
+#include "sim/fire.h"
+
+namespace game {
+namespace {
+
+using platform::Color;
+using platform::Key;
+
+constexpr double kPi = sim::kPi;
+
+TEST(WeapCamFormulas, TimeToGoReadsTenthsThenMinutes) {
+  struct {
+    double s;
+    std::string_view want;
+  } cases[] = {{0, "--"},           {59.94, "T-59.9s"},
+               {60, "T-1:00"},      {125.7, "T-2:05"},
+               {-3, "--"},          {std::numeric_limits<double>::infinity(), "--"},
+               {std::nan(""), "--"}};
+  for (auto [s, want] : cases) EXPECT_EQ(std::string_view(fmtETA(s)), want) << s;
+}
+
+TEST(WeapCamFormulas, BowUpPlotAndBearingError) {
+  sim::Vec2 left = camEchoXY(100, 100, 0.5, 10), right = camEchoXY(100, 100, -0.5, 10);
+  EXPECT_LT(left.X, 100);  // a positive angle plots left of the centre line
+  EXPECT_GT(right.X, 100);
+  EXPECT_LT(left.Y, 100);  // ahead is up
+  sim::Vec2 ahead = camEchoXY(100, 100, 0, 10);
+  EXPECT_DOUBLE_EQ(ahead.X, 100);
+  EXPECT_DOUBLE_EQ(ahead.Y, 90);
+  struct {
+    double heading, east, north, want;
+  } errs[] = {{0, 1, 0, 0},
+              {0, 0, 1, kPi / 2},
+              {kPi / 2, 1, 0, -kPi / 2},
+              {-kPi / 2, -1, 1e-12, -kPi / 2},  // west of a south-going weapon: starboard
+              {kPi - 0.1, -1, -1e-9, 0.1},      // the difference wraps across the stern
+              {0, -1, -0.0, kPi}};              // dead astern reads +pi, never -pi
+  for (auto [h, e, n, want] : errs) EXPECT_NEAR(camBearErr(h, e, n), want, 1e-6) << h;
+  sim::Vec2 plot = camBowPlot(0, 0, 0, 0, 5, 20);  // a point to port of an east-going weapon
+  EXPECT_NEAR(plot.X, -20, 1e-9);
+}
+
+TEST(WeapCamFormulas, ClickPicksTheNearestShotWithinReach) {
+  const weaponShot shots[] = {{7, 112, 100}, {8, 90, 100}, {9, 300, 300}};
+  EXPECT_EQ(pickWeaponShot(shots, 100, 100, kWeaponPickPx), 8);  // 10 px beats 12 px
+  EXPECT_EQ(pickWeaponShot(shots, 200, 200, kWeaponPickPx), -1);
+  const weaponShot tie[] = {{3, 110, 100}, {4, 90, 100}};
+  EXPECT_EQ(pickWeaponShot(tie, 100, 100, kWeaponPickPx), 4);  // the later one wins a tie
+}
+
+// A patrol with own weapons put straight into the water ahead of the boat.
+class WeaponCam : public MissionFixture {
+ protected:
+  void SetUp() override {
+    MissionFixture::SetUp();
+    g->banner.clear();
+  }
+  int launch(sim::Kind kind, double aheadM = 200) {
+    const sim::Entity& own = *w().Player;
+    sim::Entity e;
+    e.Kind = kind;
+    e.Pos = sim::Shift(own.Pos, aheadM * std::cos(own.Heading), aheadM * std::sin(own.Heading));
+    e.Heading = own.Heading;
+    e.Speed = 20;
+    e.Depth = 30;
+    e.Fuel = 300;
+    sim::setCourse(e);
+    return w().Add(e).ID;
+  }
+  void frame(std::initializer_list<Key> just = {}, double x = 640, double y = 400,
+             bool click = false) {
+    platform::InputState in;
+    for (Key k : just) in.press(k);
+    in.mouseX = x, in.mouseY = y, in.mouseLeft = click, in.mouseLeftJustPressed = click;
+    g->Update(in);
+  }
+};
+
+TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
+  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
+      c = launch(sim::Kind::Torpedo);
+  g->cycleWeaponCam(w(), 1, c);
+  EXPECT_EQ(g->camWpnID, a);
+  g->cycleWeaponCam(w(), -1, a);
+  EXPECT_EQ(g->camWpnID, c);
+  g->cycleWeaponCam(w(), 1, 9999);  // not in flight: position 0
+  EXPECT_EQ(g->camWpnID, b);
+}
+
+TEST_F(WeaponCam, FollowsTheNewestWeaponThenReleasesWithTheBanner) {
+  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
+      c = launch(sim::Kind::Torpedo);
+  ASSERT_TRUE(g->hookWeaponCamera(w(), a));
+  EXPECT_EQ(g->viewMode, kViewWeaponCam);
+  EXPECT_NEAR(g->camFOV, kCamFOVDefault, 1e-12);
+  w().Ent(a)->Alive = false;
+  frame();
+  EXPECT_EQ(g->camWpnID, c);  // the newest, not the next
+  EXPECT_EQ(g->viewMode, kViewWeaponCam);
+  w().Ent(b)->Alive = false, w().Ent(c)->Alive = false;
+  g->paused = true;  // the camera lets go while paused too
+  frame();
+  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->viewMode, 0);
+  EXPECT_EQ(g->banner, "NO WEAPONS IN FLIGHT — CAMERA RELEASED");
+  EXPECT_FALSE(g->keepWeaponCamHook(nullptr));
+}
+
+TEST_F(WeaponCam, KeysStepThroughTheWeaponsAndThePalette) {
+  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::Torpedo);
+  ASSERT_TRUE(g->hookWeaponCamera(w(), a));
+  frame({Key::Period});
+  EXPECT_EQ(g->camWpnID, b);
+  frame({Key::Comma});
+  EXPECT_EQ(g->camWpnID, a);
+  frame({Key::N});
+  EXPECT_EQ(g->flirPal, 1);
+  frame({Key::V});
+  EXPECT_EQ(g->viewMode, 0);
+}
+
+TEST_F(WeaponCam, AChartClickHooksTheWeaponUnderTheCursorElseDesignates) {
+  int id = launch(sim::Kind::Torpedo, 300);
+  g->Draw(screen);  // the chart camera of this frame
+  const sim::Entity& e = *w().Ent(id);
+  double x = g->cam.px(e.Pos.X), y = g->cam.py(e.Pos.Y);
+  frame({}, x + 20, y, true);  // beyond 16 px: designation's turn
+  EXPECT_EQ(g->viewMode, 0);
+  EXPECT_EQ(g->camWpnID, 0);
+  g->Draw(screen);
+  x = g->cam.px(w().Ent(id)->Pos.X), y = g->cam.py(w().Ent(id)->Pos.Y);
+  frame({}, x + 6, y - 6, true);
+  EXPECT_EQ(g->viewMode, kViewWeaponCam);
+  EXPECT_EQ(g->camWpnID, id);
+  g->newMission(6);
+  EXPECT_EQ(g->camWpnID, 0);
+}
+
+// The four pictures, from weapons fired at the staged merchant.
+class WeaponCamPictures : public WeaponCam {
+ protected:
+  void SetUp() override {
+    WeaponCam::SetUp();
+    stageScene(w());
+  }
+  void fire(int slot) {
+    rigWeaponShot(*g, w(), slot);
+    auto flight = sim::OwnFlight(w());
+    ASSERT_FALSE(flight.empty()) << slot;
+    ASSERT_TRUE(g->hookWeaponCamera(w(), flight.back()->ID));
+    g->Draw(screen);
+  }
+  int count(int x0, int y0, int x1, int y1, const std::function<bool(Color)>& test) const {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += test(screen.pixel(x, y)) ? 1 : 0;
+    return n;
+  }
+  static bool cyan(Color c) { return c.g > 150 && c.b > 180 && c.r < 120; }
+  static bool amber(Color c) { return c.r > 180 && c.g > 110 && c.b < 90; }
+  static bool dim(Color c) { return c.b > 60 && c.b > c.g && c.g > c.r && c.r > 30; }
+  int chromeCaption() const { return count(256, 70, 700, 86, cyan); }  // "WEAPON CAMERA · …"
+};
+
+TEST_F(WeaponCamPictures, NoSignalWhenNothingIsHooked) {
+  g->viewMode = kViewWeaponCam;
+  g->drawInstrument(screen, w());
+  EXPECT_GT(count(520, 388, 760, 420, dim), 100);  // "NO SIGNAL"
+  EXPECT_EQ(chromeCaption(), 0);
+}
+
+TEST_F(WeaponCamPictures, AcousticScopeOfAnMK9) {
+  fire(sim::kSlotMK9);
+  EXPECT_GT(chromeCaption(), 100);
+  EXPECT_TRUE(cyan(screen.pixel(640, 422)));       // the weapon at the scope's centre
+  EXPECT_GT(count(620, 126, 660, 140, cyan), 10);  // "BOW" over the rim
+}
+
+TEST_F(WeaponCamPictures, OpticalPictureOfAStorm) {
+  fire(sim::kSlotStorm);
+  EXPECT_GT(chromeCaption(), 100);
+  auto level = [&](int y) {
+    Color c = screen.pixel(300, y);
+    return c.r + c.g + c.b;
+  };
+  // White hot: the warm band along the horizon outshines the cool sky above.
+  auto c = sim::WeaponCamera(w(), *w().Ent(g->camWpnID));
+  ASSERT_TRUE(c);
+  double near = std::clamp(1 - c->RangeM / 2200, 0.0, 1.0);
+  int horizon = 92 + static_cast<int>((0.26 - 0.13 * near) * 610);
+  EXPECT_GT(level(horizon), level(100) + 40);
+  EXPECT_GT(count(260, 92, 1020, 120, [](Color p) { return p.b > 150 && p.g > 130; }), 20);
+}
+
+TEST_F(WeaponCamPictures, NoSeekerScopeOfAStraightRunner) {
+  fire(sim::kSlotSC);
+  EXPECT_GT(chromeCaption(), 100);
+  EXPECT_GT(count(500, 628, 780, 652, amber), 100);  // "NO TERMINAL SEEKER"
+}
+
+}  // namespace
+}  // namespace game
