@@ -101,8 +101,6 @@ void Game::stage(const CaptureFlags& flags) {
     if (flags.paused) paused = true;
   }
   if (flags.stage) stageMission(*this, flags);
-  // The staged merchant lies within reach of every torpedo and the STORM.
-  if (flags.stage && flags.fire >= 0) rigWeaponShot(*this, *world, flags.fire);
   if (flags.moor && world && world->CampaignOn) moorScene(*world);
   applyHelmFlags(flags);
   rigStrikeShots(*this, flags);

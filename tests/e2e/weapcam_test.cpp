@@ -1,5 +1,6 @@
 // Screenshots of the weapon camera taken by the real program, headless: a
-// torpedo and a missile fired at the staged merchant, ridden in view 10.
+// torpedo and a missile fired at a convoy merchant once the patrol is at war,
+// ridden in view 10.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,13 +18,13 @@ using e2e::Shot;
 
 class WeaponCamShots : public e2e::ScratchDir {
  protected:
-  // The staged scene a second after the weapon of the slot went away; the
-  // mission banner still covers the middle of the caption line.
+  // A second after the weapon of the slot went away, twenty minutes into the
+  // patrol with the convoys in reach of the demo's sweep.
   Shot shot(int slot) {
     fs::path file = dir / "cam.png";
-    e2e::Outcome r =
-        e2e::runBinary({"-noaudio", "-stage", "-seed", "5", "-fire", std::to_string(slot), "-view",
-                        "10", "-dump", "60:" + file.string()});
+    e2e::Outcome r = e2e::runBinary({"-noaudio", "-go", "-seed", "5", "-preroll", "1100", "-fire",
+                                     std::to_string(slot), "-view", "10", "-dump",
+                                     "60:" + file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("never went away"), std::string::npos) << r.err;
     return e2e::readPNG(file);
