@@ -19,7 +19,8 @@ DOCS = ROOT / "docs"
 
 ROUTE = "119.27,12.21;119.24,12.24;119.2,12.22"
 BERTH = ["-go", "-seed", "5", "-coast", "1"]  # a fresh patrol idle at its berth
-PATROL = ["-go", "-seed", "5"]  # under the demo's helm until it has a weapon away
+# Under the demo's helm into the war, until it has a weapon away at a convoy.
+PATROL = ["-go", "-seed", "5", "-preroll", "1100"]
 
 # name: (update to write at, flags)
 SHOTS = {
@@ -33,16 +34,16 @@ SHOTS = {
     "chart-icbm": (240, BERTH + ["-icbm", "-zoom", "0.05"]),
     "chart-predict": (20, BERTH + ["-predict", "-zoom", "0.2"]),
     "chart-patrol": (20, PATROL + ["-zoom", "0.5"]),
-    "view-sonar": (400, PATROL + ["-view", "1"]),
-    "view-sonar3d": (60, PATROL + ["-view", "2"]),
+    "view-sonar": (400, BERTH + ["-view", "1"]),
+    "view-sonar3d": (60, BERTH + ["-view", "2"]),
     "view-rf": (300, BERTH + ["-mast", "-view", "3"]),
     "view-route": (20, BERTH + ["-chartzoom", "1", "-wp", ROUTE]),
     "view-periscope": (60, BERTH + ["-periscope"]),
     "view-flir": (60, BERTH + ["-periscope", "-flirpal", "2", "-perimag", "2"]),
     "view-bottom": (60, BERTH + ["-shelf", "-view", "6"]),
-    "view-cscope": (200, PATROL + ["-view", "7"]),
-    "view-ascope": (60, PATROL + ["-view", "8"]),
-    "view-lofar": (400, PATROL + ["-view", "9"]),
+    "view-cscope": (200, BERTH + ["-view", "7"]),
+    "view-ascope": (60, BERTH + ["-view", "8"]),
+    "view-lofar": (400, BERTH + ["-view", "9"]),
     "view-weapcam": (90, PATROL + ["-fire", "0", "-view", "10"]),
     "view-weapcam-ir": (90, PATROL + ["-fire", "2", "-view", "10"]),
 }

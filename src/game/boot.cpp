@@ -116,24 +116,31 @@ void Game::prerollMission(const CaptureFlags& flags) {
   if (flags.coast >= 1) {
     for (std::int64_t i = 0; i < stepsFor(flags.coast); ++i) {
       w.Step({});
-      drain(w);
+      fastForwardDrain(w);
     }
     trace(format("coast done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
     return;
   }
   for (std::int64_t i = 0; i < stepsFor(flags.preroll); ++i) {
     autopilotStep(w);
-    drain(w);
+    fastForwardDrain(w);
   }
   trace(format("preroll loop done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
   int i = 0;
   for (; i < kActionLoopSteps && w.Phase == sim::Phase::Running; ++i) {
     if (ownShotsInWater(w) > 0 && !w.Contacts.empty()) break;
     autopilotStep(w);
-    drain(w);
+    fastForwardDrain(w);
   }
   trace(format("action loop broke at i=%d (T=%.1f torps=%d contacts=%zu)", i, w.T,
                ownShotsInWater(w), w.Contacts.size()));
+}
+
+// A fast-forwarded tick's events, their chart effects aged as if it had been
+// shown, so only the last seconds' effects are still alight when play starts.
+void Game::fastForwardDrain(sim::World& w) {
+  drain(w);
+  ageEffects();
 }
 
 // Telegraph, zoom, view and route as the flags set them.
@@ -187,7 +194,7 @@ void Game::streamArray(sim::World& w) {
   w.DeployArray();
   for (int i = 0; i < kStreamSteps; ++i) {
     w.Step({.Thrust = 0.5});
-    drain(w);
+    fastForwardDrain(w);
   }
 }
 

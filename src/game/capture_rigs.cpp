@@ -55,7 +55,7 @@ constexpr double kTrackQuality = 0.05;
 void sail(Game& g, sim::World& w, int ticks, const sim::Input& in) {
   for (int i = 0; i < ticks; ++i) {
     w.Step(in);
-    g.drain(w);
+    g.fastForwardDrain(w);
   }
 }
 
@@ -99,7 +99,7 @@ void rigWeaponShot(Game& g, sim::World& w, int slot) {
     if (c) face(w, *c);
     if (slot > sim::kSlotSC) w.Player->Depth = std::min(w.Player->Depth, kLaunchDepth);
     w.Step({.Thrust = 0.5, .Weapon = slot});
-    g.drain(w);
+    g.fastForwardDrain(w);
     linkFor(w, slot);
     if (sim::FireSolution(w).Ready) w.FireWeapon();
   }
@@ -198,7 +198,7 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
   if (!w.ICBMArmed) {
     w.ArmICBMTasking();
     w.Step({});
-    g.drain(w);
+    g.fastForwardDrain(w);
   }
   w.Player->Depth = kSLBMDepth;
   w.SelWeapon = sim::kSlotSLBM;

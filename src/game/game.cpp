@@ -255,6 +255,10 @@ void Game::decayTimers() {
       alarmBeep = urgent ? kUrgentBeepS : kCalmBeepS;
     }
   }
+  ageEffects();
+}
+
+void Game::ageEffects() {
   for (auto& f : fx) f.age += kTick;
   std::erase_if(fx, [](const game::fx& f) { return f.age >= f.dur; });
 }

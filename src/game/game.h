@@ -185,7 +185,11 @@ struct Game {
   void toTitle();
   void cycleView(int d);
   void decayTimers();
+  // Chart effects run one tick of their lives; fast-forwards age them as they go.
+  void ageEffects();
   void drain(sim::World& w);
+  // drain for a tick no frame shows: its chart effects age with it.
+  void fastForwardDrain(sim::World& w);
   void drainAttract();
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
   void trace(std::string_view text) const;

@@ -1,12 +1,9 @@
 // The feedback a player sees and hears, through a Game driven frame by frame:
 // an event in the mission world reaches the log, the banner and the chart in
 // the next frame; the alarm beeps and runs down; M mutes; L opens the cruise
-// log. With BRINEWOLF_SHOTS naming a folder, the frames are also saved there
-// as the README's pictures.
+// log.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "audio_fixture.h"
@@ -65,13 +62,6 @@ class Frames : public AudioDriver {
   }
   sim::World& w() { return *g->world; }
   sim::Vec2 offBoat(double east, double north) { return sim::Shift(w().Player->Pos, east, north); }
-  // Saves the frame as a README picture when asked to.
-  void keep(const char* name) {
-    const char* dir = std::getenv("BRINEWOLF_SHOTS");
-    if (dir == nullptr) return;
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(dumpPNG(screen, (std::filesystem::path(dir) / name).string()), "");
-  }
 };
 
 TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
@@ -100,7 +90,6 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
   EXPECT_GT(countPixels(screen, bannerTail, bannerYellow), 20) << "the longer banner";
   for (int i = 0; i < 20; ++i) frame();
   draw();
-  keep("chart-burst.png");
   for (int i = 0; i < 70; ++i) frame();
   draw();
   EXPECT_FALSE(sunkOrange(screen.pixel(burstX, kBoatY))) << "gone after 1.4 s";
@@ -163,7 +152,6 @@ TEST_F(Frames, LOpensTheCruiseLogCardAndLClosesIt) {
   EXPECT_GT(countPixels(screen, firstLine, whiteText), 100) << "the first journal line";
   EXPECT_EQ(screen.pixel(260, 700), (platform::Color{6, 22, 39, 255}))
       << "the card over the darkened chart";
-  keep("cruise-log.png");
   frame({Key::L});
   EXPECT_FALSE(g->logOpen);
   draw();
