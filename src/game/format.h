@@ -2,8 +2,11 @@
 // stamps, captions and trace lines.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -14,6 +17,30 @@ std::string format(const char* fmt, Args... args) {
   std::string out(static_cast<std::size_t>(n), '\0');
   std::snprintf(out.data(), out.size() + 1, fmt, args...);
   return out;
+}
+
+// A short text kept in place, so that what is drawn every frame needs no heap.
+// Texts longer than the buffer are cut.
+struct caption {
+  std::array<char, 128> s{};
+  std::size_t n = 0;
+
+  caption() = default;
+  caption(std::string_view t) : n(std::min(t.size(), s.size() - 1)) {  // NOLINT: a text
+    std::copy_n(t.data(), n, s.data());
+  }
+  caption(const char* t) : caption(std::string_view(t)) {}          // NOLINT: a text
+  caption(const std::string& t) : caption(std::string_view(t)) {}   // NOLINT: a text
+  operator std::string_view() const { return {s.data(), n}; }       // NOLINT: reads as text
+  bool operator==(std::string_view o) const { return std::string_view(*this) == o; }
+};
+
+template <typename... Args>
+caption captionf(const char* fmt, Args... args) {
+  caption c;
+  int k = std::snprintf(c.s.data(), c.s.size(), fmt, args...);
+  c.n = k < 0 ? 0 : std::min(static_cast<std::size_t>(k), c.s.size() - 1);
+  return c;
 }
 
 }  // namespace game

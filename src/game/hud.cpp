@@ -125,10 +125,10 @@ std::string firstRunes(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, runeSpan(text, n).first));
 }
 
-std::string cutRunes(std::string_view text, std::size_t limit, std::size_t keep) {
+caption cutRunes(std::string_view text, std::size_t limit, std::size_t keep) {
   auto [end, runes] = runeSpan(text, keep);
-  if (runes <= limit) return std::string(text);
-  return std::string(text.substr(0, end)) + "…";
+  if (runes <= limit) return text;
+  return captionf("%.*s…", static_cast<int>(end), text.data());
 }
 
 double mod2pi(double a) {
@@ -147,15 +147,15 @@ double bearingTo(sim::Vec2 a, sim::Vec2 b) {
 
 // ---- systems panel lines
 
-std::string targetTrackLine(const sim::World& w, const sim::Contact& c) {
+caption targetTrackLine(const sim::World& w, const sim::Contact& c) {
   if (c.Quality < kFormingQ) return "FORMING";
-  std::string_view tag = "ORG";
+  const char* tag = "ORG";
   if (w.Networked && c.NetQ > c.Quality && c.NetQ > kHeldQ)
     tag = "NET";
   else if (w.Networked && c.Quality > kFormingQ && c.NetQ > kFormingQ)
     tag = "FUSE";
   std::string label(c.PlotLabel());
-  return format("%-9s %s R=%5.0fm", label.c_str(), std::string(tag).c_str(), c.Range);
+  return captionf("%-9s %s R=%5.0fm", label.c_str(), tag, c.Range);
 }
 
 std::string icbmTaskHint(const sim::World& w) {
@@ -185,8 +185,8 @@ hudLine campaignQuotaLine(const sim::World& w) {
   std::string name(leg.Name);
   int count = legCount(w);
   if (sweepAhead(w))
-    return {format("%s  %d/%d  SWEEP AHEAD", name.c_str(), count, leg.Quota), palette::amber};
-  return {format("%s  %d/%d  PATROL %d", name.c_str(), count, leg.Quota, w.Sorties),
+    return {captionf("%s  %d/%d  SWEEP AHEAD", name.c_str(), count, leg.Quota), palette::amber};
+  return {captionf("%s  %d/%d  PATROL %d", name.c_str(), count, leg.Quota, w.Sorties),
           count >= leg.Quota ? palette::green : palette::white};
 }
 
@@ -208,7 +208,7 @@ std::string campaignMoorName(const sim::World& w) {
   return leg.Home.empty() ? std::string(sim::kFirstHome) : std::string(leg.Home);
 }
 
-std::pair<std::string, bool> campaignDuty(const sim::World& w) {
+std::pair<caption, bool> campaignDuty(const sim::World& w) {
   double speed = w.Player ? std::abs(w.Player->Speed) : 0;
   switch (sim::Mooring(w)) {
     case sim::MooringState::MoorOffBottom:
@@ -216,17 +216,19 @@ std::pair<std::string, bool> campaignDuty(const sim::World& w) {
     case sim::MooringState::MoorAllStop:
       return {pilotSteering(w) ? "P — DROP PILOT" : "MOORING — ALL STOP", false};
     case sim::MooringState::Moored:
-      if (speed <= kStillMPS) return {"MOORED AT " + campaignMoorName(w), false};
+      if (speed <= kStillMPS) return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
       break;
     case sim::MooringState::MoorNone:
       break;
   }
   sim::RtbFix fix = sim::RtbInfo(w);
-  return {format("HOME %4.1fkm BRG %03.0f", fix.Dist / 1000, fix.Bearing), fix.Dist < kHomeNearM};
+  return {captionf("HOME %4.1fkm BRG %03.0f", fix.Dist / 1000, fix.Bearing), fix.Dist < kHomeNearM};
 }
 
-std::string stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
-  std::string s = std::string(ladder) + " · " + std::string(alert) + " " + std::string(duty);
+caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
+  auto arg = [](std::string_view t) { return static_cast<int>(t.size()); };
+  caption s = captionf("%.*s · %.*s %.*s", arg(ladder), ladder.data(), arg(alert), alert.data(),
+                       arg(duty), duty.data());
   return cutRunes(s, kStationLimit, kStationLimit - 1);
 }
 
@@ -263,18 +265,18 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
   bar(dst, hull, 1098, 60, 152, 13, own.HP / kFullHull);
   textTop(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
   textTop(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
-  textTop(dst, format("%4.0f M  CRUSH %3.0f", own.Depth, kCrushDepth),
+  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, kCrushDepth),
           own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
   textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   textTop(dst,
-          format("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
+          captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
                  sim::compassDeg(own.Heading)),
           palette::white, kValX, 104, 1.15);
   textTop(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
   bar(dst, palette::cyan, 1116, 126, 146, 13, w.Networked ? 1 : 0);
   textTop(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
   textTop(dst,
-          format("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
+          captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
                  clearanceText(status.MinAhead).c_str()),
           byLevel(status.Level), 1096, 142, 1.05);
   textTop(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
@@ -282,7 +284,8 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
   drawWeaponRows(dst, w);
   textTop(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
   drawTargetBlock(dst, w);
-  textTop(dst, fmtDegLon(own.Pos.X) + "   " + fmtDegLat(own.Pos.Y), palette::dim, kSysX, 410, 0.95);
+  textTop(dst, captionf("%s   %s", fmtDegLon(own.Pos.X).c_str(), fmtDegLat(own.Pos.Y).c_str()),
+          palette::dim, kSysX, 410, 0.95);
   drawCampaignLines(dst, w);
 }
 
@@ -333,7 +336,8 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
     return;
   }
   if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
-    first(cutRunes("BASE  " + std::string(b->Name), kLineLimit, kLineLimit - 1), palette::amber);
+    first(cutRunes(captionf("BASE  %s", std::string(b->Name).c_str()), kLineLimit, kLineLimit - 1),
+          palette::amber);
     second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
     return;
   }
@@ -344,8 +348,8 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
   const sim::Contact* c = selectedContact(w);
   if (c && sim::Visible(w, c)) {
     double q = sim::EffQuality(w, c);
-    std::string line = targetTrackLine(w, *c);
-    bool org = line.find(" ORG ") != std::string::npos;
+    caption line = targetTrackLine(w, *c);
+    bool org = std::string_view(line).find(" ORG ") != std::string_view::npos;
     first(line, c->Quality < kFormingQ ? palette::amber : org ? palette::white : palette::cyan);
     second(format("BRG %03.0f  Q %.0f%%", relBearing(c->Bearing), q * 100),
            q > 0.5 ? palette::green : palette::amber);
@@ -374,7 +378,7 @@ void Game::drawStrikeBlock(platform::Image& dst, const sim::World& w) {
   if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
     name = "DESTROYED", c = palette::dim;
   name = cutRunes(name, kNameLimit, kNameLimit - 1);
-  textTop(dst, format("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
+  textTop(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready && w.Player) {
     double rel =

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/format.h"
 #include "platform/platform.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
@@ -21,7 +22,7 @@ void bar(platform::Image& dst, platform::Color c, double x, double y, double w, 
 
 // A text with its colour, as the panel lines are built.
 struct hudLine {
-  std::string text;
+  caption text;
   platform::Color col;
 };
 
@@ -29,7 +30,7 @@ struct hudLine {
 std::string firstRunes(std::string_view text, std::size_t n);
 // The first keep characters (not bytes) and "…" when the text has more than
 // limit characters; else the text itself.
-std::string cutRunes(std::string_view text, std::size_t limit, std::size_t keep);
+caption cutRunes(std::string_view text, std::size_t limit, std::size_t keep);
 // Angle helpers: [0, 2π) and (−π, π].
 double mod2pi(double a);
 double normAng(double a);
@@ -37,14 +38,14 @@ double normAng(double a);
 double bearingTo(sim::Vec2 a, sim::Vec2 b);
 
 // Systems panel lines.
-std::string targetTrackLine(const sim::World& w, const sim::Contact& c);
+caption targetTrackLine(const sim::World& w, const sim::Contact& c);
 std::string icbmTaskHint(const sim::World& w);
 hudLine campaignQuotaLine(const sim::World& w);
 std::string transitHomeLine(const sim::World& w, const sim::Leg& leg);
 bool sweepAhead(const sim::World& w);
-std::pair<std::string, bool> campaignDuty(const sim::World& w);
+std::pair<caption, bool> campaignDuty(const sim::World& w);
 std::string campaignMoorName(const sim::World& w);
-std::string stationText(std::string_view ladder, std::string_view alert, std::string_view duty);
+caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty);
 // The designated contact, or nullptr when none is held.
 const sim::Contact* selectedContact(const sim::World& w);
 // The living base the strike slot is aimed at, or nullptr.

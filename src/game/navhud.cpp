@@ -60,7 +60,7 @@ sim::FireCheck displayedFireSolution(const sim::World& w) {
 void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
   int n = displayedThrottle(w, throttle);
   platform::Color c = n > 0 ? kAheadNotch : n < 0 ? kAsternNotch : palette::dim;
-  std::string text = "TELEGRAPH · " + throttleOrder(n);
+  caption text = captionf("TELEGRAPH · %s", throttleOrder(n).c_str());
   textTop(dst, text, c, 10, 7, 1.15);
   double x0 = 10 + textWidth(text, 1.15) + 14;
   for (int i = 0; i <= 2 * kMaxNotch; ++i) {
@@ -71,8 +71,9 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
     dst.fillRect(x + 1, 8, 10, 11, cell);
     if (current) dst.strokeRect(x, 7, 12, 13, 1, palette::white);
   }
-  std::string counter =
-      format("%02d/%02d  %s", viewMode + 1, kViews, std::string(viewName(viewMode)).c_str());
+  auto name = viewName(viewMode);
+  caption counter = captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()),
+                             name.data());
   textTop(dst, counter, palette::cyan, 1026 - textWidth(counter, 1.15), 7, 1.15);
 }
 

@@ -119,9 +119,10 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
   std::string_view text = fc.Text();
   std::string shortName(
       sim::WeaponTable()[std::clamp(w.SelWeapon, 0, sim::kWeaponSlots - 1)].Short);
+  std::string_view solution = solutionWord(fc.Ready, text);
   textTop(dst,
-          format("%s  %s  %s", shortName.c_str(), fightTarget(w).c_str(),
-                 std::string(solutionWord(fc.Ready, text)).c_str()),
+          captionf("%s  %s  %.*s", shortName.c_str(), fightTarget(w).c_str(),
+                   static_cast<int>(solution.size()), solution.data()),
           fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
   auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
                      : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
@@ -129,11 +130,9 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
                      : w.pinging() || w.Player->ReactorMode != 0
                          ? std::pair{"LISTEN", palette::amber}
                          : std::pair{"QUIET", palette::green};
-  std::string line = std::string("POSTURE ") + word;
-  if (fc.Ready || text.empty())
-    line += "    " + fightInbound(w);
-  else
-    line += "  " + std::string(text);
+  caption line = fc.Ready || text.empty()
+                     ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
+                     : captionf("POSTURE %s  %.*s", word, static_cast<int>(text.size()), text.data());
   textTop(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
 }
 

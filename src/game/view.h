@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/draw.h"
+#include "game/format.h"
 #include "game/waterfall.h"
 #include "platform/platform.h"
 #include "sim/world.h"
@@ -34,22 +35,6 @@ inline constexpr double kViewX = 248, kViewY = 64, kViewW = 784, kViewH = 710;
 
 // Above this own speed, in knots, flow noise masks the organic picture.
 inline constexpr double kMaskingKnots = 18;
-
-// A short formatted text kept in place, so that captions drawn every frame
-// need no heap. Texts longer than the buffer are cut.
-struct caption {
-  std::array<char, 96> s{};
-  std::size_t n = 0;
-  operator std::string_view() const { return {s.data(), n}; }  // NOLINT: reads as text
-};
-
-template <typename... Args>
-caption captionf(const char* fmt, Args... args) {
-  caption c;
-  int k = std::snprintf(c.s.data(), c.s.size(), fmt, args...);
-  c.n = k < 0 ? 0 : std::min(static_cast<std::size_t>(k), c.s.size() - 1);
-  return c;
-}
 
 // ---- The view frame.
 

@@ -39,7 +39,7 @@ TEST(HudText, CutsCountCharactersNotBytes) {
   EXPECT_EQ(cutRunes("short", 37, 36), "short");
   std::string dashes(40, 'x');
   dashes.replace(0, 1, "—");  // three bytes, one character
-  std::string cut = cutRunes(dashes, 37, 36);
+  caption cut = cutRunes(dashes, 37, 36);
   EXPECT_EQ(cut, "—" + std::string(35, 'x') + "…");
   EXPECT_EQ(firstRunes("—abc", 2), "—a");
   EXPECT_EQ(firstRunes("ab", 5), "ab");
@@ -96,7 +96,7 @@ TEST(HudText, StationLineAndClock) {
   EXPECT_EQ(stationText("PEACE", "WARM", "HOME  2.0km BRG 090"),
             "PEACE · WARM HOME  2.0km BRG 090");
   std::string longDuty(60, 'D');
-  std::string s = stationText("WAR", "HOT", longDuty);
+  caption s = stationText("WAR", "HOT", longDuty);
   EXPECT_EQ(s, "WAR · HOT " + std::string(26, 'D') + "…");
   EXPECT_EQ(patrolClock(0), "D+00 06:00");
   EXPECT_EQ(patrolClock(64800), "D+01 00:00");
