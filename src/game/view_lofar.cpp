@@ -86,7 +86,8 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
     lofarWF = newWaterfall(kCols, kRows);
     for (int i = 0; i < kRows; ++i) lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * 0.16);
     rampPixels(kLofarRamp, lofarLevels, lofarCol);
-    for (int k = 0; k < kCols; ++k) lofarWF->pushCol(lofarCol);
+    for (int k = 0; k < kCols; ++k) lofarWF->scrollLeft(lofarCol);
+    lofarWF->show();
   }
   const double v = ownKnots(w);
   const double a = std::clamp(v / 30, 0.0, 1.0);

@@ -76,8 +76,9 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
         sonarLevels[j] = static_cast<float>(0.18 + 0.11 * hashNoise(1.3 * j, 0.7 * i) +
                                             0.06 * hashNoise(0.35 * j, 0.5 * i));
       rampPixels(kSonarRamp, sonarLevels, sonarRow);
-      sonarWF->push(sonarRow);
+      sonarWF->scrollDown(sonarRow);
     }
+    sonarWF->show();
   }
   const double v = ownKnots(w);
   const double floor = 0.16 + 0.3 * std::clamp(v / 30, 0.0, 1.0);

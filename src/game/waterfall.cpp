@@ -22,13 +22,26 @@ void waterfall::reset() {
 }
 
 void waterfall::push(std::span<const std::uint8_t> row) {
-  const std::size_t stride = kPixelBytes * w;
-  std::memmove(buf.data() + stride, buf.data(), stride * (h - 1));
-  std::memcpy(buf.data(), row.data(), std::min(row.size(), stride));
-  img.upload(buf);
+  scrollDown(row);
+  show();
 }
 
 void waterfall::pushCol(std::span<const std::uint8_t> col) {
+  scrollLeft(col);
+  show();
+}
+
+void waterfall::show() {
+  img.upload(buf);
+}
+
+void waterfall::scrollDown(std::span<const std::uint8_t> row) {
+  const std::size_t stride = kPixelBytes * w;
+  std::memmove(buf.data() + stride, buf.data(), stride * (h - 1));
+  std::memcpy(buf.data(), row.data(), std::min(row.size(), stride));
+}
+
+void waterfall::scrollLeft(std::span<const std::uint8_t> col) {
   const std::size_t stride = kPixelBytes * w;
   for (int y = 0; y < h; ++y) {
     std::uint8_t* line = buf.data() + stride * y;
@@ -37,7 +50,6 @@ void waterfall::pushCol(std::span<const std::uint8_t> col) {
     if (kPixelBytes * (y + 1) <= col.size())
       std::memcpy(line + stride - kPixelBytes, col.data() + kPixelBytes * y, kPixelBytes);
   }
-  img.upload(buf);
 }
 
 void waterfall::draw(platform::Image& dst, platform::Filter filter, double x, double y, double dw,

@@ -23,6 +23,11 @@ struct waterfall {
   // Scrolls left one pixel; pixel y of the column (4 bytes at 4y) becomes the
   // last pixel of row y. The column holds at least 4h bytes.
   void pushCol(std::span<const std::uint8_t> col);
+  // As push and pushCol, but the picture keeps its old pixels until show():
+  // a whole history is written at the cost of one upload.
+  void scrollDown(std::span<const std::uint8_t> row);
+  void scrollLeft(std::span<const std::uint8_t> col);
+  void show();
   // The picture stretched to the rectangle (x, y, dw, dh).
   void draw(platform::Image& dst, platform::Filter filter, double x, double y, double dw,
             double dh) const;

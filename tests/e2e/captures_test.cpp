@@ -103,6 +103,9 @@ const std::vector<CaptureRow>& rows() {
        }},
       {"fire", at({"-fire", "0"}), 20, "action loop broke at i=", "the heavy torpedo away",
        weaponsInFlight},
+      {"fire at peace", {"-go", "-seed", "5", "-coast", "1", "-fire", "0"}, 20,
+       "capture: MK-9 never went away — try another -seed", "nothing in flight",
+       [](const Scene& s) { return !weaponsInFlight(s); }},
       {"fire into the camera", at({"-fire", "2", "-view", "10"}), 20,
        "action loop broke at i=", "the weapon camera's caption", [](const Scene& s) {
          return count(s.shot, 256, 68, 700, 84, e2e::partCyan) > 100;
