@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "cpu_clock.h"
 #include "sim/bases.h"
 #include "sim/world.h"
 
@@ -15,12 +15,6 @@ namespace {
 constexpr int kHourSteps = 3600 * sim::kTicksPerSecond;
 // Past the declaration of war and the first convoys.
 constexpr double kWarmUpS = 900;
-
-double threadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
 
 // The boat keeps station 1.3 km west of its tender, in home waters but out
 // of the mooring ring, so the ladder runs and the hostiles keep their distance.
@@ -70,9 +64,9 @@ void BM_CampaignHourAtPace256(benchmark::State& state) {
     const long before = benchsupport::allocations();
     // At pace 256 a frame is 256 steps and nothing else: the hour is its steps.
     for (double& us : micros) {
-      const double t0 = threadCpuMicros();
+      const double t0 = benchsupport::threadCpuMicros();
       step(*w);
-      us = threadCpuMicros() - t0;
+      us = benchsupport::threadCpuMicros() - t0;
     }
     allocs = benchsupport::allocations() - before;
     worst = *std::max_element(micros.begin(), micros.end());

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "busy_sea.h"
+#include "cpu_clock.h"
 #include "game/game.h"
 #include "own_weapon.h"
 #include "sim/snapshot.h"
@@ -29,12 +29,6 @@ constexpr double kFirstAttackS = 5;          // the escorts' first charges and t
 constexpr double kFuseS = 8;                 // the charges go off inside the first frames
 constexpr int kWarmUpSteps = 600;            // the corvettes' tracks form
 constexpr int kFrames = 200;
-
-double threadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
 
 double median(std::vector<double> v) {
   auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
@@ -91,17 +85,17 @@ void BM_FrameAtTopPace(benchmark::State& state) {
     const sim::Input coast{.Weapon = w.SelWeapon};
     const long before = benchsupport::allocations();
     state.ResumeTiming();
-    const double start = threadCpuMicros();
+    const double start = benchsupport::threadCpuMicros();
     for (int i = 0; i < kFrameTicks; ++i) {
-      const double t0 = threadCpuMicros();
+      const double t0 = benchsupport::threadCpuMicros();
       w.Step(coast);
       w.NoteTrack();
       g->drain(w);
-      stepUs.push_back(threadCpuMicros() - t0);
+      stepUs.push_back(benchsupport::threadCpuMicros() - t0);
     }
-    const double t0 = threadCpuMicros();
+    const double t0 = benchsupport::threadCpuMicros();
     g->Draw(screen);
-    const double end = threadCpuMicros();
+    const double end = benchsupport::threadCpuMicros();
     drawUs.push_back(end - t0);
     frameUs.push_back(end - start);
     allocs += benchsupport::allocations() - before;

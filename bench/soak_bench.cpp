@@ -5,9 +5,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
+#include "cpu_clock.h"
 #include "game/game.h"
 #include "sim/autopilot.h"
 
@@ -16,12 +16,6 @@ namespace {
 constexpr int kBatchTicks = 256;
 constexpr int kFrames = 2 * 3600 * 60 / kBatchTicks;
 constexpr int kFramesPerView = 100;
-
-double threadCpuMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 double peakResidentMB() {
   rusage u{};
@@ -39,7 +33,7 @@ void BM_SoakPatrol(benchmark::State& state) {
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame % kFramesPerView == 0) g->viewMode = (frame / kFramesPerView) % game::kViews;
       if (g->world->Phase != sim::Phase::Running) g->newMission(8 + frame);
-      const double t0 = threadCpuMillis();
+      const double t0 = benchsupport::threadCpuMicros();
       sim::World& w = *g->world;
       for (int i = 0; i < kBatchTicks && w.Phase == sim::Phase::Running; ++i) {
         w.Step(sim::Autopilot(w));
@@ -47,7 +41,7 @@ void BM_SoakPatrol(benchmark::State& state) {
         g->drain(w);
       }
       g->Draw(screen);
-      frameMs.push_back(threadCpuMillis() - t0);
+      frameMs.push_back((benchsupport::threadCpuMicros() - t0) / 1e3);
     }
   }
   std::sort(frameMs.begin(), frameMs.end());

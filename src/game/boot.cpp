@@ -114,10 +114,7 @@ void Game::stage(const CaptureFlags& flags) {
 void Game::prerollMission(const CaptureFlags& flags) {
   sim::World& w = *world;
   if (flags.coast >= 1) {
-    for (std::int64_t i = 0; i < stepsFor(flags.coast); ++i) {
-      w.Step({});
-      fastForwardDrain(w);
-    }
+    fastForward(w, stepsFor(flags.coast), {});
     trace(format("coast done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
     return;
   }
@@ -141,6 +138,13 @@ void Game::prerollMission(const CaptureFlags& flags) {
 void Game::fastForwardDrain(sim::World& w) {
   drain(w);
   ageEffects();
+}
+
+void Game::fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in) {
+  for (std::int64_t i = 0; i < ticks; ++i) {
+    w.Step(in);
+    fastForwardDrain(w);
+  }
 }
 
 // Telegraph, zoom, view and route as the flags set them.
@@ -192,10 +196,7 @@ void Game::streamArray(sim::World& w) {
   w.DeployArray();  // refused at this speed, as a real crew would be told
   own.Speed = 2;
   w.DeployArray();
-  for (int i = 0; i < kStreamSteps; ++i) {
-    w.Step({.Thrust = 0.5});
-    fastForwardDrain(w);
-  }
+  fastForward(w, kStreamSteps, {.Thrust = 0.5});
 }
 
 }  // namespace game

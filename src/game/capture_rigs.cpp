@@ -52,13 +52,6 @@ void dropCharge(sim::World& w, double east, double north, double depth) {
 constexpr int kLinkedTicks = 1500, kDarkTicks = 660;
 constexpr double kTrackQuality = 0.05;
 
-void sail(Game& g, sim::World& w, int ticks, const sim::Input& in) {
-  for (int i = 0; i < ticks; ++i) {
-    w.Step(in);
-    g.fastForwardDrain(w);
-  }
-}
-
 int countContacts(const sim::World& w, bool (*test)(const sim::World&, const sim::Contact*)) {
   return static_cast<int>(std::ranges::count_if(
       w.Contacts, [&](const auto& kv) { return test(w, &kv.second); }));
@@ -69,16 +62,24 @@ void linkFor(sim::World& w, int slot) {
   if (slot == sim::kSlotKrait || slot == sim::kSlotTacNuke) w.Networked = true;
 }
 
-}  // namespace
-
-const sim::Contact* rigContact(sim::World& w, double maxRange) {
+// The nearest ship contact that is neither ours nor neutral, held as the test
+// asks, within the range (metres); on a tie the lower ID.
+const sim::Contact* nearestHostileHull(const sim::World& w,
+                                       bool (*held)(const sim::World&, const sim::Contact*),
+                                       double maxRange) {
   const sim::Contact* best = nullptr;
   for (const auto& [id, c] : w.Contacts) {
     if (!c.Kind.IsHull() || c.Friendly || c.Traffic.Neutral()) continue;
-    if (!sim::Visible(w, &c) || c.Range > maxRange) continue;
+    if (!held(w, &c) || c.Range > maxRange) continue;
     if (!best || c.Range < best->Range) best = &c;
   }
   return best;
+}
+
+}  // namespace
+
+const sim::Contact* rigContact(sim::World& w, double maxRange) {
+  return nearestHostileHull(w, sim::Visible, maxRange);
 }
 
 bool slotInFlight(const sim::World& w, int slot) {
@@ -111,16 +112,12 @@ void rigWeaponShot(Game& g, sim::World& w, int slot) {
 
 void raiseMastAndSettle(Game& g, sim::World& w) {
   if (!w.MastDeployed) w.DeployMast();
-  sail(g, w, kSettleTicks, {});
+  g.fastForward(w, kSettleTicks, {});
 }
 
 void rigNetworkShot(Game& g, sim::World& w, int slot) {
   raiseMastAndSettle(g, w);
-  const sim::Contact* best = nullptr;
-  for (const auto& [id, c] : w.Contacts) {
-    if (!c.Kind.IsHull() || c.Friendly || c.Traffic.Neutral() || !sim::NetSourced(w, &c)) continue;
-    if (!best || c.Range < best->Range) best = &c;
-  }
+  const sim::Contact* best = nearestHostileHull(w, sim::NetSourced, kAnyRange);
   if (!best) return;
   w.SelTarget = best->ID;
   w.SelWeapon = slot;
@@ -197,8 +194,7 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
   raiseMastAndSettle(g, w);
   if (!w.ICBMArmed) {
     w.ArmICBMTasking();
-    w.Step({});
-    g.fastForwardDrain(w);
+    g.fastForward(w, 1, {});
   }
   w.Player->Depth = kSLBMDepth;
   w.SelWeapon = sim::kSlotSLBM;
@@ -207,12 +203,12 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
 
 void rigPredictShot(Game& g, sim::World& w) {
   if (!w.MastDeployed) w.DeployMast();
-  sail(g, w, kLinkedTicks, {.Thrust = 0.5});
+  g.fastForward(w, kLinkedTicks, {.Thrust = 0.5});
   g.trace(format("predict: linked, live=%d net-sourced=%d depth=%.0fm",
                  countContacts(w, sim::Visible), countContacts(w, sim::NetSourced),
                  w.Player->Depth));
   w.RetractMast();
-  sail(g, w, kDarkTicks, {.Thrust = 0.5, .Elev = -0.4});
+  g.fastForward(w, kDarkTicks, {.Thrust = 0.5, .Elev = -0.4});
   auto deadReckoned = [](const sim::World& world, const sim::Contact* c) {
     return sim::BlindQuality(world, c) > kTrackQuality;
   };

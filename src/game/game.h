@@ -190,6 +190,8 @@ struct Game {
   void drain(sim::World& w);
   // drain for a tick no frame shows: its chart effects age with it.
   void fastForwardDrain(sim::World& w);
+  // Ticks of the world under one unchanging order, each drained so.
+  void fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in);
   void drainAttract();
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
   void trace(std::string_view text) const;

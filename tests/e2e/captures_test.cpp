@@ -16,6 +16,9 @@ namespace {
 namespace fs = e2e::fs;
 
 using e2e::count;
+using e2e::legAmber;
+using e2e::lum;
+using e2e::meanOf;
 using e2e::Pixel;
 using e2e::Shot;
 
@@ -43,18 +46,9 @@ int tracedNumber(const std::string& trace, const std::string& label) {
 bool bright(Pixel p) {
   return p.r + p.g + p.b > 300;
 }
-bool legAmber(Pixel p) {
-  return p.r > 120 && p.g > 100 && p.b < p.g - 30;
-}
 // The sonar view's under-layer note (90, 230, 200).
 bool teal(Pixel p) {
   return p.r > 50 && p.r < 140 && p.g > 170 && p.b > 140;
-}
-int luminance(const Shot& s, int x0, int y0, int x1, int y1) {
-  long sum = 0, n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x, ++n) sum += s.at(x, y).r + s.at(x, y).g + s.at(x, y).b;
-  return static_cast<int>(sum / n);
 }
 
 // The "IN FLIGHT: ..." line under the chart's fire indicator.
@@ -67,7 +61,7 @@ bool targetDesignated(const Scene& s) {
 }
 // The thermal glass: a cold sky over a warmer sea in white hot.
 bool skyColderThanSea(const Scene& s) {
-  return luminance(s.shot, 300, 140, 980, 200) + 40 < luminance(s.shot, 300, 480, 980, 560);
+  return lum(meanOf(s.shot, 300, 140, 980, 200)) + 40 < lum(meanOf(s.shot, 300, 480, 980, 560));
 }
 
 const std::vector<CaptureRow>& rows() {

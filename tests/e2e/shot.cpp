@@ -25,4 +25,14 @@ int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<boo
   return n;
 }
 
+Pixel meanOf(const Shot& s, int x0, int y0, int x1, int y1) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = y0; y <= y1; y += 2)
+    for (int x = x0; x <= x1; x += 2, ++n) {
+      Pixel p = s.at(x, y);
+      r += p.r, g += p.g, b += p.b;
+    }
+  return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
 }  // namespace e2e

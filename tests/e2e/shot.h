@@ -27,6 +27,11 @@ Shot readPNG(const std::filesystem::path& file);
 
 // How many pixels of the rectangle (x0, y0)-(x1, y1) pass the test.
 int count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test);
+// The mean colour of the rectangle, sampled every second pixel both ways.
+Pixel meanOf(const Shot& s, int x0, int y0, int x1, int y1);
+inline int lum(Pixel p) {
+  return p.r + p.g + p.b;
+}
 
 // Cyan (64, 224, 255) and amber (255, 180, 46), also where a one-pixel line
 // or a glyph's edge covers only part of a pixel over the dark view.
@@ -35,6 +40,10 @@ inline bool partCyan(Pixel p) {
 }
 inline bool partAmber(Pixel p) {
   return p.r > 110 && p.g > 70 && p.b < 60;
+}
+// The route legs' amber (255, 210, 90), also where a dash covers part of a pixel.
+inline bool legAmber(Pixel p) {
+  return p.r > 120 && p.g > 100 && p.b < p.g - 30;
 }
 inline bool partGreen(Pixel p) {
   return p.g > 120 && p.g > p.r + 40 && p.g > p.b + 20;

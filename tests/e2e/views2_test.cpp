@@ -10,23 +10,13 @@ namespace {
 
 namespace fs = e2e::fs;
 
+using e2e::count;
+using e2e::legAmber;
+using e2e::lum;
+using e2e::meanOf;
+using e2e::partCyan;
 using e2e::Pixel;
 using e2e::Shot;
-using e2e::count;
-
-int countIf(const Shot& s, int x0, int y0, int x1, int y1, bool (*test)(Pixel)) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += test(s.at(x, y)) ? 1 : 0;
-  return n;
-}
-// The legs' amber (255, 210, 90), also where a dash covers part of a pixel.
-bool legAmber(Pixel p) {
-  return p.r > 120 && p.g > 100 && p.b < p.g - 30;
-}
-bool cyanish(Pixel p) {
-  return p.g > 90 && p.b > 110 && p.r < 80;
-}
 
 class Views2Shots : public e2e::ScratchDir {
  protected:
@@ -43,30 +33,16 @@ class Views2Shots : public e2e::ScratchDir {
 TEST_F(Views2Shots, RoutePlannerShowsTheLegsTheirLabelsAndThePilotButton) {
   Shot s = shot({"-view", "4", "-chartzoom", "1", "-wp", "119.27,12.21;119.24,12.24;119.2,12.22"});
   ASSERT_EQ(s.height, 800);
-  EXPECT_GT(countIf(s, 248, 140, 1032, 774, legAmber), 150);  // dashes and leg labels
-  EXPECT_GT(countIf(s, 260, 110, 392, 128, cyanish) +
-                countIf(s, 266, 112, 340, 126, [](Pixel p) { return p.b > 120 && p.b > p.r; }),
+  EXPECT_GT(count(s, 248, 140, 1032, 774, legAmber), 150);  // dashes and leg labels
+  EXPECT_GT(count(s, 260, 110, 392, 128, partCyan) +
+                count(s, 266, 112, 340, 126, [](Pixel p) { return p.b > 120 && p.b > p.r; }),
             20);  // the PILOT button
 }
 
 TEST_F(Views2Shots, PeriscopeShowsItsCaption) {
   Shot s = shot({"-view", "5"});
   ASSERT_EQ(s.height, 800);
-  EXPECT_GT(countIf(s, 264, 72, 560, 86, cyanish), 60);  // "THERMAL PERISCOPE · MAG 1.0x"
-}
-
-// The mean colour of a rectangle, every second pixel.
-Pixel meanOf(const Shot& s, int x0, int y0, int x1, int y1) {
-  long r = 0, g = 0, b = 0, n = 0;
-  for (int y = y0; y <= y1; y += 2)
-    for (int x = x0; x <= x1; x += 2, ++n) {
-      Pixel p = s.at(x, y);
-      r += p.r, g += p.g, b += p.b;
-    }
-  return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-}
-int lum(Pixel p) {
-  return p.r + p.g + p.b;
+  EXPECT_GT(count(s, 264, 72, 560, 86, partCyan), 60);  // "THERMAL PERISCOPE · MAG 1.0x"
 }
 
 // The rigged glass, raised at a stand-off station on the convoy.
