@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "embedded/font_bold.h"
@@ -66,6 +67,9 @@ void pullPicketIn(sim::World& w) {
 }  // namespace
 
 std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
+  // A file-size limit then fails the write that meets it (EFBIG), which the
+  // save and the captures report, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   auto g = std::make_unique<Game>();
   if (flags.dbg) g->tracer = std::move(tracer);
   g->trace("parsed flags");
@@ -153,8 +157,8 @@ void Game::applyHelmFlags(const CaptureFlags& flags) {
   if (flags.zoom > 0) {
     viewSpan = std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), 2500.0, 40'075'000.0);
   }
-  if (flags.view >= 0) {
-    viewMode = flags.view % kViews;
+  if (flags.view >= 0 && flags.view < kViews) {
+    viewMode = flags.view;
     if (viewMode == kViewPeriscope) resetPeriscope();
   }
   if (flags.chartzoom > 0) {

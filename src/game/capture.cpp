@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <variant>
+
+#include "game/format.h"
+#include "game/view.h"
+#include "sim/fire.h"
 
 namespace game {
 namespace {
@@ -17,10 +22,16 @@ using FlagTarget =
     std::variant<std::string CaptureFlags::*, bool CaptureFlags::*, int CaptureFlags::*,
                  std::int64_t CaptureFlags::*, double CaptureFlags::*>;
 
+// The values an integer flag accepts; -1 stands for "not set" where a flag's default is -1.
+struct IntRange {
+  std::int64_t lo, hi;
+};
+
 struct FlagSpec {
   std::string_view name;
   FlagTarget target;
   std::string_view help;
+  std::optional<IntRange> range = std::nullopt;
 };
 
 // Alphabetical, as the usage lists them.
@@ -44,7 +55,8 @@ const FlagSpec kFlags[] = {
      "silhouette)"},
     {"fire", &CaptureFlags::fire,
      "with --go: after the preroll, designate the nearest visible hostile and fire this weapon "
-     "slot (0..5) — for capturing weapon-camera feeds"},
+     "slot (0..4; the ballistic missile is --icbm) — for capturing weapon-camera feeds",
+     IntRange{-1, sim::kSlotTacNuke}},
     {"flirpal", &CaptureFlags::flirpal,
      "with --periscope, set the FLIR palette for the capture: 0 white-hot, 1 black-hot, 2 "
      "ironbow, 3 amber (>=0 to set)"},
@@ -90,17 +102,26 @@ const FlagSpec kFlags[] = {
     {"throttle", &CaptureFlags::throttle, "initial telegraph notch (-5..5) for capture/testing"},
     {"view", &CaptureFlags::view,
      "force view mode for capture: 0 tactical, 1 sonar waterfall, 2 3D sonar, 3 RF/SIGINT, 4 "
-     "route, 5 periscope, 6 bottom scan, 7 C-scope, 8 A-scope, 9 LOFAR, 10 weapon camera"},
+     "route, 5 periscope, 6 bottom scan, 7 C-scope, 8 A-scope, 9 LOFAR, 10 weapon camera",
+     IntRange{-1, kViews - 1}},
     {"wp", &CaptureFlags::wp,
      "with captures, pre-place route waypoints as 'LON,LAT[;LON,LAT]' in degrees"},
     {"zoom", &CaptureFlags::zoom, "initial view zoom multiplier (>0 to set)"},
 };
 
+// A whole decimal number; for floating point, a finite one: no flag means
+// "nan" or "inf", and either would reach the world as a position or an angle.
 template <typename T>
 bool parseNumber(std::string_view s, T& out) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+  T parsed{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return false;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(parsed)) return false;
+  }
+  out = parsed;
+  return true;
 }
 
 bool parseBool(std::string_view s, bool& out) {
@@ -111,7 +132,7 @@ bool parseBool(std::string_view s, bool& out) {
   return false;
 }
 
-bool setFlag(CaptureFlags& flags, const FlagTarget& target, std::string_view value) {
+bool setFlag(CaptureFlags& flags, const FlagSpec& spec, std::string_view value) {
   return std::visit(
       [&](auto member) {
         auto& field = flags.*member;
@@ -122,10 +143,14 @@ bool setFlag(CaptureFlags& flags, const FlagTarget& target, std::string_view val
         } else if constexpr (std::is_same_v<Field, bool>) {
           return parseBool(value, field);
         } else {
-          return parseNumber(value, field);
+          if (!parseNumber(value, field)) return false;
+          if constexpr (std::is_integral_v<Field>) {
+            if (spec.range) return field >= spec.range->lo && field <= spec.range->hi;
+          }
+          return true;
         }
       },
-      target);
+      spec.target);
 }
 
 std::string_view typeName(const FlagTarget& target) {
@@ -184,7 +209,7 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
       if (i + 1 >= args.size()) return fail("flag needs an argument: -" + std::string(name));
       value = args[++i];
     }
-    if (!setFlag(out.flags, flag->target, *value)) {
+    if (!setFlag(out.flags, *flag, *value)) {
       return fail("invalid value \"" + std::string(*value) + "\" for flag -" + std::string(name));
     }
   }
@@ -268,6 +293,10 @@ std::vector<sim::Vec2> parseWaypoints(std::string_view list, std::vector<std::st
       warnSkipped(warnings, "wp", item, "LON,LAT in finite degrees");
       continue;
     }
+    if (out.size() == sim::kMaxRoutePins) {
+      if (warnings) warnings->push_back(format("-wp: keeping the first %zu waypoints", out.size()));
+      break;
+    }
     out.push_back(sim::Normalize(p));
   }
   return out;
@@ -287,6 +316,7 @@ std::string dumpPNG(const platform::Image& image, const std::string& path) {
       done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && err.empty()) err = "close " + path + ": " + std::strerror(errno);
+  if (!err.empty()) ::unlink(path.c_str());  // a part of a picture is no picture
   return err;
 }
 

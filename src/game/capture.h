@@ -68,13 +68,15 @@ std::vector<std::pair<int, std::string>> parseDumpList(
     std::string_view list, std::vector<std::string>* warnings = nullptr);
 // "LON,LAT;LON,LAT" waypoints in degrees, the longitude wrapped and the
 // latitude held to the chart's limit; pairs that do not parse to finite
-// numbers are skipped, each with a warning line when warnings is given.
+// numbers are skipped, each with a warning line when warnings is given, and
+// only the first kMaxRoutePins are kept (with a warning).
 std::vector<sim::Vec2> parseWaypoints(std::string_view list,
                                       std::vector<std::string>* warnings = nullptr);
 // Seconds of simulated time as a count of steps, in 64 bits.
 std::int64_t stepsFor(std::int64_t seconds);
 
-// Writes the image as an 8-bit RGBA PNG; returns the error, empty on success.
+// Writes the image as an 8-bit RGBA PNG; returns the error, empty on success,
+// and leaves no partial file behind.
 std::string dumpPNG(const platform::Image& image, const std::string& path);
 
 }  // namespace game

@@ -135,6 +135,7 @@ void closeGaps(std::span<double> row, int r, std::vector<double>& scratch) {
 
 double landAt(std::span<const double, 720> ring, double angle) {
   constexpr double kStep = kPi / 360;
+  if (!std::isfinite(angle)) angle = 0;  // no look direction: read the bow
   double a = std::fmod(angle, 2 * kPi);
   if (a < 0) a += 2 * kPi;
   a /= kStep;

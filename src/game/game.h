@@ -31,10 +31,6 @@ enum modeT : int { modeTitle = 0, modeMission = 1 };
 
 inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
-inline constexpr int kViews = 11;
-inline constexpr int kViewWeaponCam = 10;
-inline constexpr int kViewRoute = 4;
-inline constexpr int kViewPeriscope = 5;
 inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
 inline constexpr std::int64_t kAttractSeed = 99;
 inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
@@ -255,6 +251,8 @@ struct Game {
   bool insertRouteLeg(sim::World& w, double x, double y);
   void appendRoutePoint(sim::World& w, double x, double y);
   void deleteSelectedWaypoint(sim::World& w);
+  // False, with the banner saying why, once the route holds all the pins it may.
+  bool routeHasRoom(const sim::World& w);
   void dragRoute(sim::World& w, double x, double y);
   void drawChartLabel(platform::Image& dst, std::string_view text, platform::Color col, double x,
                       double y, double scale, const labelBox& bounds);

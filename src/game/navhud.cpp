@@ -72,8 +72,8 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
     if (current) dst.strokeRect(x, 7, 12, 13, 1, palette::white);
   }
   auto name = viewName(viewMode);
-  caption counter = captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()),
-                             name.data());
+  caption counter =
+      captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()), name.data());
   textTop(dst, counter, palette::cyan, 1026 - textWidth(counter, 1.15), 7, 1.15);
 }
 
@@ -106,7 +106,7 @@ void Game::navKeys(sim::World& w) {
   const sim::Entity& own = *w.Player;
   sim::Vec2 ownVel{std::cos(own.Heading) * own.Speed, std::sin(own.Heading) * own.Speed};
   sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c->Pos, c->Vel);
-  if (cpa.T <= 0 || cpa.Dist <= 1) return;
+  if (cpa.T <= 0 || cpa.Dist <= 1 || !routeHasRoom(w)) return;
   w.Route.push_back(sim::Normalize(cpa.Pos));
 }
 

@@ -198,8 +198,16 @@ void Game::updateRoute(sim::World& w) {
     dragRoute(w, x, y);
     return;
   }
-  if (!routeDragging && routeGrab < 0 && !insertRouteLeg(w, x, y)) appendRoutePoint(w, x, y);
+  if (!routeDragging && routeGrab < 0 && routeHasRoom(w) && !insertRouteLeg(w, x, y)) {
+    appendRoutePoint(w, x, y);
+  }
   clearRouteGesture();
+}
+
+bool Game::routeHasRoom(const sim::World& w) {
+  if (w.Route.size() < sim::kMaxRoutePins) return true;
+  setBanner(kRouteFullBanner);
+  return false;
 }
 
 // A held press: moves the grabbed waypoint with the cursor, or pans the chart.

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/chart.h"
@@ -13,6 +14,10 @@ namespace game {
 
 // The route planner's PILOT button, screen pixels.
 inline constexpr double kPilotX = 260, kPilotY = 110, kPilotW = 132, kPilotH = 18;
+
+// Said when a click or the I key would plot one waypoint past the route's limit.
+inline constexpr std::string_view kRouteFullBanner = "ROUTE FULL — 1024 WAYPOINTS";
+static_assert(sim::kMaxRoutePins == 1024, "the banner names the limit");
 
 // The point of a leg nearest to another point.
 struct segPoint {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "game/game.h"
 #include "game/save.h"
@@ -19,9 +20,9 @@ namespace {
 
 constexpr mode_t kFolderMode = 0755;  // rwxr-xr-x
 constexpr mode_t kFileMode = 0644;    // rw-r--r--
-// Far above any real patrol's save (a busy one is a few hundred kilobytes):
-// a bigger file is not ours and is not read into memory.
-constexpr std::uintmax_t kMaxSaveBytes = 64u << 20;
+// Far above any real patrol's save (the busiest is about 54 KB): a bigger
+// file is not ours and is not read into memory.
+constexpr std::uintmax_t kMaxSaveBytes = 8u << 20;
 
 std::string envValue(const char* name) {
   const char* v = std::getenv(name);
@@ -63,7 +64,12 @@ std::optional<std::vector<std::uint8_t>> readSave(const std::filesystem::path& p
   if (ec || size > kMaxSaveBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(size);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
   if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
   return bytes;
@@ -73,7 +79,8 @@ std::optional<std::vector<std::uint8_t>> readSave(const std::filesystem::path& p
 
 std::filesystem::path patrolSavePath() {
   std::filesystem::path config;
-  if (std::string xdg = envValue("XDG_CONFIG_HOME"); !xdg.empty()) {
+  // A relative XDG_CONFIG_HOME is invalid by the XDG convention, and ignored.
+  if (std::filesystem::path xdg = envValue("XDG_CONFIG_HOME"); xdg.is_absolute()) {
     config = xdg;
   } else if (std::string home = envValue("HOME"); !home.empty()) {
     config = std::filesystem::path(home) / ".config";

@@ -7,7 +7,7 @@
 
 namespace game {
 
-// $XDG_CONFIG_HOME, else ~/.config, joined with "brinewolf" / "patrol.sav";
+// $XDG_CONFIG_HOME when it is absolute, else ~/.config, joined with "brinewolf" / "patrol.sav";
 // the bare "patrol.sav" (in the working folder) when neither can be named.
 std::filesystem::path patrolSavePath();
 

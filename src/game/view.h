@@ -21,14 +21,20 @@ namespace game {
 
 struct Game;
 
-// The instruments drawn in the view area.
+// The views, in the order V steps through them: the tactical chart, then the
+// instruments drawn in the view area.
+inline constexpr int kViewTactical = 0;
 inline constexpr int kViewSonar = 1;
 inline constexpr int kViewSonar3D = 2;
 inline constexpr int kViewRF = 3;
+inline constexpr int kViewRoute = 4;
+inline constexpr int kViewPeriscope = 5;
 inline constexpr int kViewBottom = 6;
 inline constexpr int kViewCScope = 7;
 inline constexpr int kViewAScope = 8;
 inline constexpr int kViewLOFAR = 9;
+inline constexpr int kViewWeaponCam = 10;
+inline constexpr int kViews = 11;
 
 // The view area of the 1280 x 800 screen that every instrument fills.
 inline constexpr double kViewX = 248, kViewY = 64, kViewW = 784, kViewH = 710;

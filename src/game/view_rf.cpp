@@ -126,6 +126,7 @@ std::string_view rfQuietNote(const sim::World* w) {
 
 int rfTagBrg(double heading, sim::Vec2 own, sim::Vec2 emitter) {
   double rel = wrapDeg(-(sim::Aim(own, emitter) - heading) * 180 / sim::kPi);
+  if (!std::isfinite(rel)) return 0;
   return static_cast<int>(std::fmod(rel + 360, 360));
 }
 

@@ -34,6 +34,11 @@ constexpr std::array kEventTypes{
 // entity, position); anything far deeper is refused before it can exhaust the
 // decoder's stack.
 constexpr std::size_t kMaxNesting = 8;
+// The busiest real patrol saves about 54 KB: some 15,000 values and keys. A
+// file holding far more is refused while it is decoded, before the record
+// tree it would build can cost more than a few tens of megabytes.
+constexpr std::size_t kMaxElements = 400'000;
+constexpr std::size_t kMaxTextBytes = 4u << 20;
 
 // The random source's ring: feed always runs this far ahead of tap.
 constexpr std::int64_t kFeedLead = saveSource::kLen - saveSource::kTap;
@@ -482,36 +487,48 @@ struct snapReader {
   }
 };
 
-// The DOM builder of the CBOR decoder, with a bound on nesting so that a
-// hostile file of nested lists cannot recurse the decoder off its stack.
+// The DOM builder of the CBOR decoder, bounded as it goes: nesting, so that
+// a hostile file of nested lists cannot recurse the decoder off its stack,
+// and the count of values and text bytes, so that no file can build a record
+// tree far beyond any real save's.
 struct boundedSax {
   using dom = nlohmann::detail::json_sax_dom_parser<json>;
   dom inner;
-  std::size_t depth = 0;
-  bool tooDeep = false;
+  std::size_t depth = 0, elements = 0, textBytes = 0;
+  bool tooDeep = false, tooBig = false;
 
   explicit boundedSax(json& result) : inner(result, true) {}
 
-  bool enter() {
+  // One more value or key, with its text.
+  bool count(std::size_t bytes = 0) {
+    textBytes += std::min(bytes, kMaxTextBytes);
+    tooBig = tooBig || ++elements > kMaxElements || textBytes > kMaxTextBytes;
+    return !tooBig;
+  }
+  // A list or map: one value itself, and refused at once when it declares
+  // more entries than the whole budget (CBOR's indefinite length is -1).
+  bool enter(std::size_t declared) {
+    constexpr auto kIndefinite = static_cast<std::size_t>(-1);
     tooDeep = ++depth > kMaxNesting;
-    return !tooDeep;
+    tooBig = tooBig || (declared != kIndefinite && declared > kMaxElements);
+    return !tooDeep && count();
   }
-  bool null() { return inner.null(); }
-  bool boolean(bool v) { return inner.boolean(v); }
-  bool number_integer(json::number_integer_t v) { return inner.number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return inner.number_unsigned(v); }
+  bool null() { return count() && inner.null(); }
+  bool boolean(bool v) { return count() && inner.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return count() && inner.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return count() && inner.number_unsigned(v); }
   bool number_float(json::number_float_t v, const json::string_t& s) {
-    return inner.number_float(v, s);
+    return count() && inner.number_float(v, s);
   }
-  bool string(json::string_t& v) { return inner.string(v); }
-  bool binary(json::binary_t& v) { return inner.binary(v); }
-  bool start_object(std::size_t n) { return enter() && inner.start_object(n); }
-  bool key(json::string_t& k) { return inner.key(k); }
+  bool string(json::string_t& v) { return count(v.size()) && inner.string(v); }
+  bool binary(json::binary_t& v) { return count(v.size()) && inner.binary(v); }
+  bool start_object(std::size_t n) { return enter(n) && inner.start_object(n); }
+  bool key(json::string_t& k) { return count(k.size()) && inner.key(k); }
   bool end_object() {
     --depth;
     return inner.end_object();
   }
-  bool start_array(std::size_t n) { return enter() && inner.start_array(n); }
+  bool start_array(std::size_t n) { return enter(n) && inner.start_array(n); }
   bool end_array() {
     --depth;
     return inner.end_array();
@@ -528,6 +545,7 @@ std::string decodeCBOR(std::span<const std::uint8_t> bytes, json& out) {
     boundedSax sax(out);
     bool ok = json::sax_parse(bytes.begin(), bytes.end(), &sax, json::input_format_t::cbor);
     if (sax.tooDeep) return "patrol snapshot: nested too deep";
+    if (sax.tooBig) return "patrol snapshot: far larger than any patrol";
     if (!ok) return "patrol snapshot: undecodable";
     if (!out.is_object()) return "patrol snapshot: not a patrol record";
   } catch (const json::exception& e) {
@@ -556,6 +574,11 @@ std::string entityFault(const World& w, const Entity& e) {
   if (!inRange(e.Traffic, Traffic::None, Traffic::Blue)) return "unknown traffic class";
   if (!inRange(e.ReactorMode, 0, 2)) return "reactor mode out of range";
   if (!onMap(e.Pos)) return "entity off the map";
+  if (!(std::abs(e.Speed) <= kMaxBodySpeed && e.Vel.Len() <= kMaxBodySpeed)) {
+    return "entity faster than anything afloat or aloft";
+  }
+  if (!(std::abs(e.Len) <= kMaxBodyLength)) return "entity longer than any hull";
+  if (!(std::abs(e.Coverage) <= kMaxCoverage)) return "overwatch radius out of range";
   return {};
 }
 
@@ -566,6 +589,9 @@ std::string worldFault(const World& w, const std::vector<Entity>& list, const En
   if (!(w.T >= 0 && w.T <= kMaxClock)) return "clock out of range";
   if (own.Kind != Kind::Player) return "own boat of the wrong kind";
   if (std::string f = entityFault(w, own); !f.empty()) return f;
+  if (std::ranges::count(list, Kind::Overwatch, &Entity::Kind) > kMaxOverwatchNodes) {
+    return "more overwatch nodes than a patrol fields";
+  }
   std::set<int> ids;
   for (const Entity& e : list) {
     if (std::string f = entityFault(w, e); !f.empty()) return f;
@@ -574,7 +600,8 @@ std::string worldFault(const World& w, const std::vector<Entity>& list, const En
   }
   for (const auto& [id, c] : w.Contacts) {
     if (!inRange(id, 1, w.nextID) || !inRange(c.Kind, 0, Kind::Interceptor) ||
-        !inRange(c.Traffic, Traffic::None, Traffic::Blue) || !onMap(c.Pos)) {
+        !inRange(c.Traffic, Traffic::None, Traffic::Blue) || !onMap(c.Pos) ||
+        !(c.Vel.Len() <= kMaxBodySpeed && c.NetVel.Len() <= kMaxBodySpeed)) {
       return "contact out of range";
     }
   }
@@ -589,6 +616,7 @@ std::string worldFault(const World& w, const std::vector<Entity>& list, const En
   if (!inRange(w.BaseAim, -1, static_cast<int>(BaseTable().size()) - 1)) {
     return "base index out of range";
   }
+  if (w.Route.size() > kMaxRoutePins) return "route longer than the planner plots";
   if (!inRange(w.RouteLeg, 0, static_cast<int>(w.Route.size()))) return "route leg out of range";
   if (!std::ranges::all_of(w.Route, onMap) || !std::ranges::all_of(w.Track, onMap)) {
     return "route or track off the map";
@@ -615,35 +643,26 @@ std::string readSource(const json& in, saveSource& src) {
   return err;
 }
 
-}  // namespace
-
-MarshalResult Marshal(const World* w) {
-  if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
-  if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
+// The whole patrol as a record tree, fields by name.
+json encodeRecord(const World& w) {
   json rec = json::object();
   snapWriter out{rec};
   out("Version", kSnapshotVersion);
-  out("HasTerrain", w->Terrain != nullptr);
-  patrolSnap(out, *w);
-  out("Player", *w->Player);
+  out("HasTerrain", w.Terrain != nullptr);
+  patrolSnap(out, w);
+  out("Player", *w.Player);
   json& list = rec["Entities"] = json::array();
-  for (const Entity* e : w->Entities) list.push_back(snapWriter::encode(*e));
-  const saveSource& src = *w->rng.src;
+  for (const Entity* e : w.Entities) list.push_back(snapWriter::encode(*e));
+  const saveSource& src = *w.rng.src;
   out("RNGTap", src.tap);
   out("RNGFeed", src.feed);
   out("RNGVec", src.vec);
-  try {
-    return {json::to_cbor(rec), {}};
-  } catch (const json::exception& e) {
-    return {{}, e.what()};
-  }
+  return rec;
 }
 
-UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {nullptr, "patrol snapshot: empty"};
-  json rec;
-  if (std::string err = decodeCBOR(bytes, rec); !err.empty()) return {nullptr, err};
-
+// A world rebuilt from a record tree, or why the tree is not a patrol of
+// this program.
+UnmarshalResult fromRecord(const json& rec) {
   std::string err;
   snapReader rd{rec, err};
   int version = 0;
@@ -677,6 +696,39 @@ UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes) {
   // The building signals picture was announced before the save.
   if (w->RFExposure >= kRFBuildingLevel) w->rfWasBuilding = true;
   return {std::move(w), {}};
+}
+
+// Why the loader would refuse this record tree; empty when it reads it.
+std::string recordFault(const json& rec) {
+  return fromRecord(rec).err;
+}
+
+}  // namespace
+
+MarshalResult Marshal(const World* w) {
+  if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
+  if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
+  try {
+    json rec = encodeRecord(*w);
+    // Never write what the loader would refuse: it checks this very record.
+    if (std::string fault = recordFault(rec); !fault.empty()) return {{}, fault};
+    return {json::to_cbor(rec), {}};
+  } catch (const json::exception& e) {
+    return {{}, e.what()};
+  } catch (const std::bad_alloc&) {
+    return {{}, "patrol snapshot: out of memory"};
+  }
+}
+
+UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {nullptr, "patrol snapshot: empty"};
+  try {
+    json rec;
+    if (std::string err = decodeCBOR(bytes, rec); !err.empty()) return {nullptr, err};
+    return fromRecord(rec);
+  } catch (const std::bad_alloc&) {
+    return {nullptr, "patrol snapshot: out of memory"};
+  }
 }
 
 void rebuildByID(World& w, const std::vector<Entity>& list) {

@@ -136,6 +136,17 @@ struct RouteOrder {
   double Thrust = 0;
 };
 
+// Waypoints a route may hold: far more than any patrol plots, few enough that
+// the charts draw every leg each frame.
+inline constexpr std::size_t kMaxRoutePins = 1024;
+
+// Physical limits of what the world holds, so that no loaded value can send
+// the simulation or the charts beyond their arithmetic.
+inline constexpr double kMaxBodySpeed = 3000;   // m/s: nothing here flies Mach 9
+inline constexpr double kMaxBodyLength = 500;   // m: longer than any ship afloat
+inline constexpr double kMaxCoverage = 50'000;  // m: an overwatch node's radius
+inline constexpr int kMaxOverwatchNodes = 8;    // two a leg, a few in hand-over
+
 inline constexpr int kWeaponSlots = 7;
 inline constexpr int kMaxDecoys = 8;
 inline constexpr double kDecoyRegenS = 10;

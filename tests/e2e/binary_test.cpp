@@ -42,15 +42,29 @@ TEST_F(Binary, DumpIntoAMissingFolderReportsAndExitsOne) {
   EXPECT_NE(r.err.find("dump " + shot + ": "), std::string::npos) << r.err;
 }
 
+TEST_F(Binary, AScreenshotBeyondTheFileSizeLimitExitsOneAndLeavesNoPartialFile) {
+  fs::path shot = dir / "a.png";
+  for (std::size_t limit : {0, 4096}) {
+    Outcome r = runBinary({"-noaudio", "-dump", "5:" + shot.string()}, {}, limit);
+    EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
+    EXPECT_NE(r.err.find("dump " + shot.string() + ": write"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(shot)) << limit;
+  }
+}
+
 TEST_F(Binary, BadCommandLinesListTheFlagsAndExitTwo) {
   for (std::vector<std::string> args : {std::vector<std::string>{"-bogus"},
                                         {"-seed=abc"},
                                         {"-zoom", "wide"},
                                         {"-dump"},
                                         {"-dump", ",,,,"},
-                                        {"-dump=2147483648:x"}}) {
+                                        {"-dump=2147483648:x"},
+                                        {"-go", "-periscope", "-periscan", "nan"},
+                                        {"-periscan=-inf"},
+                                        {"-view", "12"},
+                                        {"-fire", "5"}}) {
     Outcome r = runBinary(args);
-    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_NE(r.err.find("comma list of tick:file.png screenshots"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("-preroll int"), std::string::npos);
   }

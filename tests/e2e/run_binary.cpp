@@ -1,18 +1,19 @@
 #include "run_binary.h"
 
-#include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
 extern char** environ;
 
 namespace e2e {
+namespace {
 
-// Runs brinewolf with no display and no sound device, capturing standard error.
-Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
+// The test's environment without a display, with no sound device, then extraEnv.
+std::vector<std::string> headlessEnv(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view kv(*e);
@@ -21,28 +22,58 @@ Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>&
   }
   env.emplace_back("SDL_AUDIODRIVER=none");
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  fs::path errFile = fs::temp_directory_path() / ("brinewolf-stderr-" + std::to_string(getpid()));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& list) {
+  std::vector<char*> out;
+  for (auto& s : list) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Everything until the writing end closes.
+std::string drain(int fd) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return out;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+// Standard error goes through a pipe, which no file-size limit applies to.
+Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+                  std::optional<std::size_t> maxFileBytes) {
+  std::vector<std::string> env = headlessEnv(extraEnv);
   args.insert(args.begin(), BRINEWOLF_BINARY);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  for (auto& e : env) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid = 0;
+  std::vector<char*> argv = pointers(args), envp = pointers(env);
   Outcome out;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return out;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(errPipe[1], 2);
+    ::close(errPipe[0]);
+    ::close(errPipe[1]);
+    if (maxFileBytes) {
+      rlimit limit{*maxFileBytes, *maxFileBytes};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(errPipe[1]);
+  if (pid > 0) out.err = drain(errPipe[0]);
+  ::close(errPipe[0]);
+  int wstatus = 0;
+  if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid) {
     out.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(errFile);
-  out.err.assign(std::istreambuf_iterator<char>(in), {});
-  fs::remove(errFile);
   return out;
 }
 

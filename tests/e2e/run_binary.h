@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ struct Outcome {
 };
 
 // Runs brinewolf with the arguments, no display and no sound device; extraEnv
-// ("NAME=value" entries) is added to the environment last.
-Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {});
+// ("NAME=value" entries) is added to the environment last. With maxFileBytes,
+// the program runs under that file-size limit (RLIMIT_FSIZE), as a full quota
+// would have it.
+Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
+                  std::optional<std::size_t> maxFileBytes = std::nullopt);
 std::string readFile(const fs::path& p);
 
 // A test that gets a fresh scratch folder and leaves nothing behind.

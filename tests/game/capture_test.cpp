@@ -55,11 +55,26 @@ TEST(Flags, RejectWhatDoesNotParse) {
       {{"-go=maybe"}, "invalid value \"maybe\" for flag -go"},
       {{"-dump"}, "flag needs an argument: -dump"},
       {{"stray"}, "unexpected argument: stray"},
+      // Every float flag takes only finite numbers.
+      {{"-periscan", "nan"}, "invalid value \"nan\" for flag -periscan"},
+      {{"-periscan=inf"}, "invalid value \"inf\" for flag -periscan"},
+      {{"-perimag", "-inf"}, "invalid value \"-inf\" for flag -perimag"},
+      {{"-zoom", "1e999"}, "invalid value \"1e999\" for flag -zoom"},
+      {{"-chartzoom", "NAN"}, "invalid value \"NAN\" for flag -chartzoom"},
+      // Views and weapon slots outside what the help lists.
+      {{"-view", "11"}, "invalid value \"11\" for flag -view"},
+      {{"-view=-2"}, "invalid value \"-2\" for flag -view"},
+      {{"-fire", "5"}, "invalid value \"5\" for flag -fire"},
   };
   for (const auto& c : cases) {
     ParsedFlags p = parse(c.args);
     EXPECT_EQ(p.status, ParsedFlags::Error) << c.why;
     EXPECT_EQ(p.error, c.why);
+  }
+  for (auto args : {std::initializer_list<std::string_view>{"-view", "10"},
+                    {"-fire=4"},
+                    {"-periscan", "-179.5"}}) {
+    EXPECT_EQ(parse(args).status, ParsedFlags::Ok) << *args.begin();
   }
   EXPECT_EQ(parse({"-h"}).status, ParsedFlags::Help);
   EXPECT_EQ(parse({"--help"}).status, ParsedFlags::Help);
@@ -121,6 +136,14 @@ TEST(Flags, WaypointsTrimNormaliseAndSkipBadPairs) {
             std::vector<std::string>{"-wp: ignoring \"nan,nan\" (want LON,LAT in finite degrees)"});
 }
 
+TEST(Flags, WaypointsPastTheRouteLimitAreDroppedWithOneWarning) {
+  std::string list;
+  for (std::size_t i = 0; i < sim::kMaxRoutePins + 5; ++i) list += "119.2,12.1;";
+  std::vector<std::string> warnings;
+  EXPECT_EQ(parseWaypoints(list, &warnings).size(), sim::kMaxRoutePins);
+  EXPECT_EQ(warnings, std::vector<std::string>{"-wp: keeping the first 1024 waypoints"});
+}
+
 TEST(Flags, SecondsBecomeStepsWithoutOverflow) {
   EXPECT_EQ(stepsFor(180), 10800);
   EXPECT_EQ(stepsFor(35'791'395), 2'147'483'700);  // past the 32-bit range
@@ -135,7 +158,7 @@ TEST(Boot, StagesAMissionFromTheFlags) {
                  .paused = true,
                  .throttle = 9,
                  .zoom = 100,
-                 .view = 16,
+                 .view = 5,
                  .wp = "119.2,12.1"};
   auto g = bootGame(f, {});
   EXPECT_EQ(g->mode, modeMission);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "sim/world.h"
@@ -64,6 +65,10 @@ TEST(FlirSensor, LandRingInterpolatesAndWraps) {
   ring[0] = 1000, ring[1] = 2000, ring[719] = 3000;
   EXPECT_NEAR(landAt(ring, 0.5 * (3.14159265358979323846 / 360)), 1500, 1e-6);
   EXPECT_NEAR(landAt(ring, -0.5 * (3.14159265358979323846 / 360)), 2000, 1e-6);
+  // No look direction at all reads the bow rather than outside the ring.
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -1e300 * 1e300}) {
+    EXPECT_EQ(landAt(ring, bad), 1000);
+  }
 }
 
 TEST(FlirSensor, PalettesColourHeatAndBlackHotInvertsWhiteHot) {

@@ -231,5 +231,28 @@ TEST_F(RoutePlanner, HundredsOfWaypointsStayUsable) {
   EXPECT_EQ(w().Route.size(), 601u);
 }
 
+// A full route refuses the next pin, whether a click on open water, a click on
+// a leg (an insert) or the I key would have plotted it, and says why.
+TEST_F(RoutePlanner, AFullRouteRefusesTheNextPinWithABanner) {
+  sim::Vec2 p = w().Player->Pos;
+  for (std::size_t i = 0; i < sim::kMaxRoutePins; ++i) {
+    w().Route.push_back(sim::Shift(p, -40.0 * static_cast<double>(i), 0));
+  }
+  const std::vector<sim::Vec2> full = w().Route;
+  click(900, 700);
+  EXPECT_EQ(g->banner, kRouteFullBanner);
+  EXPECT_EQ(w().Route, full);
+  g->banner.clear();
+  w().Contacts[99] = {.ID = 99,
+                      .Kind = sim::Kind::Merchant,
+                      .Pos = sim::Shift(p, 4000, 3000),
+                      .Vel = {-3, 0},
+                      .Quality = 1};
+  w().SelTarget = 99;
+  frame({Key::I});
+  EXPECT_EQ(g->banner, kRouteFullBanner);
+  EXPECT_EQ(w().Route, full);
+}
+
 }  // namespace
 }  // namespace game

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +97,11 @@ TEST(SavePath, FollowsTheConfigurationFolder) {
     envOverride xdg("XDG_CONFIG_HOME", std::nullopt);
     envOverride home("HOME", "/home/skipper");
     EXPECT_EQ(patrolSavePath(), fs::path("/home/skipper/.config/brinewolf/patrol.sav"));
+  }
+  for (const char* relative : {"rel/cfg", "./cfg", "cfg"}) {
+    envOverride xdg("XDG_CONFIG_HOME", relative);
+    envOverride home("HOME", "/home/skipper");
+    EXPECT_EQ(patrolSavePath(), fs::path("/home/skipper/.config/brinewolf/patrol.sav")) << relative;
   }
   {
     envOverride xdg("XDG_CONFIG_HOME", "");
@@ -238,19 +242,31 @@ TEST_F(SaveSlot, AWriteCutShortHalfWayKeepsTheEarlierSave) {
   frame({Key::Escape});
   frames(60);
   frame({Key::Escape});
-  // A file-size limit far below a save stops the write part-way, as a full disk would.
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit tight = old;
-  tight.rlim_cur = 4096;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &tight);
-  frame({Key::F5});
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(g->banner, "SAVE FAILED");
+  // A file-size limit far below a save stops the write part-way, as a full
+  // quota would; the game, in a child process under that limit, lives on to
+  // say so.
+  auto saveUnderLimit = [&] {
+    rlimit tight{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &tight);
+    frame({Key::F5});
+    std::_Exit(g->banner == "SAVE FAILED" ? 0 : 1);
+  };
+  EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(readFile(save), earlier);
   EXPECT_EQ(folderEntries(), std::vector<fs::path>{save}) << "the partial file is removed";
+}
+
+TEST_F(SaveSlot, APatrolTheLoaderWouldRefuseIsNotWrittenOverTheEarlierSave) {
+  startPaused();
+  frame({Key::F5});
+  std::string earlier = readFile(save);
+  g->world->Player->Speed = 1e12;
+  frame({Key::F5});
+  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(readFile(save), earlier);
+  g->world->Player->Speed = 0;
+  frame({Key::F9});
+  EXPECT_EQ(g->banner, "PATROL RESUMED");
 }
 
 TEST_F(SaveSlot, AFolderInTheWayFailsTheSave) {

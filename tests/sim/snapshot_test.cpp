@@ -140,6 +140,23 @@ TEST_F(Snapshot, ExposureAlreadyBuildingIsNotAnnouncedAgain) {
   }
 }
 
+// The writer refuses what the loader would: a save is never written that F9
+// then cannot read.
+TEST_F(Snapshot, MarshalRefusesWhatTheLoaderWouldRefuse) {
+  auto w = resume(bytes_);
+  ASSERT_NE(w, nullptr);
+  w->Route.assign(kMaxRoutePins + 1, w->Player->Pos);
+  EXPECT_EQ(Marshal(w.get()).err, "patrol snapshot: route longer than the planner plots");
+  w->Route.clear();
+  w->Player->Speed = 1e12;
+  EXPECT_EQ(Marshal(w.get()).err, "patrol snapshot: entity faster than anything afloat or aloft");
+  w->Player->Speed = 5;
+  w->ReactorDraw = 2e12;
+  EXPECT_EQ(Marshal(w.get()).err, "patrol snapshot: ReactorDraw: not a finite number in range");
+  w->ReactorDraw = 0;
+  EXPECT_EQ(Marshal(w.get()).err, "");
+}
+
 TEST(SnapshotErrors, MarshalNeedsAWorldWithItsSource) {
   EXPECT_EQ(Marshal(nullptr).err, "patrol snapshot: no rng");
   auto w = New(1);
@@ -159,6 +176,98 @@ TEST(SnapshotErrors, DeeplyNestedListsAreRefusedWithoutRecursing) {
   std::vector<std::uint8_t> nested(200000, 0x81);  // a list holding a list holding ...
   nested.push_back(0x00);
   EXPECT_EQ(Unmarshal(nested).err, "patrol snapshot: nested too deep");
+}
+
+// CBOR heads: a major type with a 32-bit argument.
+void cborHead(std::vector<std::uint8_t>& out, std::uint8_t major, std::uint32_t n) {
+  out.push_back(static_cast<std::uint8_t>(major << 5 | 26));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+}
+
+// {"Zzz": [item x count]}, the list of declared length, or of indefinite length
+// when declared is 0.
+std::vector<std::uint8_t> listBomb(std::uint32_t declared, std::size_t count,
+                                   std::vector<std::uint8_t> item) {
+  std::vector<std::uint8_t> out{0xa1, 0x63, 'Z', 'z', 'z'};
+  if (declared > 0)
+    cborHead(out, 4, declared);
+  else
+    out.push_back(0x9f);
+  out.reserve(out.size() + count * item.size() + 1);
+  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), item.begin(), item.end());
+  if (declared == 0) out.push_back(0xff);
+  return out;
+}
+
+// Files far larger in values than any save are refused while they decode, at
+// the first few hundred thousand values, not after building them all.
+TEST(SnapshotErrors, ElementBombsAreRefusedAsTheyDecode) {
+  const std::string tooBig = "patrol snapshot: far larger than any patrol";
+  const std::vector<std::uint8_t> emptyMap{0xa0}, smallInt{0x01}, emptyList{0x80};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"a million empty maps", listBomb(0, 1'000'000, emptyMap)},
+      {"a million small integers", listBomb(1'000'000, 1'000'000, smallInt)},
+      {"a million empty lists", listBomb(0, 1'000'000, emptyList)},
+      {"sixty million declared, few present", listBomb(60'000'000, 10, emptyMap)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Unmarshal(c.bytes).err, tooBig) << c.what;
+  // Text counts by its bytes: one text of 5 MB.
+  std::vector<std::uint8_t> text{0xa1, 0x63, 'Z', 'z', 'z'};
+  cborHead(text, 3, 5u << 20);
+  text.resize(text.size() + (5u << 20), 'x');
+  EXPECT_EQ(Unmarshal(text).err, tooBig);
+}
+
+// Every number the loader accepts, however large, plays on into a patrol
+// that saves again: nothing the simulation does to a loaded value pushes it
+// past what the record can hold. Half the record's bound stands in for "as
+// large as accepted", leaving room for what a few seconds add to a clock.
+TEST_F(Snapshot, EveryLoadableValuePlaysOnIntoASaveableOne) {
+  constexpr int kTwoSeconds = 120;
+  auto probe = [&](const std::string& what, const std::function<void(json&)>& edit) {
+    json rec = record_;
+    edit(rec);
+    UnmarshalResult r = load(rec);
+    if (!r.world) return;  // refused on load: fine
+    for (int t = 0; t < kTwoSeconds; ++t) r.world->Step(scriptedOrders(t));
+    EXPECT_EQ(Marshal(r.world.get()).err, "") << what;
+  };
+  auto extremes = [](const json& v) -> std::vector<json> {
+    if (v.is_number_float()) return {5e11, -5e11};
+    if (v.is_number()) return {500'000'000, -500'000'000};
+    return {};
+  };
+  // Sets the field in the record, in each of its Vec2 halves too.
+  auto probeFields = [&](const std::string& where, const json& sample,
+                         const std::function<void(json&, const std::string&, const json&)>& set) {
+    for (const auto& [name, v] : sample.items()) {
+      for (const json& x : extremes(v))
+        probe(where + name + "=" + x.dump(), [&](json& j) { set(j, name, x); });
+    }
+  };
+  probeFields("", record_, [](json& j, const std::string& f, const json& x) { j[f] = x; });
+  probeFields("Player.", record_["Player"],
+              [](json& j, const std::string& f, const json& x) { j["Player"][f] = x; });
+  // Each entity field, set on every entity of the list at once.
+  probeFields("Entities[].", record_["Entities"][1],
+              [](json& j, const std::string& f, const json& x) {
+                for (json& e : j["Entities"]) e[f] = x;
+              });
+  for (const char* vec : {"Vel", "TargetVel"}) {
+    for (const char* half : {"X", "Y"}) {
+      probe(std::string("Entities[].") + vec + "." + half, [&](json& j) {
+        for (json& e : j["Entities"]) e[vec][half] = 5e11;
+        j["Player"][vec][half] = 5e11;
+      });
+    }
+  }
+  probeFields("Contacts[].", record_["Contacts"][0],
+              [](json& j, const std::string& f, const json& x) {
+                for (json& c : j["Contacts"]) c[f] = x;
+              });
 }
 
 TEST_F(Snapshot, TruncatedSavesAreRefused) {
@@ -245,6 +354,33 @@ TEST_F(Snapshot, DamagedOrForeignRecordsAreRefusedWhole) {
        "patrol snapshot: Type: unknown event type"},
       {"detect not a pair", [](json& j) { j["Detect"][0] = 3; },
        "patrol snapshot: Detect: not an [ID, hold] pair"},
+      // Within the record's number bounds, beyond anything physical: each would
+      // cost seconds a frame or push the plant's arithmetic out of range.
+      {"route of 1025 pins",
+       [](json& j) {
+         j["Route"] = json::array();
+         for (int i = 0; i < 1025; ++i) j["Route"].push_back({{"X", 119.0}, {"Y", 12.0}});
+       },
+       "patrol snapshot: route longer than the planner plots"},
+      {"nine overwatch nodes",
+       [](json& j) {
+         json node = j["Entities"][1];
+         node["Kind"] = static_cast<int>(Kind::Overwatch);
+         for (int i = 0; i < 9; ++i) {
+           node["ID"] = j["NextID"].get<int>() + 1;
+           j["NextID"] = node["ID"];
+           j["Entities"].push_back(node);
+         }
+       },
+       "patrol snapshot: more overwatch nodes than a patrol fields"},
+      {"a hull of 1e12 m", [](json& j) { j["Entities"][1]["Len"] = 1e12; },
+       "patrol snapshot: entity longer than any hull"},
+      {"an own boat at 1e12 m/s", [](json& j) { j["Player"]["Speed"] = 1e12; },
+       "patrol snapshot: entity faster than anything afloat or aloft"},
+      {"a contact at 1e9 m/s", [](json& j) { j["Contacts"][0]["Vel"]["X"] = 1e9; },
+       "patrol snapshot: contact out of range"},
+      {"overwatch radius 1e9 m", [](json& j) { j["Entities"][1]["Coverage"] = 1e9; },
+       "patrol snapshot: overwatch radius out of range"},
   };
   for (const Damage& c : cases) {
     json rec = record_;
