@@ -261,6 +261,8 @@ struct Game {
                      const labelBox& bounds);
   void drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
                      const labelBox& bounds);
+  void drawLegLabel(platform::Image& dst, const sim::World& w, const game::cam& c, sim::Vec2 from,
+                    sim::Vec2 to, platform::Color col, const labelBox& bounds);
   void drawPilotButton(platform::Image& dst, const sim::World& w);
   void drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c);
   // Periscope: designation by click and the view with its layers.

@@ -351,12 +351,7 @@ void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::
     double x1 = c.px(from.X), y1 = c.py(from.Y), x2 = c.px(to.X), y2 = c.py(to.Y);
     if (!lonJump(c.x, from.X, to.X)) {
       dashedLine(dst, col, x1, y1, x2, y2, kDash, kDashGap, active ? 1.6 : 1.2);
-      double len = sim::Dist(from, to);
-      double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
-      std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),
-                                 legETAText(w, len).c_str());
-      sim::Vec2 mid = sim::Approach(from, to, 0.5);
-      drawChartLabel(dst, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75, bounds);
+      drawLegLabel(dst, w, c, from, to, col, bounds);
     }
     if (j == routeSel) {
       dst.fillRect(x2 - 5, y2 - 5, 10, 10, palette::white, true);
@@ -366,6 +361,19 @@ void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::
     }
     from = to;
   }
+}
+
+// Length, course and time of a leg at its middle; a leg whose middle is off
+// the chart keeps its label off it too, rather than piling it at the edge.
+void Game::drawLegLabel(platform::Image& dst, const sim::World& w, const game::cam& c,
+                        sim::Vec2 from, sim::Vec2 to, Color col, const labelBox& bounds) {
+  sim::Vec2 mid = sim::Approach(from, to, 0.5);
+  if (outside(c, c.px(mid.X), c.py(mid.Y), 0)) return;
+  double len = sim::Dist(from, to);
+  double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
+  std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),
+                             legETAText(w, len).c_str());
+  drawChartLabel(dst, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75, bounds);
 }
 
 void Game::drawPilotButton(platform::Image& dst, const sim::World& w) {

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "sim/bases.h"
+#include "sim/journal.h"
 #include "sim/terrain.h"
+#include "sim/track.h"
 
 namespace sim {
 namespace {
@@ -34,11 +36,15 @@ constexpr std::array kEventTypes{
 // entity, position); anything far deeper is refused before it can exhaust the
 // decoder's stack.
 constexpr std::size_t kMaxNesting = 8;
-// The busiest real patrol saves about 54 KB: some 15,000 values and keys. A
-// file holding far more is refused while it is decoded, before the record
-// tree it would build can cost more than a few tens of megabytes.
+// A busy patrol saves some 60 KB: about 12,000 values and keys. A file holding
+// thirty times more is refused while it is decoded, before the record tree it
+// would build can cost more than a few tens of megabytes.
 constexpr std::size_t kMaxElements = 400'000;
 constexpr std::size_t kMaxTextBytes = 4u << 20;
+
+static_assert(kTrackPoints <= kSnapMaxList && kJournalLines <= kSnapMaxList &&
+                  kMaxRoutePins <= kSnapMaxList,
+              "every list a patrol keeps fits a save");
 
 // The random source's ring: feed always runs this far ahead of tap.
 constexpr std::int64_t kFeedLead = saveSource::kLen - saveSource::kTap;
@@ -698,21 +704,16 @@ UnmarshalResult fromRecord(const json& rec) {
   return {std::move(w), {}};
 }
 
-// Why the loader would refuse this record tree; empty when it reads it.
-std::string recordFault(const json& rec) {
-  return fromRecord(rec).err;
-}
-
 }  // namespace
 
 MarshalResult Marshal(const World* w) {
   if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
   if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
   try {
-    json rec = encodeRecord(*w);
-    // Never write what the loader would refuse: it checks this very record.
-    if (std::string fault = recordFault(rec); !fault.empty()) return {{}, fault};
-    return {json::to_cbor(rec), {}};
+    std::vector<std::uint8_t> bytes = json::to_cbor(encodeRecord(*w));
+    // Never write what the loader would refuse: it reads these very bytes back.
+    if (UnmarshalResult back = Unmarshal(bytes); !back.world) return {{}, back.err};
+    return {std::move(bytes), {}};
   } catch (const json::exception& e) {
     return {{}, e.what()};
   } catch (const std::bad_alloc&) {

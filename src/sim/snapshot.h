@@ -18,8 +18,8 @@ namespace sim {
 inline constexpr int kSnapshotVersion = 1;
 
 // Bounds beyond which a list in a save cannot come from a real patrol.
-inline constexpr std::size_t kSnapMaxEntities = 20000;
-inline constexpr std::size_t kSnapMaxList = 100000;
+inline constexpr std::size_t kSnapMaxEntities = 500;  // a busy patrol holds about 60
+inline constexpr std::size_t kSnapMaxList = 4096;  // the longest is the own track
 inline constexpr std::size_t kSnapMaxText = 4096;
 
 struct MarshalResult {
@@ -32,7 +32,8 @@ struct UnmarshalResult {
   std::string err;               // empty on success
 };
 
-// The patrol as a self-describing record (CBOR, fields by name).
+// The patrol as a self-describing record (CBOR, fields by name); refused,
+// with the loader's reason, when the loader would not take it back.
 MarshalResult Marshal(const World* w);
 // A world rebuilt from a save; anything that is not a well-formed snapshot
 // of this program is refused with a reason and no world.

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sim/snapshot.h"
 
@@ -21,6 +22,27 @@ inline std::string loaderFault(std::span<const std::uint8_t> input, bool& loaded
   if (!again.err.empty()) return "a loaded patrol does not save: " + again.err;
   UnmarshalResult back = Unmarshal(again.bytes);
   return back.world ? "" : "a loaded patrol's save does not load: " + back.err;
+}
+
+// CBOR heads: a major type with a 32-bit argument.
+inline void cborHead(std::vector<std::uint8_t>& out, std::uint8_t major, std::uint32_t n) {
+  out.push_back(static_cast<std::uint8_t>(major << 5 | 26));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+}
+
+// {"Zzz": [item x count]}, the list of declared length, or of indefinite length
+// when declared is 0.
+inline std::vector<std::uint8_t> listBomb(std::uint32_t declared, std::size_t count,
+                                   std::vector<std::uint8_t> item) {
+  std::vector<std::uint8_t> out{0xa1, 0x63, 'Z', 'z', 'z'};
+  if (declared > 0)
+    cborHead(out, 4, declared);
+  else
+    out.push_back(0x9f);
+  out.reserve(out.size() + count * item.size() + 1);
+  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), item.begin(), item.end());
+  if (declared == 0) out.push_back(0xff);
+  return out;
 }
 
 }  // namespace sim::testing

@@ -1,5 +1,5 @@
 // A seeded mutation fuzzer over Unmarshal: real saves are bit-flipped,
-// overwritten, truncated, spliced and stretched, and every result must be
+// overwritten, truncated, spliced, stretched and stuffed with long lists, and every result must be
 // either a clean refusal or a world that steps and saves again. Run under
 // the sanitizer build, anything that reads out of bounds or overflows stops
 // the test. The run's length comes from BRINEWOLF_FUZZ_SECONDS (default: a
@@ -39,6 +39,9 @@ const std::vector<Bytes>& regressionInputs() {
     out.push_back(Bytes(100000, 0x81));  // lists nested a hundred thousand deep
     out.push_back({0xbf, 0x61, 0x54, 0xfb, 0x7f, 0xf8, 0, 0, 0, 0, 0, 0, 0xff});  // {"T": NaN}
     out.push_back({0x9b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff});  // a list of 2^64 - 1
+    // Element-count bombs: a million empty maps, or small integers, in one list.
+    out.push_back(testing::listBomb(0, 1'000'000, {0xa0}));
+    out.push_back(testing::listBomb(1'000'000, 1'000'000, {0x01}));
     return out;
   }();
   return inputs;
@@ -71,7 +74,7 @@ struct mutator {
   }
 
   void edit(Bytes& b) {
-    switch (below(6)) {
+    switch (below(7)) {
       case 0:  // flip a few bits
         for (int n = 1 + static_cast<int>(below(8)); n > 0; --n)
           b[below(b.size())] ^= 1 << below(8);
@@ -93,6 +96,15 @@ struct mutator {
         std::size_t at = below(b.size()), len = 1 + below(std::min<std::size_t>(64, b.size() - at));
         Bytes run(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + len));
         b.insert(b.begin() + static_cast<long>(at), run.begin(), run.end());
+        break;
+      }
+      case 5: {  // an element-count bomb: one small value repeated in a list
+        static constexpr std::uint8_t kItems[] = {0xa0, 0x80, 0x01, 0xf6, 0xf5};
+        const std::uint8_t item = kItems[below(std::size(kItems))];
+        Bytes bomb{0x9f};
+        bomb.resize(1 + 1000 + below(600'000), item);
+        bomb.push_back(0xff);
+        b.insert(b.begin() + static_cast<long>(below(b.size())), bomb.begin(), bomb.end());
         break;
       }
       default:  // random bytes overwritten

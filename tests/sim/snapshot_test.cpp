@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "busy_patrol.h"
+#include "snapshot_fuzz_case.h"
 #include "sim/theaters.h"
 
 namespace sim {
@@ -178,29 +179,8 @@ TEST(SnapshotErrors, DeeplyNestedListsAreRefusedWithoutRecursing) {
   EXPECT_EQ(Unmarshal(nested).err, "patrol snapshot: nested too deep");
 }
 
-// CBOR heads: a major type with a 32-bit argument.
-void cborHead(std::vector<std::uint8_t>& out, std::uint8_t major, std::uint32_t n) {
-  out.push_back(static_cast<std::uint8_t>(major << 5 | 26));
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
-}
-
-// {"Zzz": [item x count]}, the list of declared length, or of indefinite length
-// when declared is 0.
-std::vector<std::uint8_t> listBomb(std::uint32_t declared, std::size_t count,
-                                   std::vector<std::uint8_t> item) {
-  std::vector<std::uint8_t> out{0xa1, 0x63, 'Z', 'z', 'z'};
-  if (declared > 0)
-    cborHead(out, 4, declared);
-  else
-    out.push_back(0x9f);
-  out.reserve(out.size() + count * item.size() + 1);
-  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), item.begin(), item.end());
-  if (declared == 0) out.push_back(0xff);
-  return out;
-}
-
 // Files far larger in values than any save are refused while they decode, at
-// the first few hundred thousand values, not after building them all.
+// a quarter of a million values, not after building them all.
 TEST(SnapshotErrors, ElementBombsAreRefusedAsTheyDecode) {
   const std::string tooBig = "patrol snapshot: far larger than any patrol";
   const std::vector<std::uint8_t> emptyMap{0xa0}, smallInt{0x01}, emptyList{0x80};
@@ -208,15 +188,15 @@ TEST(SnapshotErrors, ElementBombsAreRefusedAsTheyDecode) {
     const char* what;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {"a million empty maps", listBomb(0, 1'000'000, emptyMap)},
-      {"a million small integers", listBomb(1'000'000, 1'000'000, smallInt)},
-      {"a million empty lists", listBomb(0, 1'000'000, emptyList)},
-      {"sixty million declared, few present", listBomb(60'000'000, 10, emptyMap)},
+      {"a million empty maps", testing::listBomb(0, 1'000'000, emptyMap)},
+      {"a million small integers", testing::listBomb(1'000'000, 1'000'000, smallInt)},
+      {"a million empty lists", testing::listBomb(0, 1'000'000, emptyList)},
+      {"sixty million declared, few present", testing::listBomb(60'000'000, 10, emptyMap)},
   };
   for (const Case& c : cases) EXPECT_EQ(Unmarshal(c.bytes).err, tooBig) << c.what;
   // Text counts by its bytes: one text of 5 MB.
   std::vector<std::uint8_t> text{0xa1, 0x63, 'Z', 'z', 'z'};
-  cborHead(text, 3, 5u << 20);
+  testing::cborHead(text, 3, 5u << 20);
   text.resize(text.size() + (5u << 20), 'x');
   EXPECT_EQ(Unmarshal(text).err, tooBig);
 }
