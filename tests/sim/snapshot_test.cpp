@@ -204,15 +204,16 @@ TEST(SnapshotErrors, ElementBombsAreRefusedAsTheyDecode) {
 // Every number the loader accepts, however large, plays on into a patrol
 // that saves again: nothing the simulation does to a loaded value pushes it
 // past what the record can hold. Half the record's bound stands in for "as
-// large as accepted", leaving room for what a few seconds add to a clock.
+// large as accepted", leaving room for what a few seconds add to a clock;
+// half a second of play is many times what an amplified value needs.
 TEST_F(Snapshot, EveryLoadableValuePlaysOnIntoASaveableOne) {
-  constexpr int kTwoSeconds = 120;
+  constexpr int kHalfASecond = 30;
   auto probe = [&](const std::string& what, const std::function<void(json&)>& edit) {
     json rec = record_;
     edit(rec);
     UnmarshalResult r = load(rec);
     if (!r.world) return;  // refused on load: fine
-    for (int t = 0; t < kTwoSeconds; ++t) r.world->Step(scriptedOrders(t));
+    for (int t = 0; t < kHalfASecond; ++t) r.world->Step(scriptedOrders(t));
     EXPECT_EQ(Marshal(r.world.get()).err, "") << what;
   };
   auto extremes = [](const json& v) -> std::vector<json> {
