@@ -205,7 +205,6 @@ struct Game {
   // The alarm runs for at least level seconds and beeps at the next update.
   void raiseAlarm(double level);
   void setBanner(std::string_view text);
-  void traceUnknownEvent(const sim::Event& e) const;
   // The chart's bursts and rings, painted after the entities.
   void drawEffects(platform::Image& dst, const game::cam& c) const;
   // The cruise-log card, while it is open.

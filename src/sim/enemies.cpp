@@ -295,7 +295,7 @@ void dropDepthCharges(World& w, Entity& c) {
     w.Add(dc);
   }
   c.DCool = kChargeCoolS + kChargeCoolSpread * w.rnd();
-  w.emit("dcwarn", c.Pos, 0, 0, Kind::Corvette, "DC SPLOUT — TURN AWAY");
+  w.emit(EventType::DCWarn, c.Pos, 0, 0, Kind::Corvette, "DC SPLOUT — TURN AWAY");
 }
 
 int countInboundTorps(const World& w) {

@@ -50,9 +50,9 @@ void World::Deliver() {
     if (statusLine(msg))
       status = &msg;
     else
-      emit("fleet", {}, 0, 0, 0, msg);
+      emit(EventType::Fleet, {}, 0, 0, 0, msg);
   }
-  if (status) emit("fleet", {}, 0, 0, 0, *status);
+  if (status) emit(EventType::Fleet, {}, 0, 0, 0, *status);
   FleetQ.clear();
 }
 
@@ -78,7 +78,7 @@ std::string World::Sitrep() {
   std::snprintf(line, sizeof line, "%s — %dH %dN", ladderWord(Escalation).data(), n.Hostile,
                 n.Neutral);
   std::string msg = firstChars(line, kSitrepChars);
-  emit("fleet", {}, 0, 0, 0, msg);
+  emit(EventType::Fleet, {}, 0, 0, 0, msg);
   return msg;
 }
 
@@ -88,7 +88,7 @@ void World::DeclareWar() {
   if (Escalation >= 2) return;
   Escalation = 2;
   Queue("FLEET — WAR. QUOTA IS TEN");
-  if (!Player || !radioUp()) emit("alert", {}, 0, 0, 0, "WAR DECLARED — QUOTA IS TEN");
+  if (!Player || !radioUp()) emit(EventType::Alert, {}, 0, 0, 0, "WAR DECLARED — QUOTA IS TEN");
   if (nextConvoy > T) nextConvoy = T;
 }
 

@@ -1,6 +1,7 @@
 // The small enumerations every part of the simulation shares.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace sim {
@@ -41,6 +42,67 @@ struct Traffic {
 };
 inline constexpr Traffic Traffic::None{0}, Traffic::Cargo{1}, Traffic::Fishing{2},
     Traffic::Cruise{3}, Traffic::Blue{4};
+
+// What happened in a step, for the shell to react to and the save to name.
+enum class EventType : int {
+  Alert,
+  Array,
+  BaseDead,
+  BlueOut,
+  ConvoyOut,
+  DCWarn,
+  Decoy,
+  Defeat,
+  Deflected,
+  Detected,
+  Docked,
+  Dud,
+  Explosion,
+  Fire,
+  Fleet,
+  FriendlyFire,
+  Grounded,
+  HullHit,
+  HunterOut,
+  ICBMBurst,
+  Inbound,
+  Intercept,
+  Mast,
+  Misfire,
+  Missile,
+  Mooring,
+  Nuke,
+  Ping,
+  Resupply,
+  RFAcquire,
+  RFBuild,
+  Solution,
+  Sortie,
+  Sunk,
+  Tasking,
+  Torpedo,
+  Track,
+  Transit,
+  Victory,
+  Wave,
+  WaveClear,
+};
+
+// Every event type, in the order of the enumeration.
+inline constexpr int kEventTypeCount = static_cast<int>(EventType::WaveClear) + 1;
+
+// The save's and the traces' name of each event type, in the order of the enumeration.
+inline constexpr std::array<std::string_view, kEventTypeCount> kEventTypeNames{
+    "alert",     "array",        "basedead", "blueout",  "convoyout", "dcwarn",    "decoy",
+    "defeat",    "deflected",    "detected", "docked",   "dud",       "explosion", "fire",
+    "fleet",     "friendlyfire", "grounded", "hullhit",  "hunterout", "icbmburst", "inbound",
+    "intercept", "mast",         "misfire",  "missile",  "mooring",   "nuke",      "ping",
+    "resupply",  "rfacquire",    "rfbuild",  "solution", "sortie",    "sunk",      "tasking",
+    "torpedo",   "track",        "transit",  "victory",  "wave",      "waveclear"};
+
+constexpr std::string_view name(EventType t) {
+  return kEventTypeNames[static_cast<int>(t)];
+}
 
 enum class Phase : int { Running = 0, Victory = 1, Defeat = 2 };
 

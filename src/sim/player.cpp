@@ -44,7 +44,7 @@ double reactorModeNoise(int mode) {
 
 void hullHit(World& w, double amount, std::string msg) {
   const Entity& own = *w.Player;
-  w.emit("hullhit", own.Pos, own.Depth, amount, Kind::Player, std::move(msg));
+  w.emit(EventType::HullHit, own.Pos, own.Depth, amount, Kind::Player, std::move(msg));
 }
 
 void applyOrders(World& w, const Input& in) {

@@ -117,7 +117,7 @@ Entity* World::Ent(int id) const {
   return it == byID.end() ? nullptr : it->second.get();
 }
 
-void World::emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
+void World::emit(EventType type, Vec2 pos, double depth, double amount, sim::Kind who,
                  std::string msg) {
   events.push_back({type, pos, depth, amount, who, std::move(msg)});
   const Event& ev = events.back();

@@ -17,18 +17,6 @@ namespace sim {
 namespace {
 
 using json = nlohmann::json;
-using namespace std::string_view_literals;
-
-// Every event type a step can leave in the queue; a saved event must name one,
-// since the world keeps its event types as literals.
-constexpr std::array kEventTypes{
-    "alert"sv,     "array"sv,     "basedead"sv,  "blueout"sv,      "convoyout"sv, "dcwarn"sv,
-    "decoy"sv,     "defeat"sv,    "deflected"sv, "detected"sv,     "docked"sv,    "dud"sv,
-    "explosion"sv, "fire"sv,      "fleet"sv,     "friendlyfire"sv, "grounded"sv,  "hullhit"sv,
-    "hunterout"sv, "icbmburst"sv, "inbound"sv,   "intercept"sv,    "mast"sv,      "misfire"sv,
-    "missile"sv,   "mooring"sv,   "nuke"sv,      "ping"sv,         "resupply"sv,  "rfacquire"sv,
-    "rfbuild"sv,   "solution"sv,  "sortie"sv,    "sunk"sv,         "tasking"sv,   "torpedo"sv,
-    "track"sv,     "transit"sv,   "victory"sv,   "wave"sv,         "waveclear"sv};
 
 // A CBOR save of this program nests at most four deep (record, entity list,
 // entity, position); anything far deeper is refused before it can exhaust the
@@ -257,7 +245,7 @@ struct snapWriter {
   void operator()(const char* name, sim::Kind k) { out[name] = k.v; }
   void operator()(const char* name, sim::Traffic t) { out[name] = t.v; }
   void operator()(const char* name, sim::Phase p) { out[name] = static_cast<int>(p); }
-  void operator()(const char* name, std::string_view s) { out[name] = std::string(s); }
+  void operator()(const char* name, EventType t) { out[name] = std::string(sim::name(t)); }
   void operator()(const char* name, const std::vector<bool>& flags) {
     out[name] = json::array();
     for (bool f : flags) out[name].push_back(f);
@@ -406,14 +394,14 @@ struct snapReader {
   void operator()(const char* name, std::string& s) {
     if (const json* j = field(name)) text(name, *j, s);
   }
-  // Event types are the world's literals: the saved text must name one.
-  void operator()(const char* name, std::string_view& type) {
+  // Event types are saved by name: the saved text must name one.
+  void operator()(const char* name, EventType& type) {
     std::string s;
     (*this)(name, s);
     if (failed()) return;
-    auto it = std::ranges::find(kEventTypes, s);
-    if (it == kEventTypes.end()) return fail(name, "unknown event type");
-    type = *it;
+    auto it = std::ranges::find(kEventTypeNames, s);
+    if (it == kEventTypeNames.end()) return fail(name, "unknown event type");
+    type = static_cast<EventType>(it - kEventTypeNames.begin());
   }
   template <class T, std::size_t N>
   void operator()(const char* name, std::array<T, N>& arr) {

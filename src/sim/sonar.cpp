@@ -80,10 +80,10 @@ void hearPassive(World& w, Contact& c, const Entity& e, double dist, double rang
   double before = c.Quality;
   c.Quality = approach(before, passiveQuality(dist, range), kPassiveRate * kTick);
   if (before <= kTrackQuality && c.Quality > kTrackQuality) {
-    w.emit("track", {}, 0, 0, e.Kind, "SONAR TRACK — FORMING");
+    w.emit(EventType::Track, {}, 0, 0, e.Kind, "SONAR TRACK — FORMING");
   }
   if (before <= kSolutionQuality && c.Quality > kSolutionQuality) {
-    w.emit("solution", {}, 0, 0, e.Kind, "SONAR SOLUTION");
+    w.emit(EventType::Solution, {}, 0, 0, e.Kind, "SONAR SOLUTION");
     c.Pos = e.Pos;
   }
   if (c.Quality > kSolutionQuality) c.Vel = e.Vel;
@@ -156,7 +156,7 @@ void counterDetect(World& w) {
       hold = approach(hold, 0, kHoldLoseRate * kTick);
     }
     if (before < kLockHold && hold >= kLockHold) {
-      w.emit("detected", {}, 0, 0, Kind::Corvette, "ACOUSTIC LOCK — EVADE");
+      w.emit(EventType::Detected, {}, 0, 0, Kind::Corvette, "ACOUSTIC LOCK — EVADE");
     }
   }
 }
@@ -216,7 +216,7 @@ void World::RequestPing() {
   if (T < PingCooldown) return;
   PingUntil = clockAfter(kPingWindowS);
   PingCooldown = clockAfter(kPingCooldownS);
-  emit("ping", Player->Pos, Player->Depth, 0, 0, "ACTIVE PING — LIT UP");
+  emit(EventType::Ping, Player->Pos, Player->Depth, 0, 0, "ACTIVE PING — LIT UP");
 }
 
 std::span<const Contact* const> ContactList(World& w) {

@@ -103,9 +103,9 @@ void checkGrounding(World& w, Entity& e) {
   const bool atSurface = w.Terrain && e.Depth <= kSeabedSlack;
   const double floor = atSurface ? 0 : floorAt(w, e.Pos);
   if (floor <= 0 && IsLandAt(w, e.Pos)) {
-    expire(w, e, "grounded", "WEAPON GROUNDED — SHORELINE");
+    expire(w, e, EventType::Grounded, "WEAPON GROUNDED — SHORELINE");
   } else if (!atSurface && e.Depth > floor + kSeabedSlack) {
-    expire(w, e, "grounded", "WEAPON GROUNDED — SEAFLOOR");
+    expire(w, e, EventType::Grounded, "WEAPON GROUNDED — SEAFLOOR");
   }
 }
 
@@ -156,14 +156,15 @@ void updateDecoy(Entity& e) {
 
 void chargeBurst(World& w, Entity& charge) {
   charge.Alive = false;
-  w.emit("explosion", charge.Pos, charge.Depth, 0, Kind::DepthCharge, "DEPTH CHARGE DETONATION");
+  w.emit(EventType::Explosion, charge.Pos, charge.Depth, 0, Kind::DepthCharge,
+         "DEPTH CHARGE DETONATION");
   Entity& own = *w.Player;
   double dz = own.Depth - charge.Depth;
   double r = std::sqrt(distSq(charge.Pos, own.Pos) + dz * dz);
   double damage = kChargePeakDamage * std::exp(-r / kChargeFalloffM);
   if (damage <= kChargeFeltAbove) return;
   own.HP = std::max(0.0, own.HP - damage);
-  w.emit("hullhit", charge.Pos, 0, damage, Kind::Player, "HULL HIT — DEPTH CHARGE");
+  w.emit(EventType::HullHit, charge.Pos, 0, damage, Kind::Player, "HULL HIT — DEPTH CHARGE");
 }
 
 void flyEntity(World& w, Entity& e) {
@@ -205,7 +206,7 @@ void friendlyFire(World& w, const Entity& t) {
     w.Alert = clamp(w.Alert + kFriendlyFireAlert, 0, 1);
     w.DeclareWar();
   }
-  w.emit("friendlyfire", t.Pos, 0, 0, t.Kind, "FRIENDLY FIRE — LOST 2000 PTS");
+  w.emit(EventType::FriendlyFire, t.Pos, 0, 0, t.Kind, "FRIENDLY FIRE — LOST 2000 PTS");
 }
 
 void merchantSunk(World& w, const Entity& t) {
@@ -213,28 +214,28 @@ void merchantSunk(World& w, const Entity& t) {
   if (t.Traffic.Neutral()) {
     w.Score -= kCivilianPenalty;
     if (w.CampaignOn) w.DeclareWar();
-    w.emit("friendlyfire", t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
+    w.emit(EventType::FriendlyFire, t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
     return;
   }
   ++w.Kills;
   --w.MerchantsLeft;
   w.Score += kMerchantPoints;
   if (!w.CampaignOn) {
-    w.emit("sunk", t.Pos, 0, 0, Kind::Merchant, "MERCHANT SINKING — 800 PTS");
+    w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Merchant, "MERCHANT SINKING — 800 PTS");
     return;
   }
   ++w.SunkQuota;
   ++w.LegSunk;
   std::string msg = w.LegIndex <= 0 ? quotaLine(w.SunkQuota, kFirstLegQuota)
                                     : quotaLine(w.LegSunk, w.ActiveLeg().Quota);
-  w.emit("sunk", t.Pos, 0, 0, Kind::Merchant, std::move(msg));
+  w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Merchant, std::move(msg));
 }
 
 void corvetteSunk(World& w, const Entity& t) {
   if (t.Friendly) return friendlyFire(w, t);
   ++w.Kills;
   w.Score += kCorvettePoints;
-  w.emit("sunk", t.Pos, 0, 0, Kind::Corvette, "CORVETTE SUNK — 500 PTS");
+  w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Corvette, "CORVETTE SUNK — 500 PTS");
 }
 
 }  // namespace
@@ -292,14 +293,14 @@ void advance(Entity& e) {
   e.Pos = Shift(e.Pos, e.Vel.X * kTick, e.Vel.Y * kTick);
 }
 
-void expire(World& w, Entity& weapon, std::string_view type, std::string msg) {
+void expire(World& w, Entity& weapon, EventType type, std::string msg) {
   destroy(weapon);
   w.emit(type, weapon.Pos, 0, 0, weapon.Kind, std::move(msg));
 }
 
 void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head) {
   if (weapon.Fuel <= 0) {
-    expire(w, weapon, "dud", std::string(spentMsg));
+    expire(w, weapon, EventType::Dud, std::string(spentMsg));
   } else {
     checkWeaponHits(w, weapon, head);
   }
@@ -320,7 +321,7 @@ void checkWeaponHits(World& w, Entity& weapon, const Warhead& head) {
   destroy(weapon);
   if (target->Kind == Kind::Drone) {
     destroy(*target);
-    w.emit("sunk", target->Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
+    w.emit(EventType::Sunk, target->Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
     return;
   }
   hitsTarget(w, *target, head.Damage);
@@ -330,7 +331,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
   t.HP -= damage;
   ++w.HitsLanded;
   if (t.HP > 0) {
-    w.emit("explosion", t.Pos, t.Depth, 0, t.Kind,
+    w.emit(EventType::Explosion, t.Pos, t.Depth, 0, t.Kind,
            "HIT — " + std::string(t.Kind.String()) + " DAMAGED");
     return;
   }

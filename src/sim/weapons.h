@@ -46,7 +46,7 @@ void advance(Entity& e);
 // Alive false and no hull points left.
 void destroy(Entity& e);
 // Kills a weapon and says why.
-void expire(World& w, Entity& weapon, std::string_view type, std::string msg);
+void expire(World& w, Entity& weapon, EventType type, std::string msg);
 
 // The weapon strikes the nearest hull in its radius, hostile first; the
 // weapon dies on a hit. Reads hullBuf as gatherHulls left it.

@@ -97,7 +97,7 @@ struct Contact {
 
 // Something that happened during a step, for the shell to react to.
 struct Event {
-  std::string_view Type;  // always a literal
+  EventType Type = EventType::Alert;
   Vec2 Pos;
   double Depth = 0;
   double Amount = 0;  // "hullhit": damage dealt, 999 for a lethal blow
@@ -278,8 +278,7 @@ struct World {
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }
-  void emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
-            std::string msg);
+  void emit(EventType type, Vec2 pos, double depth, double amount, sim::Kind who, std::string msg);
 
   // Sub-updates of the tick, in the order Step runs them.
   void updateLink();
@@ -312,8 +311,8 @@ struct World {
   // Fleet messages: queued orders and news wait for the radio to be up.
   void Queue(std::string_view msg);
   void Deliver();
-  void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
-                   double depth, double amount);
+  void noteJournal(EventType type, sim::Kind who, std::string_view msg, Vec2 pos, double depth,
+                   double amount);
   // Announces the alert band once each time the theatre's alert rises into a higher one.
   void noteAlert();
 

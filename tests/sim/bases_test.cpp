@@ -99,7 +99,7 @@ std::unique_ptr<World> backFromPatrol() {
 }
 
 int resupplies(World& w) {
-  return static_cast<int>(testing::drained(w, "resupply").size());
+  return static_cast<int>(testing::drained(w, EventType::Resupply).size());
 }
 
 struct MooringCase {
@@ -171,7 +171,8 @@ TEST(Mooring, EachTenderOfTheCalamianPairMoorsItsOwnBoat) {
   auto w = testing::campaignWorld();
   testing::lieAt(*w, Shift(BaseTable()[kLagona].Pos, 300, 0), 0, 10);
   w->updateBases();
-  EXPECT_EQ(testing::drained(*w, "resupply"), std::vector<std::string>{"RESUPPLY — TENDER LAGONA"});
+  EXPECT_EQ(testing::drained(*w, EventType::Resupply),
+            std::vector<std::string>{"RESUPPLY — TENDER LAGONA"});
   EXPECT_EQ(RtbInfo(*w).Name, "TENDER LAGONA");
   EXPECT_TRUE(RtbInfo(*w).Near);
 }

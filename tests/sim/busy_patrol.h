@@ -88,15 +88,15 @@ inline std::unique_ptr<World> busyPatrol(std::int64_t seed) {
   ensureBaseDead(*w);
   ensureBaseHeld(*w);
   w->BaseDead[8] = true;  // SCS PICKET lies in ruins
-  w->emit("sortie", kBusyStation, 0, 0, 0, "SORTIE — CALAMIAN");
-  w->emit("tasking", kBusyStation, 0, 0, 0, "CALAMIAN — SINK THEN SWEEP");
+  w->emit(EventType::Sortie, kBusyStation, 0, 0, 0, "SORTIE — CALAMIAN");
+  w->emit(EventType::Tasking, kBusyStation, 0, 0, 0, "CALAMIAN — SINK THEN SWEEP");
   for (int i = 0; i < 600; ++i) {
     w->Step({.Thrust = 0.4});
     w->NoteTrack();
     w->DrainEvents();
   }
   // Left in the queue: a save carries the events not yet drained.
-  w->emit("fleet", {}, 0, 0, 0, "FLEET — CONVOY ON THE LANE");
+  w->emit(EventType::Fleet, {}, 0, 0, 0, "FLEET — CONVOY ON THE LANE");
   return w;
 }
 

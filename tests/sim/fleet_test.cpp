@@ -36,8 +36,9 @@ TEST(FleetQueue, DeliveryWaitsForTheRadioThenDropsStaleStatusLines) {
 
   w->Player->Depth = kShallow;
   w->Deliver();
-  EXPECT_EQ(drained(*w, "fleet"), (std::vector<std::string>{"NAVAL COMMAND: STRIKE TASK DELTA",
-                                                            "FLEET — WAR. QUOTA IS TEN"}));
+  EXPECT_EQ(
+      drained(*w, EventType::Fleet),
+      (std::vector<std::string>{"NAVAL COMMAND: STRIKE TASK DELTA", "FLEET — WAR. QUOTA IS TEN"}));
   EXPECT_EQ(Pending(w.get()), 0);
 }
 
@@ -62,11 +63,12 @@ TEST(DeclareWar, TheBoatHearsOfItAtOnceOrInTheSameTicksDelivery) {
     w->Step({});
     ASSERT_EQ(w->Escalation, 2);
     const auto events = w->DrainEvents();
-    const auto alerts = messagesOf(events, "alert");
+    const auto alerts = messagesOf(events, EventType::Alert);
     EXPECT_EQ(std::ranges::count(alerts, "WAR DECLARED — QUOTA IS TEN"), c.toldAtOnce ? 1 : 0);
-    const auto fleet = messagesOf(events, "fleet");
+    const auto fleet = messagesOf(events, EventType::Fleet);
     EXPECT_EQ(std::ranges::count(fleet, "FLEET — WAR. QUOTA IS TEN"), c.toldAtOnce ? 0 : 1);
-    EXPECT_EQ(std::ranges::count(messagesOf(events, "convoyout"), "CONV 4M 2E — PALAWAN STAGING"),
+    EXPECT_EQ(std::ranges::count(messagesOf(events, EventType::ConvoyOut),
+                                 "CONV 4M 2E — PALAWAN STAGING"),
               1)
         << "the first convoy sails at once";
   }
@@ -117,7 +119,7 @@ TEST(Sitrep, CountsHostileAndNeutralHullsUnderTheLadderWord) {
   w->Player->Depth = kShallow;
   w->Escalation = 2;
   EXPECT_EQ(w->Sitrep(), "WAR — 12H 23N");
-  EXPECT_EQ(drained(*w, "fleet"), std::vector<std::string>{"WAR — 12H 23N"});
+  EXPECT_EQ(drained(*w, EventType::Fleet), std::vector<std::string>{"WAR — 12H 23N"});
   w->Escalation = 1;
   EXPECT_EQ(w->Sitrep(), "TENSION — 12H 23N");
   w->Escalation = 0;

@@ -70,7 +70,7 @@ inline int seconds(double s) {
 }
 
 // Drained events of one type.
-inline std::vector<Event> drained(World& w, std::string_view type) {
+inline std::vector<Event> drained(World& w, EventType type) {
   std::vector<Event> out;
   for (Event& e : w.DrainEvents()) {
     if (e.Type == type) out.push_back(e);

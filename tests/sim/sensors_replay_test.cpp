@@ -67,8 +67,8 @@ TEST(SensorsReplay, SameSeedAndOrdersHearTheSame) {
     ASSERT_EQ(ea.size(), eb.size()) << "tick " << tick;
     for (size_t i = 0; i < ea.size(); ++i) {
       ASSERT_EQ(fields(ea[i]), fields(eb[i])) << "tick " << tick;
-      tracks += ea[i].Type == "track";
-      pings += ea[i].Type == "ping";
+      tracks += ea[i].Type == EventType::Track;
+      pings += ea[i].Type == EventType::Ping;
     }
     ASSERT_TRUE(samePicture(*a, *b)) << "tick " << tick;
     onTheNet = onTheNet || a->Networked;

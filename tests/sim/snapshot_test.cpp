@@ -136,7 +136,7 @@ TEST_F(Snapshot, ExposureAlreadyBuildingIsNotAnnouncedAgain) {
   b->DrainEvents();
   for (int i = 0; i < 60; ++i) {
     b->Step({});
-    for (const Event& e : b->DrainEvents()) EXPECT_NE(e.Type, "rfbuild");
+    for (const Event& e : b->DrainEvents()) EXPECT_NE(e.Type, EventType::RFBuild);
   }
 }
 

@@ -50,7 +50,7 @@ inline Entity& addWeapon(World& w, Kind kind, double east, double north, double 
   return w.Add(e);
 }
 
-inline int countOf(const std::vector<Event>& events, std::string_view type) {
+inline int countOf(const std::vector<Event>& events, EventType type) {
   int n = 0;
   for (const Event& e : events) n += e.Type == type;
   return n;

@@ -123,11 +123,11 @@ TEST(World, DrainReturnsEventsInOrderAndEmptiesTheQueue) {
   auto w = New(1);
   EXPECT_EQ(w->DrainEvents().size(), 1u);  // the first wave entering
   EXPECT_TRUE(w->DrainEvents().empty());
-  w->emit("ping", {1, 2}, 60, 0, Kind::Player, "");
-  w->emit("fire", {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
+  w->emit(EventType::Ping, {1, 2}, 60, 0, Kind::Player, "");
+  w->emit(EventType::Fire, {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
   auto evs = w->DrainEvents();
   ASSERT_EQ(evs.size(), 2u);
-  EXPECT_EQ(evs[0].Type, "ping");
+  EXPECT_EQ(evs[0].Type, EventType::Ping);
   EXPECT_EQ(evs[1].Msg, "TORPEDO AWAY");
   EXPECT_TRUE(w->DrainEvents().empty());
 }
@@ -200,7 +200,7 @@ TEST(Step, TheClockCountsWholeTicks) {
   int pings = 0;
   for (int tick = 1; tick <= 72000; ++tick) {
     w->Step(tick % 360 == 0 ? ping : Input{});  // every 6 s exactly: never refused
-    for (const Event& e : w->DrainEvents()) pings += e.Type == "ping";
+    for (const Event& e : w->DrainEvents()) pings += e.Type == EventType::Ping;
   }
   EXPECT_EQ(w->T, 1200.0);
   EXPECT_EQ(w->Ticks, 72000);
