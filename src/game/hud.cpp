@@ -270,14 +270,14 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
   textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   textTop(dst,
           captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
-                 sim::compassDeg(own.Heading)),
+                   sim::compassDeg(own.Heading)),
           palette::white, kValX, 104, 1.15);
   textTop(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
   bar(dst, palette::cyan, 1116, 126, 146, 13, w.Networked ? 1 : 0);
   textTop(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
   textTop(dst,
           captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
-                 clearanceText(status.MinAhead).c_str()),
+                   clearanceText(status.MinAhead).c_str()),
           byLevel(status.Level), 1096, 142, 1.05);
   textTop(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
   if (w.NearestInbound()) textTop(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
@@ -327,7 +327,7 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
   };
   if (w.SelWeapon == sim::kSlotInterceptor) {
     if (const sim::Entity* in = w.NearestInbound()) {
-      std::string kind(in->Kind.String());
+      std::string kind(sim::Label(in->Kind));
       first(format("INBOUND  %s  %4.1fkm", kind.c_str(), kmTo(w, in->Pos)), palette::amber, 1.05);
       second(format("INTERCEPTOR  x%d", w.Ammo[sim::kSlotInterceptor]), palette::white);
     } else {
@@ -501,7 +501,7 @@ constexpr std::array<std::size_t, 1> kOneTriangle{6};
 
 platform::Color blipColour(const sim::Contact& c) {
   if (c.Friendly) return {80, 185, 255, 255};
-  if (c.Traffic.Neutral()) return {255, 180, 46, 255};
+  if (sim::Neutral(c.Traffic)) return {255, 180, 46, 255};
   if (c.Kind == sim::Kind::Merchant) return {170, 180, 192, 255};
   return {255, 90, 80, 255};
 }
@@ -577,7 +577,7 @@ void Game::drawScope(platform::Image& dst, sim::World& w) {
     platform::Color col = blipColour(*c);
     col.a = alphaOf(k * 255 * (0.35 + 0.65 * sim::EffQuality(w, c)));
     dst.fillCircle(x, y, 4, col);
-    if (c->Kind.IsHull()) {
+    if (sim::IsHull(c->Kind)) {
       std::string_view label = c->PlotLabel();
       double len = 4.2 * static_cast<double>(label.size());
       double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;

@@ -178,7 +178,8 @@ void World::updateBases() {
     if (baseHeld[i] || destroyed(*this, i) || !lyingStill(*this)) continue;
     restock(*this);
     baseHeld[i] = true;
-    emit(EventType::Resupply, bases[i].Pos, 0, 0, 0, "RESUPPLY — " + std::string(bases[i].Name));
+    emit(EventType::Resupply, bases[i].Pos, 0, 0, Kind::None,
+         "RESUPPLY — " + std::string(bases[i].Name));
   }
 }
 

@@ -65,11 +65,11 @@ void noteSortie(World& w, int home) {
     if (w.SlipAt == 0) w.SlipAt = w.T;
     char msg[40];
     std::snprintf(msg, sizeof msg, "UNDERWAY — PATROL %d", w.Sorties);
-    w.emit(EventType::Sortie, at, 0, 0, 0, msg);
+    w.emit(EventType::Sortie, at, 0, 0, Kind::None, msg);
   } else if (!w.AtBase && d <= kMooringRadius) {
     w.AtBase = true;
     if (!fullLoad(w) || !soundHull(w))
-      w.emit(EventType::Mooring, at, 0, 0, 0, "MOORING: ALL STOP TO RELOAD");
+      w.emit(EventType::Mooring, at, 0, 0, Kind::None, "MOORING: ALL STOP TO RELOAD");
   }
 }
 
@@ -90,7 +90,7 @@ void fightingLegTick(World& w, int home, int quota, int sunk, bool tasksStrike) 
 
 void win(World& w, const char* msg) {
   w.Phase = Phase::Victory;
-  w.emit(EventType::Victory, {}, 0, 0, 0, msg);
+  w.emit(EventType::Victory, {}, 0, 0, Kind::None, msg);
 }
 
 bool quotaMet(const World& w, const Leg& leg) {
@@ -110,14 +110,14 @@ void checkWaves(World& w) {
   if (w.Wave >= kLastWave) return win(w, "ALL CONVOYS DOWN — MISSION DONE");
   char msg[48];
   std::snprintf(msg, sizeof msg, "WAVE %d CLEAR — FULL RESUPPLY", w.Wave);
-  w.emit(EventType::WaveClear, {}, 0, 0, 0, msg);
+  w.emit(EventType::WaveClear, {}, 0, 0, Kind::None, msg);
   restock(w);
   if (w.Wave++ == 1 && w.Terrain && !w.ICBMArmed) w.ArmICBMTasking();
   w.spawnWave();
 }
 
 bool enemyUnit(const Entity* e) {
-  if (!e->Alive || e->Friendly || e->Traffic.Neutral()) return false;
+  if (!e->Alive || e->Friendly || Neutral(e->Traffic)) return false;
   return e->Strike || e->Kind == Kind::Merchant || e->Kind == Kind::Corvette ||
          e->Kind == Kind::Inbound || e->Kind == Kind::Drone;
 }
@@ -180,7 +180,7 @@ void World::startCampaign() {
   ensureFriendlyScreen(*this);
   maintainSea(*this);
   Queue("FLEET — PEACE. WEAPONS TIGHT");
-  emit(EventType::Sortie, basePos(homeBase(kFirstHome)), 0, 0, 0,
+  emit(EventType::Sortie, basePos(homeBase(kFirstHome)), 0, 0, Kind::None,
        "MOORED AT " + std::string(kFirstHome) + " — READY");
 }
 
@@ -218,10 +218,10 @@ void updateTransitLeg(World& w, const Leg& leg) {
   if (!moored || w.LegIndex + 1 >= kCampaignLegs) return maintainTransitMerchant(w, at);
   nextLeg(w);
   const Leg next = w.ActiveLeg();
-  w.emit(EventType::Transit, at, 0, 0, 0, "MOORED — LEG " + std::string(next.Name));
+  w.emit(EventType::Transit, at, 0, 0, Kind::None, "MOORED — LEG " + std::string(next.Name));
   if (next.Quota >= 1 && next.CovA > 0) {
     w.retargetOverwatch(next);
-    w.emit(EventType::Tasking, at, 0, 0, 0, std::string(next.Name) + " — SINK THEN SWEEP");
+    w.emit(EventType::Tasking, at, 0, 0, Kind::None, std::string(next.Name) + " — SINK THEN SWEEP");
   }
 }
 
@@ -268,10 +268,10 @@ void World::checkObjective() {
   if (!quotaMet(*this, ActiveLeg())) return;
   if (LegIndex + 1 < kCampaignLegs) {
     nextLeg(*this);
-    emit(EventType::Transit, {}, 0, 0, 0, transitBrief(ActiveLeg()));
+    emit(EventType::Transit, {}, 0, 0, Kind::None, transitBrief(ActiveLeg()));
   } else if (!quotaHeld) {
     quotaHeld = true;
-    emit(EventType::Transit, {}, 0, 0, 0, "FINAL SWEEP — ENEMY FORCES REMAIN");
+    emit(EventType::Transit, {}, 0, 0, Kind::None, "FINAL SWEEP — ENEMY FORCES REMAIN");
   }
 }
 
@@ -295,7 +295,7 @@ void World::spawnWave() {
   char msg[64];
   std::snprintf(msg, sizeof msg, "WAVE %d CONVOY ENTERING AO%s", w,
                 w >= 2 ? " — HOSTILE ESCORTS REINFORCED" : "");
-  emit(EventType::Wave, {}, 0, 0, 0, msg);
+  emit(EventType::Wave, {}, 0, 0, Kind::None, msg);
 }
 
 void spawnWaveMap(World& w, int merchants, int corvettes) {

@@ -80,7 +80,7 @@ void trySeduction(World& w, Entity& torp, double boatSignal) {
 
 void World::DeployDecoy() {
   if (Decoys == 0) {
-    emit(EventType::Misfire, {}, 0, 0, 0, "DECOY RACK EMPTY");
+    emit(EventType::Misfire, {}, 0, 0, Kind::None, "DECOY RACK EMPTY");
     return;
   }
   if (T < decoyCD) return;

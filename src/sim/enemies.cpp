@@ -90,7 +90,7 @@ Entity* liveMerchant(World& w, int id) {
 }
 
 bool isFriendlyCharge(const Entity* e) {
-  return e && e->Alive && e->Kind == Kind::Merchant && e->Friendly && !e->Traffic.Neutral();
+  return e && e->Alive && e->Kind == Kind::Merchant && e->Friendly && !Neutral(e->Traffic);
 }
 
 // The own boat's position t seconds on along its present velocity.

@@ -137,7 +137,7 @@ FireCheck contactSolution(const World& w, int slot) {
   const Contact* c = designated(w);
   if (!c) return refuse("NO TARGET");
   if (c->Friendly) return refuse("BLUE FORCE");
-  if (c->Traffic.Neutral()) return refuse("CIVILIAN");
+  if (Neutral(c->Traffic)) return refuse("CIVILIAN");
   switch (slot) {
     case kSlotMK9:
       return envelopeSolution(*c, slot, kMK9Envelope);
@@ -316,7 +316,7 @@ FireCheck FireSolution(const World& w) {
 void World::FireWeapon() {
   FireCheck check = FireSolution(*this);
   if (!check.Ready) {
-    emit(EventType::Misfire, {}, 0, 0, 0, std::string(check.Text()));
+    emit(EventType::Misfire, {}, 0, 0, Kind::None, std::string(check.Text()));
     return;
   }
   const int slot = SelWeapon;
@@ -330,7 +330,7 @@ void World::FireWeapon() {
 }
 
 bool eligibleTarget(const World& w, const Contact& c) {
-  if (c.Friendly || c.Traffic.Neutral()) return false;
+  if (c.Friendly || Neutral(c.Traffic)) return false;
   return Visible(w, &c) || Blind(w, &c);
 }
 

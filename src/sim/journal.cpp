@@ -58,7 +58,7 @@ void World::noteAlert() {
   int band = alertBandOf(Alert);
   if (band <= alertBand) return;
   alertBand = band;
-  emit(EventType::Alert, {}, 0, 0, 0, std::string(kAlertMessages[band]));
+  emit(EventType::Alert, {}, 0, 0, Kind::None, std::string(kAlertMessages[band]));
 }
 
 }  // namespace sim

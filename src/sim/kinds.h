@@ -6,42 +6,45 @@
 
 namespace sim {
 
-// What an entity is. Compares and switches like an int.
-struct Kind {
-  int v = 0;
-  constexpr Kind() = default;
-  constexpr Kind(int value) : v(value) {}  // NOLINT: used as a plain integer
-  constexpr operator int() const { return v; }
-
-  // The chart and log label, "?" outside 1..18.
-  std::string_view String() const;
-  // Ships: merchants and corvettes.
-  constexpr bool IsHull() const { return v == 2 || v == 3; }
-
-  static const Kind Player, Merchant, Corvette, Torpedo, SCTorpedo, Storm, DepthCharge, Debris,
-      Inbound, Decoy, Mast, Overwatch, OTH, TacNuke, ICBM, Array, Drone, Interceptor;
+// What an entity is. Saved as its number, so the numbers never change.
+enum class Kind : int {
+  None = 0,  // no entity: an event about the world at large
+  Player = 1,
+  Merchant = 2,
+  Corvette = 3,
+  Torpedo = 4,
+  SCTorpedo = 5,
+  Storm = 6,
+  DepthCharge = 7,
+  Debris = 8,
+  Inbound = 9,
+  Decoy = 10,
+  Mast = 11,
+  Overwatch = 12,
+  OTH = 13,
+  TacNuke = 14,
+  ICBM = 15,
+  Array = 16,
+  Drone = 17,
+  Interceptor = 18,
 };
-inline constexpr Kind Kind::Player{1}, Kind::Merchant{2}, Kind::Corvette{3}, Kind::Torpedo{4},
-    Kind::SCTorpedo{5}, Kind::Storm{6}, Kind::DepthCharge{7}, Kind::Debris{8}, Kind::Inbound{9},
-    Kind::Decoy{10}, Kind::Mast{11}, Kind::Overwatch{12}, Kind::OTH{13}, Kind::TacNuke{14},
-    Kind::ICBM{15}, Kind::Array{16}, Kind::Drone{17}, Kind::Interceptor{18};
 
-// Traffic class of a merchant.
-struct Traffic {
-  int v = 0;
-  constexpr Traffic() = default;
-  constexpr Traffic(int value) : v(value) {}  // NOLINT: used as a plain integer
-  constexpr operator int() const { return v; }
+// The chart and log label, "?" for None.
+std::string_view Label(Kind k);
+// Ships: merchants and corvettes.
+constexpr bool IsHull(Kind k) {
+  return k == Kind::Merchant || k == Kind::Corvette;
+}
 
-  // "CARGO", "FISH", "CRUISE", "BLUE"; empty otherwise.
-  std::string_view Label() const;
-  // Cargo, fishing and cruise traffic belong to neither side.
-  constexpr bool Neutral() const { return v >= 1 && v <= 3; }
+// Traffic class of a merchant. Saved as its number.
+enum class Traffic : int { None = 0, Cargo = 1, Fishing = 2, Cruise = 3, Blue = 4 };
 
-  static const Traffic None, Cargo, Fishing, Cruise, Blue;
-};
-inline constexpr Traffic Traffic::None{0}, Traffic::Cargo{1}, Traffic::Fishing{2},
-    Traffic::Cruise{3}, Traffic::Blue{4};
+// "CARGO", "FISH", "CRUISE", "BLUE"; empty for None.
+std::string_view Label(Traffic t);
+// Cargo, fishing and cruise traffic belong to neither side.
+constexpr bool Neutral(Traffic t) {
+  return t == Traffic::Cargo || t == Traffic::Fishing || t == Traffic::Cruise;
+}
 
 // What happened in a step, for the shell to react to and the save to name.
 enum class EventType : int {

@@ -104,7 +104,7 @@ void World::updateNetwork() {
   if (!nodeBuf.empty()) {
     const OwnFrame own = ownFrame(*this);
     for (const Entity* e : Entities) {
-      if (e->Alive && e->Kind.IsHull() && covered(*this, *e)) report(*this, own, *e);
+      if (e->Alive && IsHull(e->Kind) && covered(*this, *e)) report(*this, own, *e);
     }
   }
   for (auto& [id, c] : Contacts) ageNetTrack(*this, c);

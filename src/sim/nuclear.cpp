@@ -182,7 +182,7 @@ void damageBases(World& w, Vec2 at, double radius) {
     w.BaseDead[i] = true;
     if (w.BaseAim == i) w.BaseAim = -1;
     std::string msg = (b.Friendly ? "BLUE LOST — " : "BASE LOST — ") + std::string(b.Name);
-    w.emit(EventType::BaseDead, b.Pos, 0, 0, 0, std::move(msg));
+    w.emit(EventType::BaseDead, b.Pos, 0, 0, Kind::None, std::move(msg));
     if (!b.Friendly && w.CampaignOn) w.DeclareWar();
   }
 }
@@ -196,9 +196,9 @@ void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
     if (e.Kind == Kind::Drone) {
       destroy(e);
       w.emit(EventType::Sunk, e.Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
-    } else if (e.Kind.IsHull() && ownSide) {
+    } else if (IsHull(e.Kind) && ownSide) {
       hitsTarget(w, e, kBlastDamage);
-    } else if (e.Kind.IsHull()) {
+    } else if (IsHull(e.Kind)) {
       destroy(e);
       w.emit(EventType::Sunk, e.Pos, 0, 0, e.Kind, "ENEMY STRIKE — HULL LOST");
     }

@@ -87,7 +87,7 @@ int countLive(const World& w, Pred pred) {
 
 int hostileCycling(const World& w) {
   return countLive(w, [](const Entity* e) {
-    return isMerchant(e) && e->Cycling && !e->Friendly && !e->Traffic.Neutral();
+    return isMerchant(e) && e->Cycling && !e->Friendly && !Neutral(e->Traffic);
   });
 }
 
@@ -272,7 +272,7 @@ void sailIn(Entity& ship, Vec2 far, Vec2 home) {
 
 int countBlueCycling(const World& w) {
   return countLive(w, [](const Entity* e) {
-    return isMerchant(e) && e->Cycling && e->Friendly && !e->Traffic.Neutral();
+    return isMerchant(e) && e->Cycling && e->Friendly && !Neutral(e->Traffic);
   });
 }
 

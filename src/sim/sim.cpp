@@ -9,18 +9,20 @@
 
 namespace sim {
 
-std::string_view Kind::String() const {
+std::string_view Label(Kind k) {
   static constexpr std::string_view kLabels[] = {
       "?",       "BRINEWOLF",     "MERCHANT",    "CORVETTE",   "MK-9 TORP",
       "SC TORP", "STORM MISL",    "DEPCHARGE",   "DEBRIS",     "INBOUND TORP",
       "DECOY",   "TETHERED MAST", "OVERWATCH",   "OTH ASM",    "TAC NUKE",
       "ICBM",    "TOWED ARRAY",   "ENEMY DRONE", "INTERCEPTOR"};
-  return v >= 1 && v <= 18 ? kLabels[v] : kLabels[0];
+  auto i = static_cast<std::size_t>(k);
+  return i < std::size(kLabels) ? kLabels[i] : kLabels[0];
 }
 
-std::string_view Traffic::Label() const {
+std::string_view Label(Traffic t) {
   static constexpr std::string_view kLabels[] = {"", "CARGO", "FISH", "CRUISE", "BLUE"};
-  return v >= 1 && v <= 4 ? kLabels[v] : kLabels[0];
+  auto i = static_cast<std::size_t>(t);
+  return i < std::size(kLabels) ? kLabels[i] : kLabels[0];
 }
 
 bool Contact::Plottable() const {
@@ -30,8 +32,8 @@ bool Contact::Plottable() const {
 
 std::string_view Contact::PlotLabel() const {
   if (Friendly) return "BLUE";
-  if (Traffic >= 1 && Traffic <= 4) return Traffic.Label();
-  return Kind.String();
+  if (Traffic != Traffic::None) return Label(Traffic);
+  return Label(Kind);
 }
 
 namespace {
@@ -204,7 +206,7 @@ void World::gc() {
 void World::recountMerchants() {
   MerchantsLeft =
       static_cast<int>(std::count_if(Entities.begin(), Entities.end(), [](const Entity* e) {
-        return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !e->Traffic.Neutral();
+        return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !Neutral(e->Traffic);
       }));
 }
 

@@ -242,8 +242,8 @@ struct snapWriter {
   template <class T>
   requires std::is_arithmetic_v<T> || std::same_as<T, std::string>
   void operator()(const char* name, const T& x) { out[name] = x; }
-  void operator()(const char* name, sim::Kind k) { out[name] = k.v; }
-  void operator()(const char* name, sim::Traffic t) { out[name] = t.v; }
+  void operator()(const char* name, sim::Kind k) { out[name] = static_cast<int>(k); }
+  void operator()(const char* name, sim::Traffic t) { out[name] = static_cast<int>(t); }
   void operator()(const char* name, sim::Phase p) { out[name] = static_cast<int>(p); }
   void operator()(const char* name, EventType t) { out[name] = std::string(sim::name(t)); }
   void operator()(const char* name, const std::vector<bool>& flags) {
@@ -383,8 +383,16 @@ struct snapReader {
   void operator()(const char* name, T& x) {
     if (const json* j = field(name)) integer(name, *j, x);
   }
-  void operator()(const char* name, sim::Kind& k) { (*this)(name, k.v); }
-  void operator()(const char* name, sim::Traffic& t) { (*this)(name, t.v); }
+  void operator()(const char* name, sim::Kind& k) { numbered(name, k); }
+  void operator()(const char* name, sim::Traffic& t) { numbered(name, t); }
+  // Kinds and traffic classes are saved as their numbers; the checks after
+  // decoding refuse the numbers no enumerator has.
+  template <class E>
+  void numbered(const char* name, E& e) {
+    auto v = static_cast<int>(e);
+    (*this)(name, v);
+    e = static_cast<E>(v);
+  }
   void operator()(const char* name, sim::Phase& p) {
     int v = 0;
     (*this)(name, v);
@@ -524,7 +532,8 @@ std::string decodeCBOR(std::span<const std::uint8_t> bytes, json& out) {
   return {};
 }
 
-bool inRange(int x, int lo, int hi) {
+template <class T>
+bool inRange(T x, std::type_identity_t<T> lo, std::type_identity_t<T> hi) {
   return x >= lo && x <= hi;
 }
 
@@ -561,7 +570,7 @@ std::string worldFault(const World& w, const std::vector<Entity>& list, const En
     if ((e.Kind == Kind::Player) != (e.ID == own.ID)) return "a second own boat";
   }
   for (const auto& [id, c] : w.Contacts) {
-    if (!inRange(id, 1, w.nextID) || !inRange(c.Kind, 0, Kind::Interceptor) ||
+    if (!inRange(id, 1, w.nextID) || !inRange(c.Kind, Kind::None, Kind::Interceptor) ||
         !inRange(c.Traffic, Traffic::None, Traffic::Blue) || !onMap(c.Pos)) {
       return "contact out of range";
     }

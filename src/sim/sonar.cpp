@@ -61,7 +61,7 @@ double passiveQuality(double dist, double range) {
 }
 
 bool heldKind(Kind k) {
-  return k.IsHull() || k == Kind::Drone;
+  return IsHull(k) || k == Kind::Drone;
 }
 
 using ContactIt = std::map<int, Contact>::iterator;
@@ -206,7 +206,7 @@ void refreshRangeBearing(const OwnFrame& own, Contact& c) {
 void World::updateSonar() {
   const OwnFrame own = ownFrame(*this);
   for (const Entity* e : Entities) {
-    if (e->Alive && e->Kind.IsHull()) listen(*this, own, *e);
+    if (e->Alive && IsHull(e->Kind)) listen(*this, own, *e);
   }
   counterDetect(*this);
   dropOrphans(*this);
@@ -216,7 +216,7 @@ void World::RequestPing() {
   if (T < PingCooldown) return;
   PingUntil = clockAfter(kPingWindowS);
   PingCooldown = clockAfter(kPingCooldownS);
-  emit(EventType::Ping, Player->Pos, Player->Depth, 0, 0, "ACTIVE PING — LIT UP");
+  emit(EventType::Ping, Player->Pos, Player->Depth, 0, Kind::None, "ACTIVE PING — LIT UP");
 }
 
 std::span<const Contact* const> ContactList(World& w) {

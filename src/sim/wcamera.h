@@ -42,7 +42,7 @@ double SeekerAperture(sim::Kind k);
 // One weapon's telemetry for the weapon camera.
 struct WeaponCam {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   int Slot = 0;
   std::string_view Name;
   SeekerKind Seeker;

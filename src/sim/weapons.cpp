@@ -66,7 +66,7 @@ constexpr int kCorvettePoints = 500;
 constexpr int kFirstLegQuota = 10;
 
 bool hostile(const Entity& e) {
-  return !e.Friendly && !e.Traffic.Neutral();
+  return !e.Friendly && !Neutral(e.Traffic);
 }
 
 // Cheap rejection before the exact range: a hull farther north or south than
@@ -211,7 +211,7 @@ void friendlyFire(World& w, const Entity& t) {
 
 void merchantSunk(World& w, const Entity& t) {
   if (t.Friendly) return friendlyFire(w, t);
-  if (t.Traffic.Neutral()) {
+  if (Neutral(t.Traffic)) {
     w.Score -= kCivilianPenalty;
     if (w.CampaignOn) w.DeclareWar();
     w.emit(EventType::FriendlyFire, t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
@@ -248,7 +248,7 @@ void destroy(Entity& e) {
 void gatherHulls(World& w) {
   w.hullBuf.clear();
   for (Entity* e : w.Entities) {
-    if (e->Alive && (e->Kind.IsHull() || e->Kind == Kind::Drone)) w.hullBuf.push_back(e);
+    if (e->Alive && (IsHull(e->Kind) || e->Kind == Kind::Drone)) w.hullBuf.push_back(e);
   }
 }
 
@@ -256,7 +256,7 @@ SeekerHold seekerLock(const World& w, const Entity& weapon, double radius) {
   SeekerHold best;
   double bound = radius;
   for (Entity* h : w.hullBuf) {
-    if (!h->Alive || !h->Kind.IsHull() || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
+    if (!h->Alive || !IsHull(h->Kind) || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
       continue;
     double d = Dist(weapon.Pos, h->Pos);
     if (d < bound) bound = d, best = {h, h->Pos, d};
@@ -332,7 +332,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
   ++w.HitsLanded;
   if (t.HP > 0) {
     w.emit(EventType::Explosion, t.Pos, t.Depth, 0, t.Kind,
-           "HIT — " + std::string(t.Kind.String()) + " DAMAGED");
+           "HIT — " + std::string(Label(t.Kind)) + " DAMAGED");
     return;
   }
   destroy(t);

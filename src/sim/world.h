@@ -22,7 +22,7 @@ struct Leg;
 // One simulated body. Fields a kind does not use stay zero.
 struct Entity {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   Vec2 Pos;  // longitude, latitude
   Vec2 Vel;  // m/s east, north
   double Heading = 0;
@@ -35,7 +35,7 @@ struct Entity {
   bool Alive = false;
   bool Friendly = false;
   bool Hunter = false;
-  sim::Traffic Traffic;
+  sim::Traffic Traffic = sim::Traffic::None;
   Vec2 DockPos;
   double DespawnAt = 0;  // 0 = never
   bool Cycling = false;
@@ -74,7 +74,7 @@ inline void setCourse(Entity& e) {
 // The own side's picture of one entity.
 struct Contact {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   Vec2 Pos;  // estimated position
   Vec2 Vel;  // estimated velocity, m/s
   double Range = 0;
@@ -82,7 +82,7 @@ struct Contact {
   double Quality = 0;  // own sonar track quality 0..1
   double LastFix = 0;
   bool Friendly = false;
-  sim::Traffic Traffic;
+  sim::Traffic Traffic = sim::Traffic::None;
   double NetQ = 0;
   double NetLast = 0;
   Vec2 NetPos;
@@ -91,7 +91,7 @@ struct Contact {
 
   // Worth a symbol on the chart: a ship or drone held at some quality.
   bool Plottable() const;
-  bool Civilian() const { return Traffic.Neutral(); }
+  bool Civilian() const { return Neutral(Traffic); }
   std::string_view PlotLabel() const;
 };
 
@@ -101,7 +101,7 @@ struct Event {
   Vec2 Pos;
   double Depth = 0;
   double Amount = 0;  // "hullhit": damage dealt, 999 for a lethal blow
-  sim::Kind Who;
+  sim::Kind Who = sim::Kind::None;
   std::string Msg;  // cruise-log line; empty = none
 };
 

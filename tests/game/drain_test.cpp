@@ -162,7 +162,7 @@ class Drain : public AudioDriver {
     hushAll(*g);
   }
   void emit(sim::World& world, sim::EventType type, std::string msg, double amount = kAmount) {
-    world.emit(type, kWhere, 40, amount, 0, std::move(msg));
+    world.emit(type, kWhere, 40, amount, sim::Kind::None, std::move(msg));
   }
   void expectEffect(const game::fx& got, const Effect& want, sim::Vec2 at, sim::EventType type) {
     EXPECT_EQ(got.k, want.k) << sim::name(type);

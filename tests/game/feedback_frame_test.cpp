@@ -79,8 +79,8 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
   w().emit(sim::EventType::Sunk, offBoat(400, 0), 0, 0, sim::Kind::Corvette,
            "CORVETTE SUNK — 500 PTS");
   w().emit(sim::EventType::Explosion, offBoat(-250, 300), 40, 0, sim::Kind::DepthCharge, "");
-  w().emit(sim::EventType::Tasking, {}, 0, 0, 0, orders);
-  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::Tasking, {}, 0, 0, sim::Kind::None, orders);
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
   ASSERT_FALSE(g->log.empty());
   EXPECT_EQ(g->log[g->log.size() - 3].s, "CORVETTE SUNK — 500 PTS");
@@ -119,14 +119,14 @@ TEST_F(Frames, MMutesEverythingAndMAgainRestoresIt) {
   frame({Key::M});
   ASSERT_TRUE(g->muted);
   hushAll(*g);
-  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   w().emit(sim::EventType::HunterOut, {}, 0, 0, sim::Kind::Corvette, "HUNTER OUT — SUBIC BAY");
   for (int i = 0; i < 5; ++i) frame();
   for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
   EXPECT_EQ(g->log.back().s, "HUNTER OUT — SUBIC BAY") << "the rest of the feedback stays";
   frame({Key::M});
   ASSERT_FALSE(g->muted);
-  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
   EXPECT_EQ(voicesPlaying(g->poolPing), 1);
 }
@@ -146,7 +146,7 @@ TEST_F(Frames, LOpensTheCruiseLogCardAndLClosesIt) {
   };
   for (int i = 0; i < 10; ++i) {
     w().SetClock(1800.0 * i + 240);
-    w().emit(entries[i].first, {}, 0, 0, 0, entries[i].second);
+    w().emit(entries[i].first, {}, 0, 0, sim::Kind::None, entries[i].second);
   }
   const Box title{272, 80, 420, 98}, firstLine{272, 116, 700, 131};
   draw();

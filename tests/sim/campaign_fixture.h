@@ -59,7 +59,7 @@ int liveCount(const World& w, Pred pred) {
 }
 
 inline bool hostileMerchant(const Entity& e) {
-  return e.Kind == Kind::Merchant && !e.Friendly && !e.Traffic.Neutral();
+  return e.Kind == Kind::Merchant && !e.Friendly && !sim::Neutral(e.Traffic);
 }
 
 inline bool hostileCorvette(const Entity& e) {

@@ -185,8 +185,8 @@ TEST(EnemyStrikes, TheWeaponFollowsTheBlockAndItsReach) {
     Kind kind;
   };
   for (const Case& k : {Case{960, 40000, true, Kind::TacNuke}, Case{960, 60000, true, Kind::ICBM},
-                        Case{720, 40000, true, Kind::ICBM}, Case{960, 130000, false, 0},
-                        Case{720, 130000, false, 0}}) {
+                        Case{720, 40000, true, Kind::ICBM}, Case{960, 130000, false, Kind::None},
+                        Case{720, 130000, false, Kind::None}}) {
     auto w = emptySea();
     w->T = k.t;
     const Vec2 from = w->Player->Pos;

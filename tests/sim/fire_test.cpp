@@ -174,7 +174,7 @@ TEST_F(FireControl, ARefusalIsOneMisfireAndSpendsNothing) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Type, EventType::Misfire);
   EXPECT_EQ(events[0].Msg, "TGT 1.95km > MK-9 1.9km");
-  EXPECT_EQ(events[0].Who, 0);
+  EXPECT_EQ(events[0].Who, Kind::None);
   EXPECT_EQ(events[0].Pos, Vec2{});
   EXPECT_EQ(w->Ammo[0], 24);
   EXPECT_EQ(w->ShotsFired, 0);
@@ -311,7 +311,8 @@ TEST(WeaponTable, SlotsNamesAndKinds) {
     EXPECT_EQ(WeaponSlotOf(kinds[slot]), slot);
     EXPECT_EQ(ShortWeaponName(kinds[slot]), names[slot]);
   }
-  for (Kind k : {Kind::Player, Kind::Inbound, Kind::DepthCharge, Kind{0}, Kind{99}}) {
+  for (Kind k :
+       {Kind::Player, Kind::Inbound, Kind::DepthCharge, Kind::None, static_cast<Kind>(99)}) {
     EXPECT_EQ(WeaponSlotOf(k), kNoSlot);
     EXPECT_EQ(ShortWeaponName(k), "WPN");
   }

@@ -184,8 +184,8 @@ TEST_F(Flight, WeaponsWhoseTargetVanishedFlyOnByTheirOwnRules) {
   weaponTicks(*w, seconds(5));
   for (Entity* e : w->Entities) {
     if (e->Kind != Kind::Player) {
-      EXPECT_TRUE(e->Alive) << e->Kind.String();
-      EXPECT_TRUE(std::isfinite(e->Pos.X) && std::isfinite(e->Heading)) << e->Kind.String();
+      EXPECT_TRUE(e->Alive) << Label(e->Kind);
+      EXPECT_TRUE(std::isfinite(e->Pos.X) && std::isfinite(e->Heading)) << Label(e->Kind);
     }
   }
 }
@@ -340,9 +340,9 @@ TEST_F(Flight, EveryKindOfHitScoresAsItShould) {
     if (sunk) {
       EXPECT_EQ(last.Depth, 3) << c.what;
     }
-    bool hostileMerchant = c.kind == Kind::Merchant && !c.friendly && !c.traffic.Neutral();
+    bool hostileMerchant = c.kind == Kind::Merchant && !c.friendly && !sim::Neutral(c.traffic);
     EXPECT_EQ(w->MerchantsLeft, merchantsBefore - (hostileMerchant ? 1 : 0)) << c.what;
-    bool war = c.campaign && (c.friendly || c.traffic.Neutral());
+    bool war = c.campaign && (c.friendly || sim::Neutral(c.traffic));
     EXPECT_EQ(w->Escalation, war ? 2 : 0) << c.what;
     EXPECT_NEAR(w->Alert, war && c.friendly ? 0.35 : 0, 1e-12) << c.what;
   }

@@ -36,7 +36,7 @@ TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
   for (const JournalCase& c : cases) {
     auto w = testing::waveless(1);
     w->SetClock(42);
-    w->emit(c.type, {}, 0, 0, 0, c.msg);
+    w->emit(c.type, {}, 0, 0, Kind::None, c.msg);
     ASSERT_EQ(w->events.size(), 1u) << "every event is still queued for the shell";
     EXPECT_EQ(w->Journal.size(), c.kept ? 1u : 0u) << name(c.type) << " " << c.msg;
     if (c.kept) {
@@ -48,12 +48,13 @@ TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
 
 TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
   auto w = New(1);
-  for (int i = 0; i < 400; ++i) w->emit(EventType::Sunk, {}, 0, 0, 0, "SUNK #" + std::to_string(i));
+  for (int i = 0; i < 400; ++i)
+    w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   ASSERT_EQ(w->Journal.size(), 400u);
   const JournalLine* storage = w->Journal.data();
   for (int i = 400; i < 900; ++i) {
     w->SetClock(i);
-    w->emit(EventType::Sunk, {}, 0, 0, 0, "SUNK #" + std::to_string(i));
+    w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   }
   ASSERT_EQ(w->Journal.size(), 400u);
   EXPECT_EQ(w->Journal.front().Msg, "SUNK #500");
@@ -67,7 +68,7 @@ TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
 TEST(Journal, The401stLineDropsTheFirst) {
   auto w = New(1);
   for (int i = 0; i <= 400; ++i)
-    w->emit(EventType::Tasking, {}, 0, 0, 0, "ORDERS " + std::to_string(i));
+    w->emit(EventType::Tasking, {}, 0, 0, Kind::None, "ORDERS " + std::to_string(i));
   EXPECT_EQ(w->Journal.front().Msg, "ORDERS 1");
 }
 
@@ -96,7 +97,7 @@ TEST(AlertBands, AnnounceEachRiseOnceAndNeverAFall) {
     std::vector<std::string> seen;
     for (const Event& e : w->DrainEvents()) {
       EXPECT_EQ(e.Type, EventType::Alert) << c.name;
-      EXPECT_EQ(e.Who, 0) << c.name;
+      EXPECT_EQ(e.Who, Kind::None) << c.name;
       seen.push_back(e.Msg);
     }
     EXPECT_EQ(seen, c.announced) << c.name;

@@ -11,12 +11,12 @@ namespace sim {
 namespace {
 
 auto fields(const Contact& c) {
-  return std::tie(c.ID, c.Kind.v, c.Pos, c.Vel, c.Range, c.Bearing, c.Quality, c.LastFix,
-                  c.Friendly, c.Traffic.v, c.NetQ, c.NetLast, c.NetPos, c.NetVel, c.BlindQ);
+  return std::tie(c.ID, c.Kind, c.Pos, c.Vel, c.Range, c.Bearing, c.Quality, c.LastFix, c.Friendly,
+                  c.Traffic, c.NetQ, c.NetLast, c.NetPos, c.NetVel, c.BlindQ);
 }
 
 auto fields(const Event& e) {
-  return std::tie(e.Type, e.Pos, e.Depth, e.Amount, e.Who.v, e.Msg);
+  return std::tie(e.Type, e.Pos, e.Depth, e.Amount, e.Who, e.Msg);
 }
 
 bool samePicture(const World& a, const World& b) {

@@ -34,8 +34,8 @@ TEST_F(Telemetry, SeekerLabelsAndApertures) {
                {Kind::ICBM, SeekerKind::None, 0},
                {Kind::Interceptor, SeekerKind::None, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(WeaponSeeker(c.kind), c.seeker) << c.kind.String();
-    EXPECT_EQ(SeekerAperture(c.kind), c.radius) << c.kind.String();
+    EXPECT_EQ(WeaponSeeker(c.kind), c.seeker) << Label(c.kind);
+    EXPECT_EQ(SeekerAperture(c.kind), c.radius) << Label(c.kind);
   }
 }
 

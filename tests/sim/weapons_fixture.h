@@ -28,7 +28,8 @@ inline Contact& holdContact(World& w, const Entity& e, double quality = 0.9) {
 inline void weaponTick(World& w) {
   w.SetClock(w.T + kTick);
   for (Entity* e : w.Entities) {
-    if (e->Alive && e->Kind.IsHull()) e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);
+    if (e->Alive && sim::IsHull(e->Kind))
+      e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);
   }
   w.updateWeapons();
 }
