@@ -28,9 +28,9 @@ constexpr double kFacePxPerScale = 10;
 // Track qualities: below this a track is still forming; above the floor it counts at all.
 constexpr double kFormingQ = 0.4;
 constexpr double kHeldQ = 0.05;
-// Hull points of a sound boat, and the amber and red bands of the hull bar.
-constexpr double kFullHull = 160, kHullAmber = 80, kHullRed = 45;
-constexpr double kCrushDepth = 520, kDeepWarn = 480;
+// The amber and red bands of the hull bar, hull points.
+constexpr double kHullAmber = 80, kHullRed = 45;
+constexpr double kDeepWarn = 480;
 // Keel clearances at or above this read "500+".
 constexpr double kClearCap = 500;
 // Text cuts on the panel.
@@ -39,7 +39,7 @@ constexpr std::size_t kStationLimit = 37, kNameLimit = 16, kSolnLimit = 28, kLog
 // line or a weapon caption from the label column.
 constexpr std::size_t kValueLimit = 27, kLineLimit = 32, kCaptionLimit = 46;
 // Mooring and the way home.
-constexpr double kMoorNearM = 1200, kHomeNearM = 5000, kStillMPS = 0.6;
+constexpr double kHomeNearM = 5000;
 
 // The panel column: labels, values and the weapon rows.
 constexpr double kSysX = 1048, kValX = 1098;
@@ -194,11 +194,11 @@ std::string campaignMoorName(const sim::World& w) {
   sim::Leg leg = w.ActiveLeg();
   auto bases = sim::BaseTable();
   int home = sim::baseIndex(leg.Home);
-  if (w.Player && home >= 0 && sim::Dist(w.Player->Pos, bases[home].Pos) <= kMoorNearM)
+  if (w.Player && home >= 0 && sim::Dist(w.Player->Pos, bases[home].Pos) <= sim::kMooringRadius)
     return std::string(bases[home].Name);
   if (w.Player) {
     int best = -1;
-    double bestD = kMoorNearM;
+    double bestD = sim::kMooringRadius;
     for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
       double d = sim::Dist(w.Player->Pos, bases[i].Pos);
       if (bases[i].Friendly && living(w, i) && d <= bestD) best = i, bestD = d;
@@ -216,7 +216,8 @@ std::pair<caption, bool> campaignDuty(const sim::World& w) {
     case sim::MooringState::MoorAllStop:
       return {pilotSteering(w) ? "P — DROP PILOT" : "MOORING — ALL STOP", false};
     case sim::MooringState::Moored:
-      if (speed <= kStillMPS) return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
+      if (speed <= sim::kMooringSpeed)
+        return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
       break;
     case sim::MooringState::MoorNone:
       break;
@@ -262,10 +263,10 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
                          : own.HP < kHullAmber ? palette::amber
                                                : palette::green;
   textTop(dst, "HULL", palette::dim, kSysX, 60, 1.1);
-  bar(dst, hull, 1098, 60, 152, 13, own.HP / kFullHull);
+  bar(dst, hull, 1098, 60, 152, 13, own.HP / sim::kHullPoints);
   textTop(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
   textTop(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
-  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, kCrushDepth),
+  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, sim::kCrushDepth),
           own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
   textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   textTop(dst,

@@ -18,7 +18,7 @@ constexpr platform::Color kAheadNotch{70, 230, 150, 255};
 constexpr platform::Color kAsternNotch{255, 150, 60, 255};
 constexpr platform::Color kStopNotch{95, 115, 135, 255};
 // A span below the smallest the chart allows reads as the default span.
-constexpr double kSpanFloorM = 2500, kSpanShownM = 3400, kWholeKmFromM = 1'000'000;
+constexpr double kWholeKmFromM = 1'000'000;
 }  // namespace
 
 sim::RouteOrder routePilotHelm(const sim::World& w) {
@@ -72,15 +72,15 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
     if (current) dst.strokeRect(x, 7, 12, 13, 1, palette::white);
   }
   auto name = viewName(viewMode);
-  caption counter = captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()),
-                             name.data());
+  caption counter =
+      captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()), name.data());
   textTop(dst, counter, palette::cyan, 1026 - textWidth(counter, 1.15), 7, 1.15);
 }
 
 void Game::drawZoom(platform::Image& dst) {
   double span = viewSpan;
-  if (viewMode == kViewRoute && routeSpan >= kSpanFloorM) span = routeSpan;
-  if (span < kSpanFloorM) span = kSpanShownM;
+  if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan;
+  if (span < kMinSpan) span = kDefaultSpan;
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string text = "SPAN " + km + "  [+/-]";
   textTop(dst, text, palette::cyan, kChartX + kChartW - textWidth(text, 1.1) - 8, kChartY + 4, 1.1);

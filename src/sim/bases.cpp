@@ -15,11 +15,8 @@ namespace {
 // BaseAt finds a base at least this far out, whatever radius it is given.
 constexpr double kMinBaseRadius = 800;
 constexpr double kHomeWatersRadius = 1400;
-// Mooring asks the boat to lie this still (m/s) and this far off the bottom (m).
-constexpr double kMooringSpeed = 0.6;
+// Mooring asks the boat to lie this far off the bottom (m).
 constexpr double kMooringKeel = 2;
-// A resupplied boat leaves with a sound hull.
-constexpr double kSoundHullHP = 160;
 
 // A flag the list does not reach yet reads as standing, as ensureBaseDead
 // would make it; so read-only queries need not lengthen the list.
@@ -110,22 +107,17 @@ bool lyingStill(const World& w) {
 }
 
 bool fullLoad(const World& w) {
-  const auto table = WeaponTable();
-  for (int i = 0; i < kWeaponSlots; ++i) {
-    if (w.Ammo[i] != table[i].StartLoad) return false;
-  }
-  return true;
+  return w.Ammo == StartLoads();
 }
 
 void restock(World& w) {
-  const auto table = WeaponTable();
-  for (int i = 0; i < kWeaponSlots; ++i) w.Ammo[i] = table[i].StartLoad;
-  if (w.Player) w.Player->HP = kSoundHullHP;
+  w.Ammo = StartLoads();
+  if (w.Player) w.Player->HP = kHullPoints;
   w.Decoys = std::max(w.Decoys, kMaxDecoys);
 }
 
 bool soundHull(const World& w) {
-  return w.Player && w.Player->HP >= kSoundHullHP;
+  return w.Player && w.Player->HP >= kHullPoints;
 }
 
 MooringState Mooring(const World& w) {

@@ -40,6 +40,8 @@ std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat);
 
 // A boat within this of a friendly base is at it: moored, resupplied, home.
 inline constexpr double kMooringRadius = 1200;
+// Mooring asks the boat to lie this still, m/s.
+inline constexpr double kMooringSpeed = 0.6;
 
 // The own boat's state toward the friendly bases, as the HUD shows it.
 enum class MooringState {

@@ -26,9 +26,6 @@ constexpr int kOpeningBlueRuns = 8;
 constexpr double kWarAlertFloor = 0.15, kWarAlertShare = 0.85;
 constexpr double kTensionAlert = 0.15;
 
-// A campaign on the flat world is won at the first leg's quota.
-constexpr int kFlatWorldQuota = 10;
-
 // The flat world's waves: the third cleared wins.
 constexpr int kLastWave = 3;
 constexpr Vec2 kStartPos{119.3, 12.2};  // the own boat's start, where waves are laid out
@@ -263,7 +260,7 @@ void World::checkObjective() {
     return;
   }
   if (!CampaignOn) return checkWaves(*this);
-  if (!Terrain && SunkQuota >= kFlatWorldQuota) return win(*this, "CAMPAIGN COMPLETE — QUOTA MET");
+  if (!Terrain && SunkQuota >= kFirstLegQuota) return win(*this, "CAMPAIGN COMPLETE — QUOTA MET");
   if (enemyCleared(*this)) return win(*this, "ENEMY FORCES DESTROYED");
   if (!quotaMet(*this, ActiveLeg())) return;
   if (LegIndex + 1 < kCampaignLegs) {

@@ -271,6 +271,12 @@ std::span<const MagazineSlot, kWeaponSlots> WeaponTable() {
   return kWeapons;
 }
 
+std::array<int, kWeaponSlots> StartLoads() {
+  std::array<int, kWeaponSlots> loads{};
+  for (int i = 0; i < kWeaponSlots; ++i) loads[i] = kWeapons[i].StartLoad;
+  return loads;
+}
+
 int WeaponSlotOf(sim::Kind k) {
   auto it = std::ranges::find(kWeapons, k, &MagazineSlot::Kind);
   return it == std::end(kWeapons) ? kNoSlot : static_cast<int>(it - std::begin(kWeapons));

@@ -28,7 +28,6 @@ constexpr double kGrindDamage = 0.075;  // per tick on the bottom
 constexpr double kRestingSlack = 0.05;
 // Abyssal plains are too deep to rest on.
 constexpr double kNoGrindFloor = 8000;
-constexpr double kCrushDepth = 520;
 constexpr double kCrushRate = 0.055;  // HP per second per metre beyond crush depth
 
 // Self-noise: the plant's share, the hull's cubic flow noise and the array's drag.

@@ -37,12 +37,10 @@ constexpr double kTowSagMPS = 0.4;
 constexpr double kTowSagPayout = 0.9;
 
 // Signals intercept.
-constexpr double kSigintRange = 2600;
 constexpr double kSigintRate = 0.07;  // per second, at the closest range
 constexpr double kMastEmission = 0.8;
 constexpr double kArrayEmission = 0.55;
 constexpr double kExposureBleed = 0.05;  // per second with the radio down
-constexpr double kBuildingLevel = 0.2;
 constexpr double kFixLevel = 0.5;
 
 // Datalink.
@@ -99,6 +97,10 @@ void resetArray(World& w) {
 }
 
 }  // namespace
+
+bool InSigintRange(const Entity& e, Vec2 source) {
+  return Dist(source, e.Pos) <= kSigintRange;
+}
 
 bool World::mastUp() const {
   return MastDeployed && !MastRetract;
@@ -264,8 +266,8 @@ void World::updateRF() {
   if (RFActive) {
     for (const Entity* e : Entities) {
       if (!sigintHull(*e) || e->Friendly) continue;
+      if (!InSigintRange(*e, source)) continue;
       double d = Dist(source, e->Pos);
-      if (d > kSigintRange) continue;
       rate = std::max(rate, kSigintRate * (0.4 + 0.6 * (1 - d / kSigintRange)) * emission);
     }
   }
@@ -276,16 +278,16 @@ void World::updateRF() {
       if (!sigintHull(*e)) continue;
       if (e->Friendly) {
         Detect[e->ID] = 0;
-      } else if (Dist(source, e->Pos) <= kSigintRange) {
+      } else if (InSigintRange(*e, source)) {
         double& hold = Detect[e->ID];
         hold = std::max(hold, RFExposure);
       }
     }
   }
-  if (RFExposure >= kBuildingLevel && !rfWasBuilding) {
+  if (RFExposure >= kRFBuildingLevel && !rfWasBuilding) {
     emit(EventType::RFBuild, {}, 0, 0, Kind::Corvette, "SIGINT BUILDING — NOT A FIX");
   }
-  rfWasBuilding = RFExposure >= kBuildingLevel;
+  rfWasBuilding = RFExposure >= kRFBuildingLevel;
   if (RFExposure >= kFixLevel && !rfWasFixed) {
     emit(EventType::RFAcquire, {}, 0, 0, Kind::Corvette, "DF'D — SIGINT FIX ON US");
   }

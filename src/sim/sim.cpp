@@ -41,7 +41,6 @@ namespace {
 // The TENDER FRONT berth, where every patrol begins.
 constexpr Vec2 kHomeBerth{119.3, 12.2};
 constexpr double kOwnStartDepth = 60;
-constexpr double kOwnHullPoints = 160;
 constexpr double kOwnLength = 62;
 constexpr double kDroneLength = 8;
 // Drones at successive enemy bases weave out of step with one another.
@@ -62,7 +61,7 @@ std::unique_ptr<World> New(std::int64_t seed) {
   own.Kind = Kind::Player;
   own.Pos = kHomeBerth;
   own.Depth = kOwnStartDepth;
-  own.HP = kOwnHullPoints;
+  own.HP = kHullPoints;
   own.Len = kOwnLength;
   own.ReactorMode = 1;
   w->Player = &w->Add(own);

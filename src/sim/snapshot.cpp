@@ -33,8 +33,6 @@ constexpr std::int64_t kMaxCount = 1'000'000'000;
 constexpr double kMaxMagnitude = 1e12;
 // A patrol's clock, in seconds: decades of play.
 constexpr double kMaxClock = 1e9;
-// The exposure at which the enemy's signals picture is reported building.
-constexpr double kRFBuildingLevel = 0.2;
 
 // Positions are degrees of longitude and latitude.
 constexpr double kMaxLon = 180;

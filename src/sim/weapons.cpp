@@ -62,8 +62,6 @@ constexpr int kCivilianPenalty = 500;
 constexpr double kFriendlyFireAlert = 0.35;
 constexpr int kMerchantPoints = 800;
 constexpr int kCorvettePoints = 500;
-// The first leg's quota message always counts against ten.
-constexpr int kFirstLegQuota = 10;
 
 bool hostile(const Entity& e) {
   return !e.Friendly && !Neutral(e.Traffic);

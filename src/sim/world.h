@@ -143,6 +143,19 @@ inline constexpr double kDecoyRegenS = 10;
 // Own boat limits shared by the helm, the plant and the array.
 inline constexpr double kArrayTowCapMPS = 6.5;  // fastest the array may stream at
 inline constexpr double kRadioDepth = 12;       // an antenna clears the surface above this
+inline constexpr double kHullPoints = 160;      // a sound hull; a tender restores it
+inline constexpr double kCrushDepth = 520;      // metres; deeper, the hull is crushed by degrees
+
+// Signals intercept: the horizon of every receiver, ours and the enemy's, in
+// metres, and the exposure at which the enemy's picture of us is reported building.
+inline constexpr double kSigintRange = 2600;
+inline constexpr double kRFBuildingLevel = 0.2;
+// Within the signals horizon of a receiver at source.
+bool InSigintRange(const Entity& e, Vec2 source);
+
+// The loads a patrol sails with and a tender restocks, in slot order, from the
+// magazine table.
+std::array<int, kWeaponSlots> StartLoads();
 
 struct World {
   double T = 0;  // Ticks / 60 after every step, so stated times hold exactly
@@ -158,7 +171,7 @@ struct World {
   std::vector<std::unique_ptr<Entity>> displaced;
   std::map<int, Contact> Contacts;
   std::map<int, double> Detect;
-  std::array<int, kWeaponSlots> Ammo{24, 10, 10, 8, 4, 4, 10};
+  std::array<int, kWeaponSlots> Ammo = StartLoads();
   int SelWeapon = 0;
   int SelTarget = -1;
   int Wave = 1;
