@@ -244,7 +244,7 @@ const sim::Base* aimedBase(const sim::World& w) {
 
 // ---- the frame
 
-void Game::drawHUD(platform::Image& dst, sim::World& w) {
+void Game::drawHUD(platform::Image& dst, const sim::World& w) {
   drawSonarPanel(dst, w);
   const struct sim::BottomStatus status = sim::BottomStatus(w);
   drawSystemsPanel(dst, w, status);
@@ -516,7 +516,7 @@ sim::Vec2 rim(double a) {
 }
 }  // namespace
 
-void Game::drawSonarPanel(platform::Image& dst, sim::World& w) {
+void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
   panel(dst, 0, 26, 244, 750);
   textTop(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
   if (muted) {
@@ -549,7 +549,7 @@ void Game::drawSonarPanel(platform::Image& dst, sim::World& w) {
   }
 }
 
-void Game::drawScope(platform::Image& dst, sim::World& w) {
+void Game::drawScope(platform::Image& dst, const sim::World& w) {
   dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
   for (double r : {26.0, 52.0, 78.0, 104.0})
     dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
@@ -565,7 +565,7 @@ void Game::drawScope(platform::Image& dst, sim::World& w) {
   dst.line(kScopeX, kScopeY, tip.X, tip.Y, 1.5, kSweepLine, true);
   double now = tick / 60.0;
   scopeSeen.clear();
-  for (const sim::Contact* c : sim::ContactList(w)) {
+  for (const sim::Contact* c : sim::ContactList(w, contactScratch)) {
     scopeSeen.push_back(c->ID);
     if (c->Range > kScopeListM) continue;
     double r = std::min(kScopeR, c->Range / kScopeRangeM * kScopeR);

@@ -43,7 +43,7 @@ void Game::Draw(platform::Image& screen) {
 }
 
 // The view, its combat overlays on the tactical chart, the HUD and the cards.
-void Game::drawMission(platform::Image& dst, sim::World& w) {
+void Game::drawMission(platform::Image& dst, const sim::World& w) {
   bool chart = showsChart(viewMode);
   if (chart) {
     drawWorld(dst, w, true);

@@ -219,8 +219,7 @@ void World::RequestPing() {
   emit(EventType::Ping, Player->Pos, Player->Depth, 0, Kind::None, "ACTIVE PING — LIT UP");
 }
 
-std::span<const Contact* const> ContactList(World& w) {
-  auto& list = w.contactBuf;
+std::span<const Contact* const> ContactList(const World& w, std::vector<const Contact*>& list) {
   list.clear();
   for (const auto& [id, c] : w.Contacts) {
     if (!Visible(w, &c)) continue;
@@ -228,15 +227,6 @@ std::span<const Contact* const> ContactList(World& w) {
     // equal ranges in map order.
     auto at = std::ranges::upper_bound(list, c.Range, {}, &Contact::Range);
     list.insert(at, &c);
-  }
-  return list;
-}
-
-std::span<const Contact* const> PlottableContacts(World& w) {
-  auto& list = w.plottableBuf;
-  list.clear();
-  for (const auto& [id, c] : w.Contacts) {
-    if (c.Plottable()) list.push_back(&c);
   }
   return list;
 }

@@ -46,10 +46,7 @@ OwnFrame ownFrame(const World& w);
 void refreshRangeBearing(const OwnFrame& own, Contact& c);
 
 // Contacts held at track quality (own or, on the net, datalink), nearest
-// first. The view lives in the world's buffer until the next call.
-std::span<const Contact* const> ContactList(World& w);
-// Ships and drones held by own sonar, in ascending ID. The view lives in the
-// world's buffer until the next call.
-std::span<const Contact* const> PlottableContacts(World& w);
+// first, refilled into the caller's list; the view lives there until its next use.
+std::span<const Contact* const> ContactList(const World& w, std::vector<const Contact*>& list);
 
 }  // namespace sim

@@ -243,17 +243,17 @@ void destroy(Entity& e) {
   e.HP = 0;
 }
 
-void gatherHulls(World& w) {
-  w.hullBuf.clear();
+void gatherHulls(const World& w, std::vector<Entity*>& hulls) {
+  hulls.clear();
   for (Entity* e : w.Entities) {
-    if (e->Alive && (IsHull(e->Kind) || e->Kind == Kind::Drone)) w.hullBuf.push_back(e);
+    if (e->Alive && (IsHull(e->Kind) || e->Kind == Kind::Drone)) hulls.push_back(e);
   }
 }
 
-SeekerHold seekerLock(const World& w, const Entity& weapon, double radius) {
+SeekerHold seekerLock(std::span<Entity* const> hulls, const Entity& weapon, double radius) {
   SeekerHold best;
   double bound = radius;
-  for (Entity* h : w.hullBuf) {
+  for (Entity* h : hulls) {
     if (!h->Alive || !IsHull(h->Kind) || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
       continue;
     double d = Dist(weapon.Pos, h->Pos);
@@ -347,7 +347,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
 void updateTorpedo(World& w, Entity& e) {
   e.Speed = approach(e.Speed, kMK9Cruise, kTorpedoAccel * kTick);
   std::optional<Vec2> guide = mk9Guidance(w, e);
-  if (SeekerHold hold = seekerLock(w, e, SeekerAperture(Kind::Torpedo))) guide = hold.Pos;
+  if (SeekerHold hold = seekerLock(w.hullBuf, e, SeekerAperture(Kind::Torpedo))) guide = hold.Pos;
   e.LostTarget = !guide;
   if (guide) steerToward(e, *guide, kMK9TurnRate * kTick);
   setCourse(e);
@@ -386,7 +386,7 @@ void updateDepthCharge(World& w, Entity& e) {
 
 // Interceptors fly first, so that an inbound they kill this tick flies no more.
 void World::updateWeapons() {
-  gatherHulls(*this);
+  gatherHulls(*this, hullBuf);
   const std::size_t n = Entities.size();
   for (std::size_t i = 0; i < n; ++i) {
     Entity& e = *Entities[i];

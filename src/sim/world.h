@@ -256,10 +256,6 @@ struct World {
   double nextStrike = 0;
   bool quotaHeld = false;
   bool strikeWatch = false;
-  std::vector<const Contact*> contactBuf;
-  std::vector<const Contact*> plottableBuf;
-  std::vector<OwnWeaponFlight> flightBuf;
-  std::map<std::string, int, std::less<>> flightIdx;
   std::vector<Entity*> hullBuf;
   std::vector<Entity*> decoyBuf;
   std::vector<Entity*> nodeBuf;
@@ -354,7 +350,6 @@ struct World {
   // Weapons: strike tasking, the theatre's move to war and the own weapons in flight.
   void ArmICBMTasking();
   void DeclareWar();
-  std::vector<Entity*> ownFlightBuf;  // scratch list of the own-weapons-in-flight query
   // Orders the own-boat update hands to sonar, fire control and defence.
   void RequestPing();
   void CycleTarget();

@@ -105,7 +105,7 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
     Entity& enemy = addHull(*w, {.east = 500, .north = c.withHostile ? 30.0 : 300.0});
     enemy.HP = 40;
     Entity& t = addWeapon(*w, Kind::Torpedo, 500, 0, kPi / 2, 17, 100);
-    gatherHulls(*w);
+    gatherHulls(*w, w->hullBuf);
     checkWeaponHits(*w, t, {38, 48, false});
     EXPECT_FALSE(t.Alive) << c.what;
     EXPECT_EQ(enemy.Alive, !c.withHostile) << c.what;
@@ -120,7 +120,7 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
 TEST_F(Flight, ADroneCountsOnlyWhenHeldAsAContact) {
   Entity& drone = addHull(*w, {.kind = Kind::Drone, .east = 500});
   Entity& m = addWeapon(*w, Kind::Storm, 480, 0, 0, 80, 30);
-  gatherHulls(*w);
+  gatherHulls(*w, w->hullBuf);
   checkWeaponHits(*w, m, {32, 70, true});
   EXPECT_TRUE(m.Alive);
   holdContact(*w, drone);

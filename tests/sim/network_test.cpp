@@ -37,6 +37,7 @@ struct Network : ::testing::Test {
   std::unique_ptr<World> w = emptySea();
   Entity& node = w->spawnNode(w->Player->Pos, 30000, 0);
   Entity& ship = addHull(*w, {.east = 20000, .vel = {5, 0}});
+  std::vector<const Contact*> buffer;  // the contact list's
   const Contact* contact() const { return contactOf(*w, ship.ID); }
 };
 
@@ -65,7 +66,7 @@ TEST_F(Network, OnTheNetACoveredShipShowsAtItsTrueRange) {
   EXPECT_NEAR(contact()->Bearing, 0, 1e-3);
   EXPECT_TRUE(NetSourced(*w, contact()));
   EXPECT_EQ(EffectiveContact(*w, ship.ID), contact());
-  EXPECT_EQ(ContactList(*w).size(), 1u);
+  EXPECT_EQ(ContactList(*w, buffer).size(), 1u);
 
   sensorTicks(*w, seconds(0.2) - 1);
   EXPECT_NEAR(contact()->NetQ, 0.9, 1e-9);
@@ -83,7 +84,7 @@ TEST_F(Network, OffTheNetTheReportsAreKeptButNotShown) {
   EXPECT_FALSE(Visible(*w, contact()));
   EXPECT_FALSE(Blind(*w, contact()));
   EXPECT_EQ(EffectiveContact(*w, ship.ID), nullptr);
-  EXPECT_TRUE(ContactList(*w).empty());
+  EXPECT_TRUE(ContactList(*w, buffer).empty());
 }
 
 TEST_F(Network, AShipLeavingCoverageLosesItsNetTrackInAboutASecond) {

@@ -336,7 +336,7 @@ TEST_F(CounterDetection, TheWakeCarriesFartherThanTheHull) {
   EXPECT_GT(w->Detect.at(corvette.ID), 0);
 }
 
-TEST(ContactLists, NearestFirstByEffectiveQualityAndPlottableByID) {
+TEST(ContactLists, NearestFirstByEffectiveQuality) {
   auto w = emptySea();
   auto put = [&](int id, sim::Kind kind, double range, double q, double netQ = 0) {
     w->Contacts[id] = {.ID = id, .Kind = kind, .Range = range, .Quality = q, .NetQ = netQ};
@@ -347,21 +347,18 @@ TEST(ContactLists, NearestFirstByEffectiveQualityAndPlottableByID) {
   put(4, Kind::Corvette, 100, 0.05);    // not above track level
   put(5, Kind::Merchant, 300, 0, 0.5);  // held only by the net
   put(6, Kind::Drone, 50, 0.06);
-  put(7, Kind::Inbound, 10, 0.9);  // listed, never plotted
+  put(7, Kind::Inbound, 10, 0.9);  // listed though not a ship
   auto ids = [](std::span<const Contact* const> list) {
     std::vector<int> out;
     for (const Contact* c : list) out.push_back(c->ID);
     return out;
   };
-  EXPECT_EQ(ids(ContactList(*w)), (std::vector{7, 6, 2, 1, 3}));
+  std::vector<const Contact*> buffer;
+  EXPECT_EQ(ids(ContactList(*w, buffer)), (std::vector{7, 6, 2, 1, 3}));
   w->Networked = true;
-  auto list = ContactList(*w);
+  auto list = ContactList(*w, buffer);
   EXPECT_EQ(ids(list), (std::vector{7, 6, 2, 5, 1, 3}));
-  EXPECT_EQ(list.data(), w->contactBuf.data()) << "the list is the world's buffer";
-
-  auto plotted = PlottableContacts(*w);
-  EXPECT_EQ(ids(plotted), (std::vector{1, 2, 3, 4, 6}));
-  EXPECT_EQ(plotted.data(), w->plottableBuf.data());
+  EXPECT_EQ(list.data(), buffer.data()) << "the list is the caller's buffer";
 }
 
 }  // namespace
