@@ -23,14 +23,7 @@ constexpr double kWholeKmFromM = 1'000'000;
 
 sim::RouteOrder routePilotHelm(const sim::World& w) {
   if (!w.RouteOn || !w.Player) return {};
-  // The pilot's step moves on to the next pin as it steers; the readouts only
-  // ask, so the three fields it may touch are put back at once.
-  auto& live = const_cast<sim::World&>(w);  // NOLINT: restored below
-  bool on = live.RouteOn, allStop = live.RouteAllStop;
-  int leg = live.RouteLeg;
-  sim::RouteOrder order = live.routeSteer();
-  live.RouteOn = on, live.RouteLeg = leg, live.RouteAllStop = allStop;
-  return order;
+  return w.routeLookAhead().Order;
 }
 
 bool pilotSteering(const sim::World& w) {

@@ -155,11 +155,7 @@ void World::Step(const Input& given) {
   Input in = given;
   updateLink();
   updateReactor();
-  if (RouteOn) {
-    RouteOrder order = routeSteer();
-    in.Rudder = order.Rudder;
-    in.Thrust = order.Thrust;
-  }
+  ApplyRoutePilot(in);
   updatePlayer(in);
   updateBases();
   updateCampaign();

@@ -136,6 +136,13 @@ struct RouteOrder {
   double Thrust = 0;
 };
 
+// What the route pilot would do this tick, asked without steering.
+struct RouteLook {
+  bool Engaged = false;  // a route to run; without one the pilot lets go, no all stop
+  int Leg = 0;           // the pin steered for; the route's length once the last is reached
+  RouteOrder Order;
+};
+
 inline constexpr int kWeaponSlots = 7;
 inline constexpr int kMaxDecoys = 8;
 inline constexpr double kDecoyRegenS = 10;
@@ -292,6 +299,9 @@ struct World {
   // Sub-updates of the tick, in the order Step runs them.
   void updateLink();
   void updateReactor();
+  RouteLook routeLookAhead() const;
+  // Steers as the look-ahead says: moves on past the pins reached and ends the
+  // run, with all stop after the last pin.
   RouteOrder routeSteer();
   void updatePlayer(const Input& in);
   void updateBases();
