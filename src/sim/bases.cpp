@@ -61,11 +61,6 @@ bool BaseAliveIdx(World& w, int idx) {
   return !w.BaseDead[idx];
 }
 
-bool baseIsDead(World& w, const Base& b) {
-  const int idx = baseIndex(b.Name);
-  return idx >= 0 && !BaseAliveIdx(w, idx);
-}
-
 int BaseAt(const World& w, double lon, double lat, double radius) {
   double best = std::max(radius, kMinBaseRadius);
   int found = -1;
@@ -146,13 +141,6 @@ RtbFix RtbInfo(const World& w) {
   const Base& b = BaseTable()[target];
   const double d = Dist(own.Pos, b.Pos);
   return {b.Name, d <= kMooringRadius, d, compassDeg(Aim(own.Pos, b.Pos))};
-}
-
-bool AimBaseAt(World& w, Vec2 pos, double radius) {
-  const int idx = BaseAt(w, pos.X, pos.Y, radius);
-  if (idx < 0) return false;
-  w.BaseAim = idx;
-  return true;
 }
 
 // Resupply, once per visit, for a boat lying still at a friendly base; the

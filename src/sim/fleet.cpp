@@ -33,10 +33,6 @@ std::string_view ladderWord(int escalation) {
 
 }  // namespace
 
-int Pending(const World* w) {
-  return w ? static_cast<int>(w->FleetQ.size()) : 0;
-}
-
 void World::Queue(std::string_view msg) {
   if (!msg.empty()) FleetQ.emplace_back(msg);
 }

@@ -157,12 +157,6 @@ double BlindQuality(const World& w, const Contact* c) {
   return c && !Visible(w, c) ? c->BlindQ : 0;
 }
 
-const Contact* EffectiveContact(const World& w, int id) {
-  auto it = w.Contacts.find(id);
-  if (it == w.Contacts.end()) return nullptr;
-  return Visible(w, &it->second) ? &it->second : nullptr;
-}
-
 std::optional<Vec2> datalinkFix(const World& w, Entity& weapon, const Contact& c) {
   double reportAge = w.T - c.NetLast;
   if (c.NetQ > kTrackQuality && reportAge < kNetReportMaxAgeS) {

@@ -17,8 +17,6 @@ inline constexpr double kPingQuality = 0.92;     // an active ping lifts a track
 // Factor on the range between two depths: 0.55 when the layer lies well
 // between them, else 1.
 double thermoShadow(const World& w, double depthA, double depthB);
-// The own boat is far enough below the layer to be shaded from surface ships.
-bool ThermoclineShadowActive(const World& w);
 
 // Metres out to which own sonar hears the entity this tick.
 double OurDetectRangeFor(const World& w, const Entity& e);

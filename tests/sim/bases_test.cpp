@@ -47,9 +47,6 @@ TEST(BaseFlags, AliveAndDeadLookups) {
   EXPECT_FALSE(BaseAliveIdx(w, 14));
   w.BaseDead[kLagona] = true;
   EXPECT_FALSE(BaseAliveIdx(w, kLagona));
-  EXPECT_TRUE(baseIsDead(w, BaseTable()[kLagona]));
-  EXPECT_FALSE(baseIsDead(w, BaseTable()[kFront]));
-  EXPECT_FALSE(baseIsDead(w, Base{"NOWHERE", {0, 0}, true, 1}));
 }
 
 TEST(BaseAt, NearestLivingBaseWithinAtLeast800Metres) {
@@ -198,16 +195,6 @@ TEST(LivingTender, NearestStandingTenderAfloat) {
   EXPECT_EQ(livingTender(w, 120.2, 14.7), 6);  // TENDER NORTH
   for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) w.BaseDead[i] = true;
   EXPECT_EQ(livingTender(w, 120.2, 14.7), -1);
-}
-
-TEST(AimBaseAt, DesignatesTheLivingBaseForTheStrikeSlot) {
-  World w;
-  ensureBaseDead(w);
-  EXPECT_TRUE(AimBaseAt(w, north(BaseTable()[kPalawan].Pos, 500), 100));
-  EXPECT_EQ(w.BaseAim, kPalawan);
-  w.BaseDead[kPalawan] = true;
-  EXPECT_FALSE(AimBaseAt(w, BaseTable()[kPalawan].Pos, 100));
-  EXPECT_EQ(w.BaseAim, kPalawan);  // a miss leaves the aim as it was
 }
 
 }  // namespace

@@ -13,13 +13,12 @@ using namespace sim::testing;
 
 constexpr double kDeep = 60, kShallow = 10;
 
-TEST(FleetQueue, EmptyMessagesAreNotQueuedAndNoWorldHasNonePending) {
+TEST(FleetQueue, EmptyMessagesAreNotQueued) {
   auto w = waveless(1);
   w->Queue("");
-  EXPECT_EQ(Pending(w.get()), 0);
+  EXPECT_EQ(w->FleetQ.size(), 0u);
   w->Queue("NAVAL COMMAND: STRIKE TASK DELTA");
-  EXPECT_EQ(Pending(w.get()), 1);
-  EXPECT_EQ(Pending(nullptr), 0);
+  EXPECT_EQ(w->FleetQ.size(), 1u);
 }
 
 TEST(FleetQueue, DeliveryWaitsForTheRadioThenDropsStaleStatusLines) {
@@ -32,14 +31,14 @@ TEST(FleetQueue, DeliveryWaitsForTheRadioThenDropsStaleStatusLines) {
   w->DrainEvents();
   w->Deliver();
   EXPECT_TRUE(w->DrainEvents().empty());
-  EXPECT_EQ(Pending(w.get()), 4);
+  EXPECT_EQ(w->FleetQ.size(), 4u);
 
   w->Player->Depth = kShallow;
   w->Deliver();
   EXPECT_EQ(
       drained(*w, EventType::Fleet),
       (std::vector<std::string>{"NAVAL COMMAND: STRIKE TASK DELTA", "FLEET — WAR. QUOTA IS TEN"}));
-  EXPECT_EQ(Pending(w.get()), 0);
+  EXPECT_EQ(w->FleetQ.size(), 0u);
 }
 
 struct WarCase {
@@ -79,7 +78,7 @@ TEST(DeclareWar, OnlyOnce) {
   w->DeclareWar();
   w->nextConvoy = w->T + 50;
   w->DeclareWar();
-  EXPECT_EQ(Pending(w.get()), 1);
+  EXPECT_EQ(w->FleetQ.size(), 1u);
   EXPECT_EQ(w->nextConvoy, w->T + 50);
 }
 

@@ -65,7 +65,6 @@ TEST_F(Network, OnTheNetACoveredShipShowsAtItsTrueRange) {
   EXPECT_NEAR(contact()->Range, 20000, 5);
   EXPECT_NEAR(contact()->Bearing, 0, 1e-3);
   EXPECT_TRUE(NetSourced(*w, contact()));
-  EXPECT_EQ(EffectiveContact(*w, ship.ID), contact());
   EXPECT_EQ(ContactList(*w, buffer).size(), 1u);
 
   sensorTicks(*w, seconds(0.2) - 1);
@@ -83,7 +82,6 @@ TEST_F(Network, OffTheNetTheReportsAreKeptButNotShown) {
   EXPECT_EQ(contact()->BlindQ, 0) << "never seen on the net, so nothing to remember";
   EXPECT_FALSE(Visible(*w, contact()));
   EXPECT_FALSE(Blind(*w, contact()));
-  EXPECT_EQ(EffectiveContact(*w, ship.ID), nullptr);
   EXPECT_TRUE(ContactList(*w, buffer).empty());
 }
 
@@ -187,7 +185,6 @@ TEST(NetQuality, AccessorsMergeOwnAndNetworkQuality) {
   EXPECT_FALSE(NetSourced(*w, nullptr));
   EXPECT_FALSE(Blind(*w, nullptr));
   EXPECT_EQ(BlindQuality(*w, nullptr), 0);
-  EXPECT_EQ(EffectiveContact(*w, 42), nullptr);
 }
 
 TEST(DatalinkFix, LeadsAFreshReportElseFallsBackToAnOwnFix) {

@@ -100,7 +100,6 @@ TEST(SonarLayer, ABoat36mBelowTheLayerIsShadedBothWays) {
     // noise 120 + 2.2 * 1000 = 2320.
     w->Player->Speed = 10;
     Entity& cruiseShip = addHull(*w, {.noise = 2400, .east = 5000});
-    EXPECT_EQ(ThermoclineShadowActive(*w), shaded) << depth;
     EXPECT_NEAR(OurDetectRangeFor(*w, cruiseShip), 2040 * 0.75 * f, 1e-9) << depth;
     EXPECT_NEAR(enemyDetectRange(*w), (560 + 0.45 * 2320) * 0.72 * f, 1e-9) << depth;
     w->PingUntil = w->T + 1;  // the ping's own sound cuts through the layer
