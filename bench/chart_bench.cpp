@@ -33,7 +33,7 @@ void populate(sim::World& w, double span) {
     e.Fuse = 5;
     e.Traffic = i % 3 == 0 ? sim::Traffic::Cargo : sim::Traffic::None;
     const sim::Entity& added = w.Add(e);
-    if (e.Kind.IsHull() || e.Kind == Kind::Drone) {
+    if (sim::IsHull(e.Kind) || e.Kind == Kind::Drone) {
       sim::Contact& c = w.Contacts[added.ID];
       c.ID = added.ID, c.Kind = e.Kind, c.Pos = e.Pos, c.Quality = 0.9, c.Traffic = e.Traffic;
     }

@@ -34,13 +34,13 @@ std::unique_ptr<game::Game> missionGame() {
 std::vector<sim::Event> busyStep(const sim::World& w) {
   sim::Vec2 p = w.Player->Pos;
   return {
-      {"ping", p, 60, 0, 0, "ACTIVE PING — LIT UP"},
-      {"explosion", p, 40, 0, sim::Kind::Torpedo, ""},
-      {"sunk", p, 0, 0, sim::Kind::Corvette, "CORVETTE SUNK — 500 PTS"},
-      {"hullhit", p, 60, 6, sim::Kind::Player, "HULL HIT — DEPTH CHARGE"},
-      {"track", {}, 0, 0, sim::Kind::Merchant, "SONAR TRACK — FORMING"},
-      {"tasking", {}, 0, 0, 0, "TASKED: OBJECTIVE KOMPAS"},
-      {"fleet", {}, 0, 0, 0, "FLEET — WAR. QUOTA IS TEN"},
+      {sim::EventType::Ping, p, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP"},
+      {sim::EventType::Explosion, p, 40, 0, sim::Kind::Torpedo, ""},
+      {sim::EventType::Sunk, p, 0, 0, sim::Kind::Corvette, "CORVETTE SUNK — 500 PTS"},
+      {sim::EventType::HullHit, p, 60, 6, sim::Kind::Player, "HULL HIT — DEPTH CHARGE"},
+      {sim::EventType::Track, {}, 0, 0, sim::Kind::Merchant, "SONAR TRACK — FORMING"},
+      {sim::EventType::Tasking, {}, 0, 0, sim::Kind::None, "TASKED: OBJECTIVE KOMPAS"},
+      {sim::EventType::Fleet, {}, 0, 0, sim::Kind::None, "FLEET — WAR. QUOTA IS TEN"},
   };
 }
 

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Deep water west of the Calamian lane.
-constexpr sim::Vec2 kStation{119.1, 12.35};
-constexpr int kWarmUpSteps = 900;
 constexpr int kWindowSteps = 3000;  // 50 s
 
 void reportAllocations(benchmark::State& state, long before) {
@@ -37,34 +34,12 @@ void reportAllocations(benchmark::State& state, long before) {
 // What runs beside the step: nothing, or the campaign's traffic pass.
 enum Setup { bare, forcesOnly, forcesAndTraffic };
 
-std::unique_ptr<sim::World> busySea(bool forces, bool trafficPass) {
-  auto w = sim::NewRealMap(99);
-  w->Player->Pos = kStation;
-  w->Player->Depth = 60;
-  if (forces) {
-    sim::maintainSea(*w);
-    benchsupport::addConvoyAndEscorts(*w, benchsupport::kHeld);
-    benchsupport::addWeaponsInTheWater(*w, benchsupport::kHeld);
-    for (sim::Entity* e : w->Entities) {
-      if (e->Kind == sim::Kind::Drone) {
-        e->LastKnown = kStation;  // the nearest drone strays over the boat
-        break;
-      }
-    }
-  }
-  for (int i = 0; i < kWarmUpSteps; ++i) {
-    w->Step({});
-    if (trafficPass) sim::maintainSea(*w);
-    w->DrainEvents();
-  }
-  return w;
-}
-
 void BM_ForcesStep(benchmark::State& state) {
   const auto setup = static_cast<Setup>(state.range(0));
   const bool trafficPass = setup == forcesAndTraffic;
-  auto w = busySea(setup != bare, trafficPass);
-  if (sim::floorAt(*w, kStation) < 400) state.SkipWithError("station is not deep water");
+  auto w = benchsupport::busySea(setup != bare, trafficPass);
+  if (sim::floorAt(*w, benchsupport::kStation) < 400)
+    state.SkipWithError("station is not deep water");
   long before = benchsupport::allocations();
   for (auto _ : state) {
     w->Step({});

@@ -58,9 +58,10 @@ BENCHMARK(BM_SonarAndNetwork)
 
 void BM_ContactList(benchmark::State& state) {
   auto w = settled(60, true);
-  sim::ContactList(*w);  // the buffer grows once, on the first call
+  std::vector<const sim::Contact*> list;
+  sim::ContactList(*w, list);  // the buffer grows once, on the first call
   long before = benchsupport::allocations();
-  for (auto _ : state) benchmark::DoNotOptimize(sim::ContactList(*w).size());
+  for (auto _ : state) benchmark::DoNotOptimize(sim::ContactList(*w, list).size());
   reportAllocations(state, before);
 }
 BENCHMARK(BM_ContactList)->Repetitions(5)->ReportAggregatesOnly(true);

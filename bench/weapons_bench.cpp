@@ -58,8 +58,9 @@ std::unique_ptr<sim::World> scene(bool weapons) {
   return w;
 }
 
-int ownInFlight(sim::World& w) {
-  return static_cast<int>(sim::OwnFlight(w).size());
+int ownInFlight(const sim::World& w) {
+  sim::FlightScratch scratch;
+  return static_cast<int>(sim::OwnFlight(w, scratch).size());
 }
 
 void BM_Step(benchmark::State& state) {
@@ -83,9 +84,10 @@ BENCHMARK(BM_Step)
 
 void BM_OwnWeaponsFlight(benchmark::State& state) {
   auto w = scene(true);
-  sim::OwnWeaponsFlight(*w);  // the name index fills once
+  sim::FlightScratch scratch;
+  sim::OwnWeaponsFlight(*w, scratch);  // the name index fills once
   long allocs = benchsupport::allocations();
-  for (auto _ : state) benchmark::DoNotOptimize(sim::OwnWeaponsFlight(*w).size());
+  for (auto _ : state) benchmark::DoNotOptimize(sim::OwnWeaponsFlight(*w, scratch).size());
   state.counters["allocs/iter"] =
       benchmark::Counter(static_cast<double>(benchsupport::allocations() - allocs) /
                          static_cast<double>(state.iterations()));

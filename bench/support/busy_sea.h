@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
 
 #include "sim/enemies.h"
+#include "sim/traffic.h"
 #include "sim/world.h"
 
 namespace benchsupport {
@@ -69,6 +71,36 @@ inline void addWeaponsInTheWater(sim::World& w, double fuse) {
   t.Fuel = kHeld;
   t.TargetID = w.Player->ID;
   w.Add(t);
+}
+
+// Deep water west of the Calamian lane, and the warm-up that lets every
+// corvette's track form.
+inline constexpr sim::Vec2 kStation{119.1, 12.35};
+inline constexpr int kWarmUpSteps = 900;
+
+// The real-map world at the station, with the busy sea's forces when asked,
+// stepped through the warm-up (with the campaign's traffic pass when asked).
+inline std::unique_ptr<sim::World> busySea(bool forces, bool trafficPass) {
+  auto w = sim::NewRealMap(99);
+  w->Player->Pos = kStation;
+  w->Player->Depth = 60;
+  if (forces) {
+    sim::maintainSea(*w);
+    benchsupport::addConvoyAndEscorts(*w, benchsupport::kHeld);
+    benchsupport::addWeaponsInTheWater(*w, benchsupport::kHeld);
+    for (sim::Entity* e : w->Entities) {
+      if (e->Kind == sim::Kind::Drone) {
+        e->LastKnown = kStation;  // the nearest drone strays over the boat
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    w->Step({});
+    if (trafficPass) sim::maintainSea(*w);
+    w->DrainEvents();
+  }
+  return w;
 }
 
 }  // namespace benchsupport

@@ -155,7 +155,7 @@ void Game::fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in) 
 void Game::applyHelmFlags(const CaptureFlags& flags) {
   if (flags.throttle != 0) throttle = std::clamp(throttle + flags.throttle, -5, 5);
   if (flags.zoom > 0) {
-    viewSpan = std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), 2500.0, 40'075'000.0);
+    viewSpan = std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), kMinSpan, kMaxSpan);
   }
   if (flags.view >= 0 && flags.view < kViews) {
     viewMode = flags.view;

@@ -53,8 +53,8 @@ constexpr int kLinkedTicks = 1500, kDarkTicks = 660;
 constexpr double kTrackQuality = 0.05;
 
 int countContacts(const sim::World& w, bool (*test)(const sim::World&, const sim::Contact*)) {
-  return static_cast<int>(std::ranges::count_if(
-      w.Contacts, [&](const auto& kv) { return test(w, &kv.second); }));
+  return static_cast<int>(
+      std::ranges::count_if(w.Contacts, [&](const auto& kv) { return test(w, &kv.second); }));
 }
 
 // Keeps the datalink on for the network slots whatever the mast does.
@@ -69,7 +69,7 @@ const sim::Contact* nearestHostileHull(const sim::World& w,
                                        double maxRange) {
   const sim::Contact* best = nullptr;
   for (const auto& [id, c] : w.Contacts) {
-    if (!c.Kind.IsHull() || c.Friendly || c.Traffic.Neutral()) continue;
+    if (!sim::IsHull(c.Kind) || c.Friendly || sim::Neutral(c.Traffic)) continue;
     if (!held(w, &c) || c.Range > maxRange) continue;
     if (!best || c.Range < best->Range) best = &c;
   }
@@ -127,7 +127,7 @@ void rigNetworkShot(Game& g, sim::World& w, int slot) {
 void seedSurfacePicture(sim::World& w) {
   const sim::OwnFrame own = sim::ownFrame(w);
   for (const sim::Entity* e : w.Entities) {
-    if (!e->Alive || !e->Kind.IsHull()) continue;
+    if (!e->Alive || !sim::IsHull(e->Kind)) continue;
     auto [it, fresh] = w.Contacts.try_emplace(e->ID);
     sim::Contact& c = it->second;
     if (fresh) c = {.ID = e->ID, .Kind = e->Kind, .Friendly = e->Friendly, .Traffic = e->Traffic};

@@ -24,6 +24,8 @@ inline constexpr double kChartX = 248, kChartY = 64, kChartW = 784, kChartH = 71
 inline constexpr double kAttractZoom = 1280.0 / 14000;
 // Spans below this have never been set and count as the default.
 inline constexpr double kMinSpan = 2500;
+// No chart is wider than the equator, m.
+inline constexpr double kMaxSpan = 40'075'000;
 // Beyond this chart width every symbol but the overwatch nodes becomes a dot.
 inline constexpr double kDotSpan = 40000;
 

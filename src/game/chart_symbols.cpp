@@ -110,7 +110,7 @@ struct hullColours {
 
 hullColours hullColoursOf(const sim::Entity& e) {
   if (e.Friendly) return {kFriendlyHull, {55, 120, 170, 255}, false};
-  if (e.Kind == sim::Kind::Merchant && e.Traffic.Neutral())
+  if (e.Kind == sim::Kind::Merchant && sim::Neutral(e.Traffic))
     return {palette::amber, {176, 110, 28, 255}, false};
   if (e.Kind == sim::Kind::Corvette) return {{165, 85, 85, 255}, {110, 50, 50, 255}, true};
   return {kHostileMerchant, {95, 105, 115, 255}, false};
@@ -118,25 +118,25 @@ hullColours hullColoursOf(const sim::Entity& e) {
 
 Color dotColour(const sim::Entity& e) {
   switch (e.Kind) {
-    case 1:
+    case sim::Kind::Player:
       return palette::cyan;
-    case 2:
+    case sim::Kind::Merchant:
       if (e.Friendly) return kFriendlyHull;
-      return e.Traffic.Neutral() ? palette::amber : kHostileMerchant;
-    case 3:
+      return sim::Neutral(e.Traffic) ? palette::amber : kHostileMerchant;
+    case sim::Kind::Corvette:
       return e.Friendly ? kFriendlyHull : palette::red;
-    case 4:
-    case 5:
-    case 6:
-    case 13:
-    case 14:
-    case 15:
+    case sim::Kind::Torpedo:
+    case sim::Kind::SCTorpedo:
+    case sim::Kind::Storm:
+    case sim::Kind::OTH:
+    case sim::Kind::TacNuke:
+    case sim::Kind::ICBM:
       return palette::amber;
-    case 12:
+    case sim::Kind::Overwatch:
       return kNodeBlue;
-    case 17:
+    case sim::Kind::Drone:
       return kDroneRed;
-    case 18:
+    case sim::Kind::Interceptor:
       return kInterceptorGold;
     default:
       return {180, 190, 200, 255};
@@ -333,54 +333,54 @@ void drawWorldDot(const chartFrame& f, const sim::Entity& e) {
 
 void drawSymbol(const chartFrame& f, const sim::Entity& e) {
   switch (e.Kind) {
-    case 1:
+    case sim::Kind::Player:
       drawSub(f, e);
       break;
-    case 2:
-    case 3: {
+    case sim::Kind::Merchant:
+    case sim::Kind::Corvette: {
       hullColours h = hullColoursOf(e);
       drawShip(f, e, h.fill, h.warship, h.deck);
       break;
     }
-    case 4:
-    case 5:
-    case 9:
+    case sim::Kind::Torpedo:
+    case sim::Kind::SCTorpedo:
+    case sim::Kind::Inbound:
       drawTorpedo(f, e);
       break;
-    case 6:
+    case sim::Kind::Storm:
       drawMissile(f, e);
       break;
-    case 7:
+    case sim::Kind::DepthCharge:
       drawDC(f, e);
       break;
-    case 8:
+    case sim::Kind::Debris:
       drawDebris(f, e);
       break;
-    case 10:
+    case sim::Kind::Decoy:
       drawDecoy(f, e);
       break;
-    case 11:
+    case sim::Kind::Mast:
       drawMast(f, e);
       break;
-    case 12:
+    case sim::Kind::Overwatch:
       drawOverwatchNode(f, e);
       break;
-    case 13:
+    case sim::Kind::OTH:
       drawOTH(f, e);
       break;
-    case 14:
+    case sim::Kind::TacNuke:
       drawTacNuke(f, e);
       break;
-    case 15:
+    case sim::Kind::ICBM:
       drawICBM(f, e);
       break;
-    case 16:
+    case sim::Kind::Array:
       drawTowedArray(f, e);
       break;
-    case 17:
+    case sim::Kind::Drone:
       drawEnemyDrone(f, e);
       break;
-    case 18:
+    case sim::Kind::Interceptor:
       drawInterceptor(f, e);
       break;
     default:
@@ -389,7 +389,7 @@ void drawSymbol(const chartFrame& f, const sim::Entity& e) {
 }
 
 void plotHullLabel(const chartFrame& f, const sim::Entity& e, const sim::Contact* c) {
-  if (!c || !e.Kind.IsHull()) return;
+  if (!c || !sim::IsHull(e.Kind)) return;
   Color col = c->Friendly                      ? kFriendlyHull
               : c->Civilian()                  ? palette::amber
               : c->Kind == sim::Kind::Corvette ? Color{255, 96, 84, 255}

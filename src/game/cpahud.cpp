@@ -8,13 +8,9 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "sim/cpa.h"
+#include "sim/fire.h"
 
 namespace game {
-
-namespace {
-// The unused weapon slot of the interceptors: no CPA for an air defence shot.
-constexpr int kInterceptorSlot = 6;
-}  // namespace
 
 double cpaAimBearing(const sim::World& w, const sim::Contact* c) {
   if (!w.Player || !c) return 0;
@@ -32,7 +28,7 @@ std::string cpaText(const sim::World& w, const sim::Contact& c) {
 }
 
 void Game::drawCPA(platform::Image& dst, const sim::World& w) {
-  if (viewMode != 0 || !w.Player || w.SelWeapon == kInterceptorSlot) return;
+  if (viewMode != 0 || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
   auto it = w.Contacts.find(w.SelTarget);
   if (it == w.Contacts.end()) return;
   std::string text = cpaText(w, it->second);

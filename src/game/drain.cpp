@@ -49,7 +49,7 @@ enum class bannerRule {
 
 // What one event type turns into.
 struct reaction {
-  std::string_view type;
+  sim::EventType type = sim::EventType::Alert;
   pcmBuffer Game::*sound = nullptr;  // none: silent
   platform::Color log = palette::dim;
   bannerRule banner = bannerRule::none;
@@ -64,90 +64,110 @@ struct reaction {
 
 using palette::amber, palette::cyan, palette::dim, palette::green, palette::red;
 
-// Every event type the world emits. Types without a reaction of their own get
-// the routine dim log line.
+// One row per event type, in the order of the enumeration. Types without a
+// reaction of their own get the routine dim log line.
 constexpr reaction kReactions[] = {
-    {.type = "ping",
-     .sound = &Game::sndPing,
-     .log = cyan,
-     .ownPing = true,
-     .effects = {&kPingRing},
-     .attractEffect = &kPingRingAttract},
-    {.type = "sunk",
-     .sound = &Game::sndBlast,
-     .log = red,
-     .effects = {&kSunkBurst},
-     .attractEffect = &kSunkBurstAttract},
-    {.type = "explosion",
+    {.type = sim::EventType::Alert, .log = amber, .banner = bannerRule::messageIfAny},
+    {.type = sim::EventType::Array},
+    {.type = sim::EventType::BaseDead, .log = red, .banner = bannerRule::message, .alarm = 1.6},
+    {.type = sim::EventType::BlueOut, .log = cyan},
+    {.type = sim::EventType::ConvoyOut, .sound = &Game::sndPing, .log = amber},
+    {.type = sim::EventType::DCWarn, .log = amber, .alarm = 1.2},
+    {.type = sim::EventType::Decoy},
+    {.type = sim::EventType::Defeat, .log = red, .banner = bannerRule::message},
+    {.type = sim::EventType::Deflected},
+    {.type = sim::EventType::Detected, .log = red, .alarm = 2.5},
+    {.type = sim::EventType::Docked, .sound = &Game::sndPing, .log = cyan},
+    {.type = sim::EventType::Dud, .sound = &Game::sndAlarm},
+    {.type = sim::EventType::Explosion,
      .sound = &Game::sndBlast,
      .log = amber,
      .effects = {&kExplosionBurst},
      .attractEffect = &kExplosionBurstAttract},
-    {.type = "nuke",
-     .sound = &Game::sndNuke,
-     .log = amber,
-     .alarm = 3,
-     .shake = 18,
-     .shakeCap = 24,
-     .effects = {&kNuclearFlash, &kNuclearShock}},
-    {.type = "icbmburst",
+    {.type = sim::EventType::Fire, .sound = &Game::sndFire, .log = amber},
+    {.type = sim::EventType::Fleet, .log = cyan, .banner = bannerRule::messageIfAny},
+    {.type = sim::EventType::FriendlyFire,
+     .log = red,
+     .banner = bannerRule::friendlyFire,
+     .alarm = 2,
+     .shake = 6,
+     .shakeCap = 16},
+    {.type = sim::EventType::Grounded, .sound = &Game::sndAlarm},
+    {.type = sim::EventType::HullHit,
+     .sound = &Game::sndBlast,
+     .log = red,
+     .shake = 3,
+     .shakePerAmount = 1.2,
+     .shakeCap = 14},
+    {.type = sim::EventType::HunterOut, .sound = &Game::sndPing, .log = red, .alarm = 1.4},
+    {.type = sim::EventType::ICBMBurst,
      .sound = &Game::sndNuke,
      .log = amber,
      .alarm = 3,
      .shake = 22,
      .shakeCap = 28,
      .effects = {&kBallisticFlash, &kBallisticShock}},
-    {.type = "hullhit",
+    {.type = sim::EventType::Inbound, .log = red, .banner = bannerRule::message, .alarm = 2.5},
+    {.type = sim::EventType::Intercept,
+     .sound = &Game::sndBlast,
+     .log = green,
+     .banner = bannerRule::message},
+    {.type = sim::EventType::Mast, .sound = &Game::sndPing, .log = cyan},
+    {.type = sim::EventType::Misfire, .sound = &Game::sndAlarm},
+    {.type = sim::EventType::Missile, .sound = &Game::sndFire, .log = cyan},
+    {.type = sim::EventType::Mooring,
+     .sound = &Game::sndPing,
+     .log = cyan,
+     .banner = bannerRule::mooring},
+    {.type = sim::EventType::Nuke,
+     .sound = &Game::sndNuke,
+     .log = amber,
+     .alarm = 3,
+     .shake = 18,
+     .shakeCap = 24,
+     .effects = {&kNuclearFlash, &kNuclearShock}},
+    {.type = sim::EventType::Ping,
+     .sound = &Game::sndPing,
+     .log = cyan,
+     .ownPing = true,
+     .effects = {&kPingRing},
+     .attractEffect = &kPingRingAttract},
+    {.type = sim::EventType::Resupply,
+     .sound = &Game::sndPing,
+     .log = green,
+     .banner = bannerRule::message},
+    {.type = sim::EventType::RFAcquire, .log = red, .alarm = 2.2},
+    {.type = sim::EventType::RFBuild, .log = amber},
+    {.type = sim::EventType::Solution, .log = green},
+    {.type = sim::EventType::Sortie, .sound = &Game::sndPing, .log = cyan},
+    {.type = sim::EventType::Sunk,
      .sound = &Game::sndBlast,
      .log = red,
-     .shake = 3,
-     .shakePerAmount = 1.2,
-     .shakeCap = 14},
-    {.type = "friendlyfire",
-     .log = red,
-     .banner = bannerRule::friendlyFire,
-     .alarm = 2,
-     .shake = 6,
-     .shakeCap = 16},
-    {.type = "fire", .sound = &Game::sndFire, .log = amber},
-    {.type = "missile", .sound = &Game::sndFire, .log = cyan},
-    {.type = "dud", .sound = &Game::sndAlarm},
-    {.type = "misfire", .sound = &Game::sndAlarm},
-    {.type = "grounded", .sound = &Game::sndAlarm},
-    {.type = "mast", .sound = &Game::sndPing, .log = cyan},
-    {.type = "docked", .sound = &Game::sndPing, .log = cyan},
-    {.type = "sortie", .sound = &Game::sndPing, .log = cyan},
-    {.type = "tasking", .sound = &Game::sndPing, .log = cyan, .banner = bannerRule::message},
-    {.type = "mooring", .sound = &Game::sndPing, .log = cyan, .banner = bannerRule::mooring},
-    {.type = "resupply", .sound = &Game::sndPing, .log = green, .banner = bannerRule::message},
-    {.type = "convoyout", .sound = &Game::sndPing, .log = amber},
-    {.type = "hunterout", .sound = &Game::sndPing, .log = red, .alarm = 1.4},
-    {.type = "intercept", .sound = &Game::sndBlast, .log = green, .banner = bannerRule::message},
-    {.type = "fleet", .log = cyan, .banner = bannerRule::messageIfAny},
-    {.type = "alert", .log = amber, .banner = bannerRule::messageIfAny},
-    {.type = "transit", .log = cyan, .banner = bannerRule::message},
-    {.type = "blueout", .log = cyan},
-    {.type = "wave", .log = green, .banner = bannerRule::message},
-    {.type = "waveclear", .log = green, .banner = bannerRule::message},
-    {.type = "victory", .log = green, .banner = bannerRule::message},
-    {.type = "solution", .log = green},
-    {.type = "track", .log = amber},
-    {.type = "rfbuild", .log = amber},
-    {.type = "dcwarn", .log = amber, .alarm = 1.2},
-    {.type = "inbound", .log = red, .banner = bannerRule::message, .alarm = 2.5},
-    {.type = "torpedo", .log = red, .alarm = 2.5},
-    {.type = "detected", .log = red, .alarm = 2.5},
-    {.type = "rfacquire", .log = red, .alarm = 2.2},
-    {.type = "basedead", .log = red, .banner = bannerRule::message, .alarm = 1.6},
-    {.type = "defeat", .log = red, .banner = bannerRule::message},
-    {.type = "array"},
-    {.type = "decoy"},
-    {.type = "deflected"},
+     .effects = {&kSunkBurst},
+     .attractEffect = &kSunkBurstAttract},
+    {.type = sim::EventType::Tasking,
+     .sound = &Game::sndPing,
+     .log = cyan,
+     .banner = bannerRule::message},
+    {.type = sim::EventType::Torpedo, .log = red, .alarm = 2.5},
+    {.type = sim::EventType::Track, .log = amber},
+    {.type = sim::EventType::Transit, .log = cyan, .banner = bannerRule::message},
+    {.type = sim::EventType::Victory, .log = green, .banner = bannerRule::message},
+    {.type = sim::EventType::Wave, .log = green, .banner = bannerRule::message},
+    {.type = sim::EventType::WaveClear, .log = green, .banner = bannerRule::message},
 };
 
-const reaction* reactionTo(std::string_view type) {
-  auto it = std::ranges::find(kReactions, type, &reaction::type);
-  return it == std::end(kReactions) ? nullptr : &*it;
+constexpr bool oneRowPerType() {
+  if (std::size(kReactions) != sim::kEventTypeCount) return false;
+  for (int i = 0; i < sim::kEventTypeCount; ++i) {
+    if (kReactions[i].type != static_cast<sim::EventType>(i)) return false;
+  }
+  return true;
+}
+static_assert(oneRowPerType(), "every event type has its row, in the enumeration's order");
+
+const reaction& reactionTo(sim::EventType type) {
+  return kReactions[static_cast<int>(type)];
 }
 
 void addEffect(std::vector<fx>& effects, const fxTemplate& t, sim::Vec2 at) {
@@ -192,7 +212,7 @@ void react(Game& g, const reaction& r, const sim::Event& e, const sim::World& w)
   }
   announce(g, r.banner, e);
   // A fleet message already on the log (a sitrep asked for with K) is not repeated.
-  bool repeat = e.Type == "fleet" && !g.log.empty() && g.log.back().s == e.Msg;
+  bool repeat = e.Type == sim::EventType::Fleet && !g.log.empty() && g.log.back().s == e.Msg;
   if (!repeat) g.pushLog(&w, e.Msg, r.log);
 }
 
@@ -200,12 +220,7 @@ void react(Game& g, const reaction& r, const sim::Event& e, const sim::World& w)
 
 void Game::drain(sim::World& w) {
   drained.swap(w.events);
-  for (const sim::Event& e : drained) {
-    if (const reaction* r = reactionTo(e.Type))
-      react(*this, *r, e, w);
-    else
-      traceUnknownEvent(e);
-  }
+  for (const sim::Event& e : drained) react(*this, reactionTo(e.Type), e, w);
   drained.clear();
 }
 
@@ -213,11 +228,8 @@ void Game::drainAttract() {
   sim::World& w = *attract;
   drained.swap(w.events);
   for (const sim::Event& e : drained) {
-    const reaction* r = reactionTo(e.Type);
-    if (r == nullptr)
-      traceUnknownEvent(e);
-    else if (r->attractEffect != nullptr)
-      addEffect(fx, *r->attractEffect, effectCentre(*r, e, w));
+    const reaction& r = reactionTo(e.Type);
+    if (r.attractEffect != nullptr) addEffect(fx, *r.attractEffect, effectCentre(r, e, w));
   }
   drained.clear();
 }
@@ -239,12 +251,6 @@ void Game::raiseAlarm(double level) {
 void Game::setBanner(std::string_view text) {
   banner.assign(text);
   banAgo = 0;
-}
-
-void Game::traceUnknownEvent(const sim::Event& e) const {
-  if (!tracer) return;
-  trace(format("drain: unknown event type \"%.*s\" ignored (%s)", static_cast<int>(e.Type.size()),
-               e.Type.data(), e.Msg.c_str()));
 }
 
 }  // namespace game

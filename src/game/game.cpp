@@ -19,8 +19,6 @@ using platform::Key;
 namespace {
 
 constexpr double kTick = sim::kTick;
-constexpr double kMinSpan = 2500;
-constexpr double kMaxSpan = 40'075'000;  // the whole equator
 constexpr double kSpanStep = 1.55;
 constexpr double kPeriZoomStep = 1.3;
 constexpr double kShakeDecayPerUpdate = 1.0 / 3;

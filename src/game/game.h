@@ -23,6 +23,7 @@
 #include "game/view_weapcam.h"
 #include "platform/platform.h"
 #include "sim/seafloor.h"
+#include "sim/wcamera.h"
 #include "sim/world.h"
 
 namespace game {
@@ -101,7 +102,10 @@ struct Game {
   std::vector<sim::Event> drained;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
   std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
-  game::cam cam;                              // the last mission-chart camera
+  // The lists the world's queries refill for the HUD and the weapon camera.
+  std::vector<const sim::Contact*> contactScratch;
+  sim::FlightScratch flightScratch;
+  game::cam cam;  // the last mission-chart camera
   // Set by the chart painter when it draws an overwatch ring, node marker or
   // dot; cleared at the start of every chart frame.
   bool owRing = false, owMarker = false, owDot = false;
@@ -201,7 +205,6 @@ struct Game {
   // The alarm runs for at least level seconds and beeps at the next update.
   void raiseAlarm(double level);
   void setBanner(std::string_view text);
-  void traceUnknownEvent(const sim::Event& e) const;
   // The chart's bursts and rings, painted after the entities.
   void drawEffects(platform::Image& dst, const game::cam& c) const;
   // The cruise-log card, while it is open.
@@ -230,7 +233,7 @@ struct Game {
   // Aims the ballistic missile at the base under the click, else at the point.
   void aimSLBM(sim::World& w, double lon, double lat, double radius);
   // Instrument views: the dispatch, each view, the own track and the resets.
-  void drawInstrument(platform::Image& dst, sim::World& w);
+  void drawInstrument(platform::Image& dst, const sim::World& w);
   void drawSonar(platform::Image& dst, const sim::World& w);
   void drawSonar3D(platform::Image& dst, const sim::World& w);
   void drawRF(platform::Image& dst, const sim::World& w);
@@ -273,14 +276,14 @@ struct Game {
   void drawPeriSelBox(platform::Image& dst, double sx, double hy, double scale);
   // Weapon camera: hooking a weapon, following it, stepping through those in
   // flight, and the view with its three seeker pictures and chrome.
-  bool hookWeaponCamera(sim::World& w, int id);
+  bool hookWeaponCamera(const sim::World& w, int id);
   // False when no weapon is left to follow and the camera was released.
-  bool keepWeaponCamHook(sim::World* w);
-  void cycleWeaponCam(sim::World& w, int step, int current);
+  bool keepWeaponCamHook(const sim::World* w);
+  void cycleWeaponCam(const sim::World& w, int step, int current);
   // Telemetry of the hooked weapon while it is in flight.
-  std::optional<sim::WeaponCam> hookedWeaponCam(sim::World* w) const;
+  std::optional<sim::WeaponCam> hookedWeaponCam(const sim::World* w);
   double camFieldOfView() const;
-  void drawWeaponCam(platform::Image& dst, sim::World& w);
+  void drawWeaponCam(platform::Image& dst, const sim::World& w);
   void drawCamNoSignal(platform::Image& dst, const viewRect& r);
   void drawCamOptical(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c,
                       const viewRect& r);
@@ -289,13 +292,13 @@ struct Game {
   void drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
   // A bow-up scope disc with range rings labelled by the scale in metres (none when 0).
   void drawScopeFrame(platform::Image& dst, double cx, double cy, double radius, double scaleM);
-  void drawCamChrome(platform::Image& dst, sim::World& w, const sim::WeaponCam& c);
+  void drawCamChrome(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c);
   void drawCamStatus(platform::Image& dst, const sim::WeaponCam& c);
   void drawCamReadout(platform::Image& dst, const sim::WeaponCam& c);
 
   // HUD: the frame and its panels, the helm readouts, the combat overlays and the screens.
-  void drawMission(platform::Image& dst, sim::World& w);
-  void drawHUD(platform::Image& dst, sim::World& w);
+  void drawMission(platform::Image& dst, const sim::World& w);
+  void drawHUD(platform::Image& dst, const sim::World& w);
   void drawSystemsPanel(platform::Image& dst, const sim::World& w,
                         const struct sim::BottomStatus& status);
   void drawWeaponRows(platform::Image& dst, const sim::World& w);
@@ -303,15 +306,15 @@ struct Game {
   void drawStrikeBlock(platform::Image& dst, const sim::World& w);
   void drawCampaignLines(platform::Image& dst, const sim::World& w);
   void drawRadioPanel(platform::Image& dst, const sim::World& w);
-  void drawSonarPanel(platform::Image& dst, sim::World& w);
-  void drawScope(platform::Image& dst, sim::World& w);
+  void drawSonarPanel(platform::Image& dst, const sim::World& w);
+  void drawScope(platform::Image& dst, const sim::World& w);
   void drawThrottle(platform::Image& dst, const sim::World& w);
   void drawZoom(platform::Image& dst);
   void drawNavReadout(platform::Image& dst, const sim::World& w);
   void drawPaceHUD(platform::Image& dst, const sim::World& w);
   void drawFightStrip(platform::Image& dst, const sim::World& w);
   void drawTargetLock(platform::Image& dst, const sim::World& w);
-  void drawWeaponsStatus(platform::Image& dst, sim::World& w);
+  void drawWeaponsStatus(platform::Image& dst, const sim::World& w);
   void drawDCThreat(platform::Image& dst, const sim::World& w);
   void drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status);
   void drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus& status);

@@ -28,9 +28,9 @@ constexpr double kFacePxPerScale = 10;
 // Track qualities: below this a track is still forming; above the floor it counts at all.
 constexpr double kFormingQ = 0.4;
 constexpr double kHeldQ = 0.05;
-// Hull points of a sound boat, and the amber and red bands of the hull bar.
-constexpr double kFullHull = 160, kHullAmber = 80, kHullRed = 45;
-constexpr double kCrushDepth = 520, kDeepWarn = 480;
+// The amber and red bands of the hull bar, hull points.
+constexpr double kHullAmber = 80, kHullRed = 45;
+constexpr double kDeepWarn = 480;
 // Keel clearances at or above this read "500+".
 constexpr double kClearCap = 500;
 // Text cuts on the panel.
@@ -39,7 +39,7 @@ constexpr std::size_t kStationLimit = 37, kNameLimit = 16, kSolnLimit = 28, kLog
 // line or a weapon caption from the label column.
 constexpr std::size_t kValueLimit = 27, kLineLimit = 32, kCaptionLimit = 46;
 // Mooring and the way home.
-constexpr double kMoorNearM = 1200, kHomeNearM = 5000, kStillMPS = 0.6;
+constexpr double kHomeNearM = 5000;
 
 // The panel column: labels, values and the weapon rows.
 constexpr double kSysX = 1048, kValX = 1098;
@@ -194,11 +194,11 @@ std::string campaignMoorName(const sim::World& w) {
   sim::Leg leg = w.ActiveLeg();
   auto bases = sim::BaseTable();
   int home = sim::baseIndex(leg.Home);
-  if (w.Player && home >= 0 && sim::Dist(w.Player->Pos, bases[home].Pos) <= kMoorNearM)
+  if (w.Player && home >= 0 && sim::Dist(w.Player->Pos, bases[home].Pos) <= sim::kMooringRadius)
     return std::string(bases[home].Name);
   if (w.Player) {
     int best = -1;
-    double bestD = kMoorNearM;
+    double bestD = sim::kMooringRadius;
     for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
       double d = sim::Dist(w.Player->Pos, bases[i].Pos);
       if (bases[i].Friendly && living(w, i) && d <= bestD) best = i, bestD = d;
@@ -216,7 +216,8 @@ std::pair<caption, bool> campaignDuty(const sim::World& w) {
     case sim::MooringState::MoorAllStop:
       return {pilotSteering(w) ? "P — DROP PILOT" : "MOORING — ALL STOP", false};
     case sim::MooringState::Moored:
-      if (speed <= kStillMPS) return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
+      if (speed <= sim::kMooringSpeed)
+        return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
       break;
     case sim::MooringState::MoorNone:
       break;
@@ -243,7 +244,7 @@ const sim::Base* aimedBase(const sim::World& w) {
 
 // ---- the frame
 
-void Game::drawHUD(platform::Image& dst, sim::World& w) {
+void Game::drawHUD(platform::Image& dst, const sim::World& w) {
   drawSonarPanel(dst, w);
   const struct sim::BottomStatus status = sim::BottomStatus(w);
   drawSystemsPanel(dst, w, status);
@@ -262,22 +263,22 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
                          : own.HP < kHullAmber ? palette::amber
                                                : palette::green;
   textTop(dst, "HULL", palette::dim, kSysX, 60, 1.1);
-  bar(dst, hull, 1098, 60, 152, 13, own.HP / kFullHull);
+  bar(dst, hull, 1098, 60, 152, 13, own.HP / sim::kHullPoints);
   textTop(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
   textTop(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
-  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, kCrushDepth),
+  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, sim::kCrushDepth),
           own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
   textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   textTop(dst,
           captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
-                 sim::compassDeg(own.Heading)),
+                   sim::compassDeg(own.Heading)),
           palette::white, kValX, 104, 1.15);
   textTop(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
   bar(dst, palette::cyan, 1116, 126, 146, 13, w.Networked ? 1 : 0);
   textTop(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
   textTop(dst,
           captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
-                 clearanceText(status.MinAhead).c_str()),
+                   clearanceText(status.MinAhead).c_str()),
           byLevel(status.Level), 1096, 142, 1.05);
   textTop(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
   if (w.NearestInbound()) textTop(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
@@ -327,7 +328,7 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
   };
   if (w.SelWeapon == sim::kSlotInterceptor) {
     if (const sim::Entity* in = w.NearestInbound()) {
-      std::string kind(in->Kind.String());
+      std::string kind(sim::Label(in->Kind));
       first(format("INBOUND  %s  %4.1fkm", kind.c_str(), kmTo(w, in->Pos)), palette::amber, 1.05);
       second(format("INTERCEPTOR  x%d", w.Ammo[sim::kSlotInterceptor]), palette::white);
     } else {
@@ -501,7 +502,7 @@ constexpr std::array<std::size_t, 1> kOneTriangle{6};
 
 platform::Color blipColour(const sim::Contact& c) {
   if (c.Friendly) return {80, 185, 255, 255};
-  if (c.Traffic.Neutral()) return {255, 180, 46, 255};
+  if (sim::Neutral(c.Traffic)) return {255, 180, 46, 255};
   if (c.Kind == sim::Kind::Merchant) return {170, 180, 192, 255};
   return {255, 90, 80, 255};
 }
@@ -515,7 +516,7 @@ sim::Vec2 rim(double a) {
 }
 }  // namespace
 
-void Game::drawSonarPanel(platform::Image& dst, sim::World& w) {
+void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
   panel(dst, 0, 26, 244, 750);
   textTop(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
   if (muted) {
@@ -548,7 +549,7 @@ void Game::drawSonarPanel(platform::Image& dst, sim::World& w) {
   }
 }
 
-void Game::drawScope(platform::Image& dst, sim::World& w) {
+void Game::drawScope(platform::Image& dst, const sim::World& w) {
   dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
   for (double r : {26.0, 52.0, 78.0, 104.0})
     dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
@@ -564,7 +565,7 @@ void Game::drawScope(platform::Image& dst, sim::World& w) {
   dst.line(kScopeX, kScopeY, tip.X, tip.Y, 1.5, kSweepLine, true);
   double now = tick / 60.0;
   scopeSeen.clear();
-  for (const sim::Contact* c : sim::ContactList(w)) {
+  for (const sim::Contact* c : sim::ContactList(w, contactScratch)) {
     scopeSeen.push_back(c->ID);
     if (c->Range > kScopeListM) continue;
     double r = std::min(kScopeR, c->Range / kScopeRangeM * kScopeR);
@@ -577,7 +578,7 @@ void Game::drawScope(platform::Image& dst, sim::World& w) {
     platform::Color col = blipColour(*c);
     col.a = alphaOf(k * 255 * (0.35 + 0.65 * sim::EffQuality(w, c)));
     dst.fillCircle(x, y, 4, col);
-    if (c->Kind.IsHull()) {
+    if (sim::IsHull(c->Kind)) {
       std::string_view label = c->PlotLabel();
       double len = 4.2 * static_cast<double>(label.size());
       double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;

@@ -18,19 +18,12 @@ constexpr platform::Color kAheadNotch{70, 230, 150, 255};
 constexpr platform::Color kAsternNotch{255, 150, 60, 255};
 constexpr platform::Color kStopNotch{95, 115, 135, 255};
 // A span below the smallest the chart allows reads as the default span.
-constexpr double kSpanFloorM = 2500, kSpanShownM = 3400, kWholeKmFromM = 1'000'000;
+constexpr double kWholeKmFromM = 1'000'000;
 }  // namespace
 
 sim::RouteOrder routePilotHelm(const sim::World& w) {
   if (!w.RouteOn || !w.Player) return {};
-  // The pilot's step moves on to the next pin as it steers; the readouts only
-  // ask, so the three fields it may touch are put back at once.
-  auto& live = const_cast<sim::World&>(w);  // NOLINT: restored below
-  bool on = live.RouteOn, allStop = live.RouteAllStop;
-  int leg = live.RouteLeg;
-  sim::RouteOrder order = live.routeSteer();
-  live.RouteOn = on, live.RouteLeg = leg, live.RouteAllStop = allStop;
-  return order;
+  return w.routeLookAhead().Order;
 }
 
 bool pilotSteering(const sim::World& w) {
@@ -79,8 +72,8 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
 
 void Game::drawZoom(platform::Image& dst) {
   double span = viewSpan;
-  if (viewMode == kViewRoute && routeSpan >= kSpanFloorM) span = routeSpan;
-  if (span < kSpanFloorM) span = kSpanShownM;
+  if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan;
+  if (span < kMinSpan) span = kDefaultSpan;
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string text = "SPAN " + km + "  [+/-]";
   textTop(dst, text, palette::cyan, kChartX + kChartW - textWidth(text, 1.1) - 8, kChartY + 4, 1.1);

@@ -130,9 +130,10 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
                      : w.pinging() || w.Player->ReactorMode != 0
                          ? std::pair{"LISTEN", palette::amber}
                          : std::pair{"QUIET", palette::green};
-  caption line = fc.Ready || text.empty()
-                     ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
-                     : captionf("POSTURE %s  %.*s", word, static_cast<int>(text.size()), text.data());
+  caption line =
+      fc.Ready || text.empty()
+          ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
+          : captionf("POSTURE %s  %.*s", word, static_cast<int>(text.size()), text.data());
   textTop(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
 }
 
@@ -155,7 +156,7 @@ void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
   textTop(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
 }
 
-void Game::drawWeaponsStatus(platform::Image& dst, sim::World& w) {
+void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
   double x = kChartX + kChartW / 2, bottom = kChartY + kChartH;
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready) {
@@ -167,7 +168,7 @@ void Game::drawWeaponsStatus(platform::Image& dst, sim::World& w) {
     textCentered(dst, "HOLD - " + std::string(fc.Text()),
                  dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78, 1.7);
   }
-  auto groups = sim::OwnWeaponsFlight(w);
+  auto groups = sim::OwnWeaponsFlight(w, flightScratch);
   if (groups.empty()) return;
   std::string line = "IN FLIGHT: ";
   for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -43,7 +43,7 @@ void Game::Draw(platform::Image& screen) {
 }
 
 // The view, its combat overlays on the tactical chart, the HUD and the cards.
-void Game::drawMission(platform::Image& dst, sim::World& w) {
+void Game::drawMission(platform::Image& dst, const sim::World& w) {
   bool chart = showsChart(viewMode);
   if (chart) {
     drawWorld(dst, w, true);
@@ -265,25 +265,25 @@ void dashLine(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t
 
 int chartLayer(sim::Kind k) {
   switch (k) {
-    case 8:
+    case sim::Kind::Debris:
       return 0;
-    case 2:
+    case sim::Kind::Merchant:
       return 1;
-    case 3:
+    case sim::Kind::Corvette:
       return 2;
-    case 11:
-    case 16:
+    case sim::Kind::Mast:
+    case sim::Kind::Array:
       return 3;
-    case 7:
-    case 10:
+    case sim::Kind::DepthCharge:
+    case sim::Kind::Decoy:
       return 4;
-    case 4:
-    case 5:
-    case 9:
+    case sim::Kind::Torpedo:
+    case sim::Kind::SCTorpedo:
+    case sim::Kind::Inbound:
       return 5;
-    case 6:
+    case sim::Kind::Storm:
       return 6;
-    case 1:
+    case sim::Kind::Player:
       return 7;
     default:
       return 8;
@@ -467,7 +467,7 @@ void Game::drawEntities(const chartFrame& f) {
     if (!e->Alive) continue;
     auto it = f.w.Contacts.find(e->ID);
     const sim::Contact* ct = it == f.w.Contacts.end() ? nullptr : &it->second;
-    if (e->Kind.IsHull() && !sim::Visible(f.w, ct)) {
+    if (sim::IsHull(e->Kind) && !sim::Visible(f.w, ct)) {
       if (sim::Blind(f.w, ct)) drawBlindContact(f, *ct);
       continue;
     }
@@ -480,7 +480,7 @@ void Game::drawEntities(const chartFrame& f) {
       continue;
     }
     drawSymbol(f, *e);
-    if (!e->Kind.IsHull()) continue;
+    if (!sim::IsHull(e->Kind)) continue;
     plotHullLabel(f, *e, ct);
     if (sim::NetSourced(f.w, ct)) {
       f.dst.strokeCircle(f.c.px(e->Pos.X), f.c.py(e->Pos.Y), 0.5 * e->Len * f.c.z + 6, 1,

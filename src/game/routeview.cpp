@@ -19,12 +19,9 @@ namespace {
 
 constexpr double kFacePx = 10;             // the small face's pixels per unit of scale
 constexpr double kMinFrame = 30000;        // a framed route chart spans at least this, m
-constexpr double kMaxSpan = 40075000;      // at most once round the globe, m
 constexpr double kFrameMargin = 2.8;       // framed span over the route's extent
 constexpr double kDragPx2 = 16;            // squared pixels a press moves before it drags
 constexpr double kHitPx = 12;              // a waypoint answers clicks this close, px
-constexpr double kMooringRingM = 1200;     // the tender's mooring circle, metres
-constexpr double kICBMRingM = 900;         // the strategic warhead's aim ring, metres
 constexpr double kLabelSpan = 1500000;     // base names show on charts narrower than this, m
 constexpr double kDash = 6, kDashGap = 4;  // route legs, px
 
@@ -301,10 +298,11 @@ void Game::drawICBMAim(platform::Image& dst, const sim::World& w, const game::ca
   if (!w.ICBMAimSet) return;
   double x = c.px(w.ICBMAim.X), y = c.py(w.ICBMAim.Y);
   if (outside(c, x, y, 40)) return;
-  double r = kICBMRingM * c.z;
+  double r = sim::kObjectiveRadius * c.z;
   if (r >= 4) dst.strokeCircle(x, y, r, 1.5, kICBMAimColour);
-  std::string text = (w.ICBMAimName.empty() ? std::string("AREA") : w.ICBMAimName) + "  900m";
-  textTop(dst, text, kICBMAimColour, x + 8, y - 14, 0.85);
+  const char* name = w.ICBMAimName.empty() ? "AREA" : w.ICBMAimName.c_str();
+  textTop(dst, format("%s  %.0fm", name, sim::kObjectiveRadius), kICBMAimColour, x + 8, y - 14,
+          0.85);
 }
 
 void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
@@ -318,7 +316,7 @@ void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::
     Color col = b.Friendly ? palette::cyan : kHostileBase;
     if (dead) col = b.Friendly ? kDeadFriendly : kDeadHostile;
     if (b.Friendly && w.CampaignOn && !dead) {
-      double r = kMooringRingM * c.z;
+      double r = sim::kMooringRadius * c.z;
       Color ring = w.AtBase ? kMoorAtBase : kMoorAway;
       if (r >= 4) dst.strokeCircle(x, y, r, 1, ring);
       if (r >= 18) textTop(dst, "MOOR", ring, x - 16, y - r - 11, 0.75);

@@ -32,7 +32,6 @@ constexpr platform::Color kPauseShade{2, 8, 16, 176};
 constexpr platform::Color kEndShade{2, 8, 16, 170};
 
 constexpr std::string_view kDeployLine = ">>> PRESS ENTER TO DEPLOY <<<";
-constexpr int kFirstLegQuota = 10;
 // The end card shows the newest journal lines, each cut to a line of the card.
 constexpr std::size_t kEndJournalLines = 5, kEndJournalChars = 78;
 
@@ -86,7 +85,7 @@ std::vector<TitleLine> TitleLayout() {
       {"One person is aboard BRINEWOLF, a fully armed", 340, 210, 1.3, white},
       {"hunter-killer submarine, based at a forward anchorage.", 340, 232, 1.3, white},
       {"MISSION: an ocean patrol across the Pacific.", 340, 262, 1.3, amber},
-      {format("Calamian quota %d, then Guam (TENDER WESTPAC),", kFirstLegQuota), 340, 284, 1.3,
+      {format("Calamian quota %d, then Guam (TENDER WESTPAC),", sim::kFirstLegQuota), 340, 284, 1.3,
        white},
       {"then Pearl (TENDER OAHU). Destroy every enemy base, drone, and ship.", 340, 306, 1.3,
        white},

@@ -104,7 +104,7 @@ bool Game::viewsAdvance(const sim::World& w) const {
   return w.Phase == sim::Phase::Running && !paused && !help && !logOpen;
 }
 
-void Game::drawInstrument(platform::Image& dst, sim::World& w) {
+void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
   switch (viewMode) {
     case kViewSonar:
       return drawSonar(dst, w);

@@ -124,7 +124,7 @@ void Game::drawCScope(platform::Image& dst, const sim::World& w) {
 
   for (const sim::Contact& c : plottable(w)) {
     std::string_view label = c.PlotLabel();
-    if (c.Range > kRangeM || !c.Kind.IsHull() || label.empty()) continue;
+    if (c.Range > kRangeM || !sim::IsHull(c.Kind) || label.empty()) continue;
     sim::Vec2 o = blipOffset(w, c);
     double x = kCX + o.X, width = 4.6 * static_cast<double>(label.size());
     textTop(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),

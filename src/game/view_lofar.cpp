@@ -132,7 +132,7 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
     fillPoly(dst, tri, colr, true);
     caption hz = lofarHzCaption(c);
     std::string_view name = c.PlotLabel();
-    caption text = c.Kind.IsHull() && !name.empty()
+    caption text = sim::IsHull(c.Kind) && !name.empty()
                        ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
                                   static_cast<int>(hz.n), hz.s.data(), knots(c))
                        : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));

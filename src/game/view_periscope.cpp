@@ -261,7 +261,7 @@ void Game::drawPeriOverlay(platform::Image& dst, const sim::World& w, const peri
     const sim::Contact& c = *v.ct;
     double hy = horizon(v.sx);
     if (c.ID == w.SelTarget) drawPeriSelBox(dst, v.sx, hy, v.scale);
-    if (!c.Kind.IsHull() && !c.Friendly && !c.Civilian()) continue;
+    if (!sim::IsHull(c.Kind) && !c.Friendly && !c.Civilian()) continue;
     caption text =
         captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
                  v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));

@@ -17,7 +17,6 @@ namespace {
 constexpr int kBins = 256;
 constexpr int kRows = 198;
 constexpr double kTopGHz = 16.8;
-constexpr double kHorizonM = 2600;  // the SIGINT horizon of the receiver
 // An emitter that holds the own boat this well lights its fire-control band.
 constexpr double kDetectFC = 0.45;
 constexpr double kFixedExposure = 0.5;
@@ -48,7 +47,7 @@ bool hostileCorvette(const sim::Entity& e) {
 }
 
 bool heard(const sim::Entity& e, sim::Vec2 receiver) {
-  return hostileCorvette(e) && e.RFSig > 0 && sim::Dist(receiver, e.Pos) <= kHorizonM;
+  return hostileCorvette(e) && e.RFSig > 0 && sim::InSigintRange(e, receiver);
 }
 
 // Spectrum fraction of a frequency, clamped to the receiver's band.
@@ -110,7 +109,7 @@ std::string_view rfQuietNote(const sim::World* w) {
     for (const sim::Entity* e : w->Entities) {
       if (!hostileCorvette(*e)) continue;
       if (heard(*e, receiver)) return "";
-      bool inside = sim::Dist(receiver, e->Pos) <= kHorizonM;
+      bool inside = sim::InSigintRange(*e, receiver);
       beyond = beyond || (e->RFSig > 0 && !inside);
       silent = silent || (e->RFSig <= 0 && inside);
     }
@@ -167,7 +166,7 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
   if (w.RFActive) {
     const sim::Vec2 receiver = w.rfSource();
     for (const sim::Entity* e : rfHeard) {
-      double u = std::clamp(1 - sim::Dist(e->Pos, receiver) / kHorizonM, 0.0, 1.0);
+      double u = std::clamp(1 - sim::Dist(e->Pos, receiver) / sim::kSigintRange, 0.0, 1.0);
       const rfClassInfo& cls = rfClassOf(e->RFClass);
       double drift = emitterDrift(e->ID, t);
       double col = (kBins - 1) * bandFraction(cls.ghz + drift);
@@ -225,7 +224,7 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
   if (w.RFActive) {
     auto n = static_cast<int>(rfHeard.size());
     caption heardLine = captionf("%d EMITTER%s IN RANGE · SIGINT HORIZON %.1f KM", n,
-                                 n == 1 ? "" : "S", kHorizonM / 1000);
+                                 n == 1 ? "" : "S", sim::kSigintRange / 1000);
     viewFooter(*this, dst, quiet.empty() ? std::string_view(heardLine) : quiet, palette::amber,
                kViewX, kViewY, kViewW, kViewH, 0.95);
   } else {

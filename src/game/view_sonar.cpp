@@ -141,7 +141,7 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
     const std::array<double, 6> tri{x - 5, 108, x + 5, 108, x, 115};
     fillPoly(dst, tri, colr, true);
     std::string_view name = c.PlotLabel();
-    bool named = c.Kind.IsHull() && !name.empty();
+    bool named = sim::IsHull(c.Kind) && !name.empty();
     caption label =
         named ? captionf("%.*s %.1fkm %d%%", static_cast<int>(name.size()), name.data(),
                          c.Range / 1000, static_cast<int>(c.Quality * 100))

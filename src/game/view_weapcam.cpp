@@ -201,15 +201,15 @@ caption fmtETA(double seconds) {
   return captionf("T-%.0f:%02.0f", std::floor(whole / 60), std::fmod(whole, 60));
 }
 
-std::optional<sim::WeaponCam> Game::hookedWeaponCam(sim::World* w) const {
+std::optional<sim::WeaponCam> Game::hookedWeaponCam(const sim::World* w) {
   if (w == nullptr || camWpnID == 0) return std::nullopt;
   const sim::Entity* e = w->Ent(camWpnID);
-  return e ? sim::WeaponCamera(*w, *e) : std::nullopt;
+  return e ? sim::WeaponCamera(*w, *e, flightScratch) : std::nullopt;
 }
 
-bool Game::hookWeaponCamera(sim::World& w, int id) {
+bool Game::hookWeaponCamera(const sim::World& w, int id) {
   const sim::Entity* e = w.Ent(id);
-  if (e == nullptr || !sim::WeaponCamera(w, *e)) return false;
+  if (e == nullptr || !sim::WeaponCamera(w, *e, flightScratch)) return false;
   camWpnID = id;
   if (camFOV <= 0) camFOV = kCamFOVDefault;
   viewMode = kViewWeaponCam;
@@ -221,16 +221,16 @@ bool Game::weaponClick(sim::World& w) {
       !cursorInGame(in))
     return false;
   camShots.clear();
-  for (const sim::Entity* e : sim::OwnFlight(w))
+  for (const sim::Entity* e : sim::OwnFlight(w, flightScratch))
     camShots.push_back({e->ID, cam.px(e->Pos.X), cam.py(e->Pos.Y)});
   int id = pickWeaponShot(camShots, in.mouseX, in.mouseY, kWeaponPickPx);
   return id >= 0 && hookWeaponCamera(w, id);
 }
 
-bool Game::keepWeaponCamHook(sim::World* w) {
+bool Game::keepWeaponCamHook(const sim::World* w) {
   if (w != nullptr && hookedWeaponCam(w)) return true;
   if (w != nullptr) {
-    std::span<sim::Entity* const> flight = sim::OwnFlight(*w);
+    std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, flightScratch);
     if (!flight.empty()) return hookWeaponCamera(*w, flight.back()->ID);
     setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   }
@@ -239,8 +239,8 @@ bool Game::keepWeaponCamHook(sim::World* w) {
   return false;
 }
 
-void Game::cycleWeaponCam(sim::World& w, int step, int current) {
-  std::span<sim::Entity* const> flight = sim::OwnFlight(w);
+void Game::cycleWeaponCam(const sim::World& w, int step, int current) {
+  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
   if (flight.empty()) return;
   auto n = static_cast<int>(flight.size());
   int p = 0;
@@ -260,7 +260,7 @@ double Game::camFieldOfView() const {
   return camFOV > 0 ? camFOV : kCamFOVDefault;
 }
 
-void Game::drawWeaponCam(platform::Image& dst, sim::World& w) {
+void Game::drawWeaponCam(platform::Image& dst, const sim::World& w) {
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kCamFill);
   std::optional<sim::WeaponCam> c = hookedWeaponCam(&w);
   if (!c) return drawCamNoSignal(dst, kViewArea);
@@ -456,14 +456,14 @@ void Game::drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const 
                palette::dim, cx, cy + radius + 30, 1.1);
 }
 
-void Game::drawCamChrome(platform::Image& dst, sim::World& w, const sim::WeaponCam& c) {
+void Game::drawCamChrome(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c) {
   dst.strokeRect(kPicture.x, kPicture.y, kPicture.w, kPicture.h, 1, {52, 150, 190, 160});
   std::string_view seeker = c.Seeker.String();
   textTop(dst,
           captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
                    c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
           palette::cyan, 256, 70, 1.15);
-  std::span<sim::Entity* const> flight = sim::OwnFlight(w);
+  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
   auto at = std::ranges::find(flight, c.ID, &sim::Entity::ID);
   bool listed = at != flight.end();
   textTop(

@@ -15,11 +15,8 @@ namespace {
 // BaseAt finds a base at least this far out, whatever radius it is given.
 constexpr double kMinBaseRadius = 800;
 constexpr double kHomeWatersRadius = 1400;
-// Mooring asks the boat to lie this still (m/s) and this far off the bottom (m).
-constexpr double kMooringSpeed = 0.6;
+// Mooring asks the boat to lie this far off the bottom (m).
 constexpr double kMooringKeel = 2;
-// A resupplied boat leaves with a sound hull.
-constexpr double kSoundHullHP = 160;
 
 // A flag the list does not reach yet reads as standing, as ensureBaseDead
 // would make it; so read-only queries need not lengthen the list.
@@ -64,11 +61,6 @@ bool BaseAliveIdx(World& w, int idx) {
   return !w.BaseDead[idx];
 }
 
-bool baseIsDead(World& w, const Base& b) {
-  const int idx = baseIndex(b.Name);
-  return idx >= 0 && !BaseAliveIdx(w, idx);
-}
-
 int BaseAt(const World& w, double lon, double lat, double radius) {
   double best = std::max(radius, kMinBaseRadius);
   int found = -1;
@@ -110,22 +102,17 @@ bool lyingStill(const World& w) {
 }
 
 bool fullLoad(const World& w) {
-  const auto table = WeaponTable();
-  for (int i = 0; i < kWeaponSlots; ++i) {
-    if (w.Ammo[i] != table[i].StartLoad) return false;
-  }
-  return true;
+  return w.Ammo == StartLoads();
 }
 
 void restock(World& w) {
-  const auto table = WeaponTable();
-  for (int i = 0; i < kWeaponSlots; ++i) w.Ammo[i] = table[i].StartLoad;
-  if (w.Player) w.Player->HP = kSoundHullHP;
+  w.Ammo = StartLoads();
+  if (w.Player) w.Player->HP = kHullPoints;
   w.Decoys = std::max(w.Decoys, kMaxDecoys);
 }
 
 bool soundHull(const World& w) {
-  return w.Player && w.Player->HP >= kSoundHullHP;
+  return w.Player && w.Player->HP >= kHullPoints;
 }
 
 MooringState Mooring(const World& w) {
@@ -156,13 +143,6 @@ RtbFix RtbInfo(const World& w) {
   return {b.Name, d <= kMooringRadius, d, compassDeg(Aim(own.Pos, b.Pos))};
 }
 
-bool AimBaseAt(World& w, Vec2 pos, double radius) {
-  const int idx = BaseAt(w, pos.X, pos.Y, radius);
-  if (idx < 0) return false;
-  w.BaseAim = idx;
-  return true;
-}
-
 // Resupply, once per visit, for a boat lying still at a friendly base; the
 // visit ends when the boat leaves the mooring radius.
 void World::updateBases() {
@@ -178,7 +158,8 @@ void World::updateBases() {
     if (baseHeld[i] || destroyed(*this, i) || !lyingStill(*this)) continue;
     restock(*this);
     baseHeld[i] = true;
-    emit("resupply", bases[i].Pos, 0, 0, 0, "RESUPPLY — " + std::string(bases[i].Name));
+    emit(EventType::Resupply, bases[i].Pos, 0, 0, Kind::None,
+         "RESUPPLY — " + std::string(bases[i].Name));
   }
 }
 

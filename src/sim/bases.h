@@ -31,8 +31,6 @@ void ensureBaseDead(World& w);
 void ensureBaseHeld(World& w);
 // The index is in the table and that base is not destroyed.
 bool BaseAliveIdx(World& w, int idx);
-// Whether the table's base of that name is destroyed; false for unknown names.
-bool baseIsDead(World& w, const Base& b);
 // Index of the nearest living base strictly within max(radius, 800) m, or -1.
 int BaseAt(const World& w, double lon, double lat, double radius);
 // The first living friendly base in table order closer than 1400 m.
@@ -40,6 +38,8 @@ std::optional<Vec2> inHomeWaters(const World& w, double lon, double lat);
 
 // A boat within this of a friendly base is at it: moored, resupplied, home.
 inline constexpr double kMooringRadius = 1200;
+// Mooring asks the boat to lie this still, m/s.
+inline constexpr double kMooringSpeed = 0.6;
 
 // The own boat's state toward the friendly bases, as the HUD shows it.
 enum class MooringState {
@@ -64,9 +64,6 @@ MooringState Mooring(const World& w);
 // The tender to return to (on a transit leg, the leg's home tender) and its
 // distance and bearing from the boat.
 RtbFix RtbInfo(const World& w);
-// Designates the living base at the point for the strike slot; false when
-// there is none within max(radius, 800) m.
-bool AimBaseAt(World& w, Vec2 pos, double radius);
 // Lying still enough, and off the bottom, to moor or take on stores.
 bool lyingStill(const World& w);
 // Whether every magazine slot holds its full load.

@@ -26,9 +26,6 @@ constexpr int kOpeningBlueRuns = 8;
 constexpr double kWarAlertFloor = 0.15, kWarAlertShare = 0.85;
 constexpr double kTensionAlert = 0.15;
 
-// A campaign on the flat world is won at the first leg's quota.
-constexpr int kFlatWorldQuota = 10;
-
 // The flat world's waves: the third cleared wins.
 constexpr int kLastWave = 3;
 constexpr Vec2 kStartPos{119.3, 12.2};  // the own boat's start, where waves are laid out
@@ -65,11 +62,11 @@ void noteSortie(World& w, int home) {
     if (w.SlipAt == 0) w.SlipAt = w.T;
     char msg[40];
     std::snprintf(msg, sizeof msg, "UNDERWAY — PATROL %d", w.Sorties);
-    w.emit("sortie", at, 0, 0, 0, msg);
+    w.emit(EventType::Sortie, at, 0, 0, Kind::None, msg);
   } else if (!w.AtBase && d <= kMooringRadius) {
     w.AtBase = true;
     if (!fullLoad(w) || !soundHull(w))
-      w.emit("mooring", at, 0, 0, 0, "MOORING: ALL STOP TO RELOAD");
+      w.emit(EventType::Mooring, at, 0, 0, Kind::None, "MOORING: ALL STOP TO RELOAD");
   }
 }
 
@@ -90,7 +87,7 @@ void fightingLegTick(World& w, int home, int quota, int sunk, bool tasksStrike) 
 
 void win(World& w, const char* msg) {
   w.Phase = Phase::Victory;
-  w.emit("victory", {}, 0, 0, 0, msg);
+  w.emit(EventType::Victory, {}, 0, 0, Kind::None, msg);
 }
 
 bool quotaMet(const World& w, const Leg& leg) {
@@ -110,14 +107,14 @@ void checkWaves(World& w) {
   if (w.Wave >= kLastWave) return win(w, "ALL CONVOYS DOWN — MISSION DONE");
   char msg[48];
   std::snprintf(msg, sizeof msg, "WAVE %d CLEAR — FULL RESUPPLY", w.Wave);
-  w.emit("waveclear", {}, 0, 0, 0, msg);
+  w.emit(EventType::WaveClear, {}, 0, 0, Kind::None, msg);
   restock(w);
   if (w.Wave++ == 1 && w.Terrain && !w.ICBMArmed) w.ArmICBMTasking();
   w.spawnWave();
 }
 
 bool enemyUnit(const Entity* e) {
-  if (!e->Alive || e->Friendly || e->Traffic.Neutral()) return false;
+  if (!e->Alive || e->Friendly || Neutral(e->Traffic)) return false;
   return e->Strike || e->Kind == Kind::Merchant || e->Kind == Kind::Corvette ||
          e->Kind == Kind::Inbound || e->Kind == Kind::Drone;
 }
@@ -180,7 +177,7 @@ void World::startCampaign() {
   ensureFriendlyScreen(*this);
   maintainSea(*this);
   Queue("FLEET — PEACE. WEAPONS TIGHT");
-  emit("sortie", basePos(homeBase(kFirstHome)), 0, 0, 0,
+  emit(EventType::Sortie, basePos(homeBase(kFirstHome)), 0, 0, Kind::None,
        "MOORED AT " + std::string(kFirstHome) + " — READY");
 }
 
@@ -218,10 +215,10 @@ void updateTransitLeg(World& w, const Leg& leg) {
   if (!moored || w.LegIndex + 1 >= kCampaignLegs) return maintainTransitMerchant(w, at);
   nextLeg(w);
   const Leg next = w.ActiveLeg();
-  w.emit("transit", at, 0, 0, 0, "MOORED — LEG " + std::string(next.Name));
+  w.emit(EventType::Transit, at, 0, 0, Kind::None, "MOORED — LEG " + std::string(next.Name));
   if (next.Quota >= 1 && next.CovA > 0) {
     w.retargetOverwatch(next);
-    w.emit("tasking", at, 0, 0, 0, std::string(next.Name) + " — SINK THEN SWEEP");
+    w.emit(EventType::Tasking, at, 0, 0, Kind::None, std::string(next.Name) + " — SINK THEN SWEEP");
   }
 }
 
@@ -259,19 +256,19 @@ bool enemyCleared(World& w) {
 void World::checkObjective() {
   if (Player && Player->HP <= 0) {
     Phase = sim::Phase::Defeat;
-    emit("defeat", Player->Pos, Player->Depth, 0, Kind::Player, "HULL BREACH — BOAT LOST");
+    emit(EventType::Defeat, Player->Pos, Player->Depth, 0, Kind::Player, "HULL BREACH — BOAT LOST");
     return;
   }
   if (!CampaignOn) return checkWaves(*this);
-  if (!Terrain && SunkQuota >= kFlatWorldQuota) return win(*this, "CAMPAIGN COMPLETE — QUOTA MET");
+  if (!Terrain && SunkQuota >= kFirstLegQuota) return win(*this, "CAMPAIGN COMPLETE — QUOTA MET");
   if (enemyCleared(*this)) return win(*this, "ENEMY FORCES DESTROYED");
   if (!quotaMet(*this, ActiveLeg())) return;
   if (LegIndex + 1 < kCampaignLegs) {
     nextLeg(*this);
-    emit("transit", {}, 0, 0, 0, transitBrief(ActiveLeg()));
+    emit(EventType::Transit, {}, 0, 0, Kind::None, transitBrief(ActiveLeg()));
   } else if (!quotaHeld) {
     quotaHeld = true;
-    emit("transit", {}, 0, 0, 0, "FINAL SWEEP — ENEMY FORCES REMAIN");
+    emit(EventType::Transit, {}, 0, 0, Kind::None, "FINAL SWEEP — ENEMY FORCES REMAIN");
   }
 }
 
@@ -295,7 +292,7 @@ void World::spawnWave() {
   char msg[64];
   std::snprintf(msg, sizeof msg, "WAVE %d CONVOY ENTERING AO%s", w,
                 w >= 2 ? " — HOSTILE ESCORTS REINFORCED" : "");
-  emit("wave", {}, 0, 0, 0, msg);
+  emit(EventType::Wave, {}, 0, 0, Kind::None, msg);
 }
 
 void spawnWaveMap(World& w, int merchants, int corvettes) {

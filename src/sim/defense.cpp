@@ -73,14 +73,14 @@ void trySeduction(World& w, Entity& torp, double boatSignal) {
   if (!decoy || loudest <= kSeduceRatio * boatSignal) return;
   if (w.rnd() >= kSeduceChance) return;
   torp.TargetID = decoy->ID;
-  w.emit("deflected", torp.Pos, 0, 0, Kind::Inbound, "SEEKER DEFLECTED — OFF TRACK");
+  w.emit(EventType::Deflected, torp.Pos, 0, 0, Kind::Inbound, "SEEKER DEFLECTED — OFF TRACK");
 }
 
 }  // namespace
 
 void World::DeployDecoy() {
   if (Decoys == 0) {
-    emit("misfire", {}, 0, 0, 0, "DECOY RACK EMPTY");
+    emit(EventType::Misfire, {}, 0, 0, Kind::None, "DECOY RACK EMPTY");
     return;
   }
   if (T < decoyCD) return;
@@ -96,7 +96,7 @@ void World::DeployDecoy() {
   const Entity& added = Add(d);
   --Decoys;
   decoyCD = T + kDecoyIntervalS;
-  emit("decoy", added.Pos, added.Depth, 0, Kind::Decoy, "DECOY DEPLOYED — NOISEMAKER HOT");
+  emit(EventType::Decoy, added.Pos, added.Depth, 0, Kind::Decoy, "DECOY DEPLOYED — NOISEMAKER HOT");
 }
 
 void World::launchEnemyTorpedo(Entity& corvette) {
@@ -115,7 +115,8 @@ void World::launchEnemyTorpedo(Entity& corvette) {
   t.TargetID = own.ID;
   setCourse(t);
   const Entity& added = Add(t);
-  emit("torpedo", added.Pos, added.Depth, 0, Kind::Corvette, "TORPEDO IN THE WATER — INBOUND");
+  emit(EventType::Torpedo, added.Pos, added.Depth, 0, Kind::Corvette,
+       "TORPEDO IN THE WATER — INBOUND");
 }
 
 void World::updateEnemyTorpedo(Entity& torp) {
@@ -130,7 +131,8 @@ void World::updateEnemyTorpedo(Entity& torp) {
     const double r = Dist(torp.Pos, target->Pos);
     if (r < kDecoyKill) {
       torp.Alive = target->Alive = false;
-      emit("explosion", target->Pos, target->Depth, 0, Kind::Decoy, "DECOY ABSORBED — NO DAMAGE");
+      emit(EventType::Explosion, target->Pos, target->Depth, 0, Kind::Decoy,
+           "DECOY ABSORBED — NO DAMAGE");
       return;
     }
     aimPoint = leadPoint(target->Pos, target->Vel, r / (torp.Speed + kSteerEpsilon));
@@ -148,12 +150,13 @@ void World::updateEnemyTorpedo(Entity& torp) {
   torp.Fuel -= kTick;
   if (torp.Fuel <= 0) {
     torp.Alive = false;
-    emit("dud", torp.Pos, 0, 0, Kind::Inbound, "INBOUND TORPEDO EXHAUSTED");
+    emit(EventType::Dud, torp.Pos, 0, 0, Kind::Inbound, "INBOUND TORPEDO EXHAUSTED");
   } else if (Dist(torp.Pos, own.Pos) <= kTorpHitRange &&
              std::abs(torp.Depth - own.Depth) <= kTorpHitDepth) {
     own.HP = std::max(0.0, own.HP - kTorpDamage);
     torp.Alive = false;
-    emit("hullhit", torp.Pos, torp.Depth, kTorpDamage, Kind::Player, "TORPEDO HIT — HULL BREACH");
+    emit(EventType::HullHit, torp.Pos, torp.Depth, kTorpDamage, Kind::Player,
+         "TORPEDO HIT — HULL BREACH");
   }
 }
 

@@ -38,7 +38,7 @@ constexpr double kSameBase = 1;            // m
 constexpr double kStrikeLen = 12;
 
 struct StrikeWeapon {
-  sim::Kind kind;
+  sim::Kind kind = sim::Kind::None;
   double speed;
   double fuel;
   const char* launchMsg;
@@ -124,7 +124,7 @@ void noteDroneWatch(World& w) {
   for (const Entity* e : w.Entities) {
     if (!isDrone(e) || Dist(e->Pos, w.Player->Pos) > kFixRange || droneBaseDead(w, *e)) continue;
     w.strikeWatch = true;
-    w.emit("tasking", e->Pos, 0, 0, 0, "DRONE FIX — STRIKE WINDOW OPEN");
+    w.emit(EventType::Tasking, e->Pos, 0, 0, Kind::None, "DRONE FIX — STRIKE WINDOW OPEN");
     return;
   }
 }
@@ -190,9 +190,9 @@ bool launchEnemyStrike(World& w, Vec2 from, Vec2 to) {
   s.Len = kStrikeLen;
   setCourse(s);
   w.Add(s);
-  w.emit("tasking", from, 0, 0, 0,
+  w.emit(EventType::Tasking, from, 0, 0, Kind::None,
          std::string("STRIKE LAUNCH — ") + std::string(baseNameNear(from.X, from.Y)));
-  w.emit("inbound", from, 0, 0, weapon->kind, weapon->launchMsg);
+  w.emit(EventType::Inbound, from, 0, 0, weapon->kind, weapon->launchMsg);
   return true;
 }
 

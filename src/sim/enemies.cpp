@@ -90,7 +90,7 @@ Entity* liveMerchant(World& w, int id) {
 }
 
 bool isFriendlyCharge(const Entity* e) {
-  return e && e->Alive && e->Kind == Kind::Merchant && e->Friendly && !e->Traffic.Neutral();
+  return e && e->Alive && e->Kind == Kind::Merchant && e->Friendly && !Neutral(e->Traffic);
 }
 
 // The own boat's position t seconds on along its present velocity.
@@ -295,7 +295,7 @@ void dropDepthCharges(World& w, Entity& c) {
     w.Add(dc);
   }
   c.DCool = kChargeCoolS + kChargeCoolSpread * w.rnd();
-  w.emit("dcwarn", c.Pos, 0, 0, Kind::Corvette, "DC SPLOUT — TURN AWAY");
+  w.emit(EventType::DCWarn, c.Pos, 0, 0, Kind::Corvette, "DC SPLOUT — TURN AWAY");
 }
 
 int countInboundTorps(const World& w) {

@@ -137,7 +137,7 @@ FireCheck contactSolution(const World& w, int slot) {
   const Contact* c = designated(w);
   if (!c) return refuse("NO TARGET");
   if (c->Friendly) return refuse("BLUE FORCE");
-  if (c->Traffic.Neutral()) return refuse("CIVILIAN");
+  if (Neutral(c->Traffic)) return refuse("CIVILIAN");
   switch (slot) {
     case kSlotMK9:
       return envelopeSolution(*c, slot, kMK9Envelope);
@@ -187,7 +187,7 @@ void aimAtContact(Entity& e, int id, Vec2 pos, Vec2 vel) {
 
 struct Launch {
   Entity e;
-  std::string_view type;  // "fire" for torpedoes, "missile" for the rest
+  EventType type;  // Fire for torpedoes, Missile for the rest
   std::string_view msg;
 };
 
@@ -197,20 +197,20 @@ Launch launchMK9(const World& w, const Contact& c) {
   // A fix is never recorded as 0, which means "none".
   e.LastFixAt = w.T == 0 ? -kTick : w.T;
   setCourse(e);
-  return {e, "fire", "TUBE FIRE — MK-9 AWAY"};
+  return {e, EventType::Fire, "TUBE FIRE — MK-9 AWAY"};
 }
 
 Launch launchStorm(const World& w, const Contact& c) {
   Entity e = launched(w, kSlotStorm, w.Player->Heading);
   bool byNet = w.Networked && c.NetQ > c.Quality;
   aimAtContact(e, w.SelTarget, byNet ? c.NetPos : c.Pos, byNet ? c.NetVel : c.Vel);
-  return {e, "missile", "STORM AWAY — BREAKSURFACE OK"};
+  return {e, EventType::Missile, "STORM AWAY — BREAKSURFACE OK"};
 }
 
 Launch launchKrait(const World& w, const Contact& c) {
   Entity e = launched(w, kSlotKrait, Aim(w.Player->Pos, c.Pos));
   aimAtContact(e, w.SelTarget, c.Pos, c.Vel);
-  return {e, "missile", "KRAIT OTH AWAY — NET TARGETED"};
+  return {e, EventType::Missile, "KRAIT OTH AWAY — NET TARGETED"};
 }
 
 Launch launchTacNuke(const World& w) {
@@ -219,12 +219,12 @@ Launch launchTacNuke(const World& w) {
     e.TargetID = -1;
     e.Ground = true;
     e.LastKnown = base->Pos;
-    return {e, "missile", "TAC NUKE AWAY — BASE STRIKE"};
+    return {e, EventType::Missile, "TAC NUKE AWAY — BASE STRIKE"};
   }
   const Contact& c = *designated(w);
   Entity e = launched(w, kSlotTacNuke, Aim(w.Player->Pos, c.Pos));
   aimAtContact(e, w.SelTarget, c.Pos, c.NetVel);
-  return {e, "missile", "TAC NUKE AWAY — AREA KILL"};
+  return {e, EventType::Missile, "TAC NUKE AWAY — AREA KILL"};
 }
 
 Launch launchSLBM(const World& w) {
@@ -232,7 +232,7 @@ Launch launchSLBM(const World& w) {
   Entity e = launched(w, kSlotSLBM, Aim(w.Player->Pos, aim));
   e.TargetID = -1;
   e.LastKnown = aim;
-  return {e, "missile", "SLBM AWAY — BALLISTIC RUN"};
+  return {e, EventType::Missile, "SLBM AWAY — BALLISTIC RUN"};
 }
 
 Launch launchInterceptor(const World& w) {
@@ -240,7 +240,7 @@ Launch launchInterceptor(const World& w) {
   Entity e = launched(w, kSlotInterceptor, Aim(w.Player->Pos, inbound.Pos));
   e.TargetID = inbound.ID;
   e.LastFixAt = 0;
-  return {e, "missile", "INTERCEPTOR AWAY"};
+  return {e, EventType::Missile, "INTERCEPTOR AWAY"};
 }
 
 // The weapon of a slot whose solution is ready.
@@ -250,7 +250,7 @@ Launch launch(const World& w, int slot) {
       return launchMK9(w, *designated(w));
     case kSlotSC: {
       Entity e = tubeLaunch(w, kSlotSC);
-      return {e, "fire", "SC TORP AWAY — STRAIGHT RUN"};
+      return {e, EventType::Fire, "SC TORP AWAY — STRAIGHT RUN"};
     }
     case kSlotStorm:
       return launchStorm(w, *designated(w));
@@ -269,6 +269,12 @@ Launch launch(const World& w, int slot) {
 
 std::span<const MagazineSlot, kWeaponSlots> WeaponTable() {
   return kWeapons;
+}
+
+std::array<int, kWeaponSlots> StartLoads() {
+  std::array<int, kWeaponSlots> loads{};
+  for (int i = 0; i < kWeaponSlots; ++i) loads[i] = kWeapons[i].StartLoad;
+  return loads;
 }
 
 int WeaponSlotOf(sim::Kind k) {
@@ -316,7 +322,7 @@ FireCheck FireSolution(const World& w) {
 void World::FireWeapon() {
   FireCheck check = FireSolution(*this);
   if (!check.Ready) {
-    emit("misfire", {}, 0, 0, 0, std::string(check.Text()));
+    emit(EventType::Misfire, {}, 0, 0, Kind::None, std::string(check.Text()));
     return;
   }
   const int slot = SelWeapon;
@@ -330,7 +336,7 @@ void World::FireWeapon() {
 }
 
 bool eligibleTarget(const World& w, const Contact& c) {
-  if (c.Friendly || c.Traffic.Neutral()) return false;
+  if (c.Friendly || Neutral(c.Traffic)) return false;
   return Visible(w, &c) || Blind(w, &c);
 }
 

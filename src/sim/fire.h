@@ -13,10 +13,10 @@ namespace sim {
 // One magazine slot: what the systems panel prints, what the launch creates,
 // how it leaves the boat and which launcher clock paces it.
 struct MagazineSlot {
-  std::string_view Label;    // systems panel line, "1 MK-9 HOMING TORP"
-  std::string_view Caption;  // its sub-caption
-  std::string_view Short;    // name in flight summaries
-  sim::Kind Kind;            // entity created at launch
+  std::string_view Label;            // systems panel line, "1 MK-9 HOMING TORP"
+  std::string_view Caption;          // its sub-caption
+  std::string_view Short;            // name in flight summaries
+  sim::Kind Kind = sim::Kind::None;  // entity created at launch
   int StartLoad = 0;
   double World::*Clock = nullptr;  // earliest time this launcher fires again
   double ReloadS = 0;

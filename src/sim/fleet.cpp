@@ -33,10 +33,6 @@ std::string_view ladderWord(int escalation) {
 
 }  // namespace
 
-int Pending(const World* w) {
-  return w ? static_cast<int>(w->FleetQ.size()) : 0;
-}
-
 void World::Queue(std::string_view msg) {
   if (!msg.empty()) FleetQ.emplace_back(msg);
 }
@@ -50,17 +46,17 @@ void World::Deliver() {
     if (statusLine(msg))
       status = &msg;
     else
-      emit("fleet", {}, 0, 0, 0, msg);
+      emit(EventType::Fleet, {}, 0, 0, Kind::None, msg);
   }
-  if (status) emit("fleet", {}, 0, 0, 0, *status);
+  if (status) emit(EventType::Fleet, {}, 0, 0, Kind::None, *status);
   FleetQ.clear();
 }
 
 HullTally HullCounts(const World& w) {
   HullTally n;
   for (const Entity* e : w.Entities) {
-    if (!e->Alive || !e->Kind.IsHull()) continue;
-    if (e->Traffic.Neutral())
+    if (!e->Alive || !IsHull(e->Kind)) continue;
+    if (Neutral(e->Traffic))
       ++n.Neutral;
     else if (e->Friendly)
       ++n.Friendly;
@@ -78,7 +74,7 @@ std::string World::Sitrep() {
   std::snprintf(line, sizeof line, "%s — %dH %dN", ladderWord(Escalation).data(), n.Hostile,
                 n.Neutral);
   std::string msg = firstChars(line, kSitrepChars);
-  emit("fleet", {}, 0, 0, 0, msg);
+  emit(EventType::Fleet, {}, 0, 0, Kind::None, msg);
   return msg;
 }
 
@@ -88,7 +84,8 @@ void World::DeclareWar() {
   if (Escalation >= 2) return;
   Escalation = 2;
   Queue("FLEET — WAR. QUOTA IS TEN");
-  if (!Player || !radioUp()) emit("alert", {}, 0, 0, 0, "WAR DECLARED — QUOTA IS TEN");
+  if (!Player || !radioUp())
+    emit(EventType::Alert, {}, 0, 0, Kind::None, "WAR DECLARED — QUOTA IS TEN");
   if (nextConvoy > T) nextConvoy = T;
 }
 

@@ -20,7 +20,5 @@ struct HullTally {
 };
 
 HullTally HullCounts(const World& w);
-// Messages waiting for the radio; 0 without a world.
-int Pending(const World* w);
 
 }  // namespace sim

@@ -35,10 +35,11 @@ void World::updateInterceptor(Entity& interceptor) {
   flyCruise(interceptor, desired, kInterceptorTurn, kInterceptorCruise, kInterceptorAccel);
   if (target && Dist(interceptor.Pos, target->Pos) <= kInterceptorKill) {
     interceptor.Alive = target->Alive = false;
-    emit("intercept", interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPT — INBOUND DESTROYED");
+    emit(EventType::Intercept, interceptor.Pos, 0, 0, Kind::Interceptor,
+         "INTERCEPT — INBOUND DESTROYED");
   } else if (interceptor.Fuel <= 0) {
     interceptor.Alive = false;
-    emit("dud", interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPTOR SPENT");
+    emit(EventType::Dud, interceptor.Pos, 0, 0, Kind::Interceptor, "INTERCEPTOR SPENT");
   }
 }
 

@@ -15,9 +15,11 @@ using namespace std::string_view_literals;
 
 // Events a patrol's journal always keeps (when they carry a message).
 constexpr std::array kJournaledTypes{
-    "nuke"sv,     "sunk"sv,      "alert"sv,     "fleet"sv,     "defeat"sv,    "sortie"sv,
-    "tasking"sv,  "transit"sv,   "victory"sv,   "inbound"sv,   "mooring"sv,   "basedead"sv,
-    "resupply"sv, "convoyout"sv, "intercept"sv, "icbmburst"sv, "rfacquire"sv, "friendlyfire"sv};
+    EventType::Nuke,      EventType::Sunk,        EventType::Alert,     EventType::Fleet,
+    EventType::Defeat,    EventType::Sortie,      EventType::Tasking,   EventType::Transit,
+    EventType::Victory,   EventType::Inbound,     EventType::Mooring,   EventType::BaseDead,
+    EventType::Resupply,  EventType::ConvoyOut,   EventType::Intercept, EventType::ICBMBurst,
+    EventType::RFAcquire, EventType::FriendlyFire};
 
 // Towed-array changes worth remembering; refusals of the orders are not.
 constexpr std::array kJournaledArrayMessages{
@@ -34,10 +36,10 @@ bool listed(std::span<const std::string_view> list, std::string_view s) {
 
 }  // namespace
 
-bool journaled(std::string_view type, std::string_view msg) {
+bool journaled(EventType type, std::string_view msg) {
   if (msg.empty()) return false;
-  if (type == "array") return listed(kJournaledArrayMessages, msg);
-  return listed(kJournaledTypes, type);
+  if (type == EventType::Array) return listed(kJournaledArrayMessages, msg);
+  return std::ranges::find(kJournaledTypes, type) != kJournaledTypes.end();
 }
 
 int alertBandOf(double alert) {
@@ -45,8 +47,7 @@ int alertBandOf(double alert) {
   return alert >= kAlertWarm ? 1 : 0;
 }
 
-void World::noteJournal(std::string_view type, sim::Kind, std::string_view msg, Vec2, double,
-                        double) {
+void World::noteJournal(EventType type, sim::Kind, std::string_view msg, Vec2, double, double) {
   if (!journaled(type, msg)) return;
   JournalLine& line = pushCapped(Journal, kJournalLines);
   line.T = T;
@@ -57,7 +58,7 @@ void World::noteAlert() {
   int band = alertBandOf(Alert);
   if (band <= alertBand) return;
   alertBand = band;
-  emit("alert", {}, 0, 0, 0, std::string(kAlertMessages[band]));
+  emit(EventType::Alert, {}, 0, 0, Kind::None, std::string(kAlertMessages[band]));
 }
 
 }  // namespace sim

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/kinds.h"
+
 namespace sim {
 
 // Lines the journal keeps: about a long patrol's worth of significant events.
@@ -17,7 +19,7 @@ inline constexpr double kAlertWarm = 0.33;
 inline constexpr double kAlertHot = 0.66;
 
 // Whether an event of this type and message enters the journal.
-bool journaled(std::string_view type, std::string_view msg);
+bool journaled(EventType type, std::string_view msg);
 
 // The alert band of a level: 0 calm, 1 warm, 2 hot.
 int alertBandOf(double alert);

@@ -104,7 +104,7 @@ void World::updateNetwork() {
   if (!nodeBuf.empty()) {
     const OwnFrame own = ownFrame(*this);
     for (const Entity* e : Entities) {
-      if (e->Alive && e->Kind.IsHull() && covered(*this, *e)) report(*this, own, *e);
+      if (e->Alive && IsHull(e->Kind) && covered(*this, *e)) report(*this, own, *e);
     }
   }
   for (auto& [id, c] : Contacts) ageNetTrack(*this, c);
@@ -155,12 +155,6 @@ bool Blind(const World& w, const Contact* c) {
 
 double BlindQuality(const World& w, const Contact* c) {
   return c && !Visible(w, c) ? c->BlindQ : 0;
-}
-
-const Contact* EffectiveContact(const World& w, int id) {
-  auto it = w.Contacts.find(id);
-  if (it == w.Contacts.end()) return nullptr;
-  return Visible(w, &it->second) ? &it->second : nullptr;
 }
 
 std::optional<Vec2> datalinkFix(const World& w, Entity& weapon, const Contact& c) {

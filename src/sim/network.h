@@ -19,8 +19,6 @@ bool NetSourced(const World& w, const Contact* c);
 bool Blind(const World& w, const Contact* c);
 // The remembered network quality of a blind track; 0 for a visible one.
 double BlindQuality(const World& w, const Contact* c);
-// The contact under the ID when it is visible; nullptr otherwise.
-const Contact* EffectiveContact(const World& w, int id);
 
 // The aim point for a weapon chasing the contact: the latest network report
 // led along its velocity, else a fresh own-sonar fix. Updates the weapon's

@@ -67,7 +67,7 @@ void enemyStrikeBurst(World& w, Vec2 at, double radius, Kind who) {
   damageBases(w, at, radius);
   blastHulls(w, false, at, radius);
   enemyHull(w, at, radius);
-  w.emit("icbmburst", at, 0, 0, who, "ENEMY STRIKE — BASE HIT");
+  w.emit(EventType::ICBMBurst, at, 0, 0, who, "ENEMY STRIKE — BASE HIT");
 }
 
 void ballisticBurst(World& w, const Entity& e) {
@@ -77,7 +77,8 @@ void ballisticBurst(World& w, const Entity& e) {
   if (Dist(at, kObjectivePoint) <= kObjectiveRadius) return landStrike(w, at);
   ++w.NukesUsed;
   blastHulls(w, true, at, kBallisticKillM);
-  w.emit("icbmburst", at, 0, 0, Kind::ICBM, "SLBM BURST — " + std::string(icbmBurstName(at)));
+  w.emit(EventType::ICBMBurst, at, 0, 0, Kind::ICBM,
+         "SLBM BURST — " + std::string(icbmBurstName(at)));
 }
 
 // A base strike, own or the enemy's: straight for the fixed point.
@@ -88,7 +89,7 @@ void flyGroundTac(World& w, Entity& e) {
     if (e.Strike) return enemyStrikeBurst(w, e.Pos, kTacKillM, Kind::TacNuke);
     return nukeDetonate(w, e.Pos);
   }
-  if (e.Fuel <= 0) expire(w, e, "dud", "TAC NUKE SPENT — NO ACQUISITION");
+  if (e.Fuel <= 0) expire(w, e, EventType::Dud, "TAC NUKE SPENT — NO ACQUISITION");
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ void World::PlayerAimICBM(std::string_view name, double x, double y) {
   ICBMAim = {x, y};
   ICBMAimName = name;
   std::string msg = name.empty() ? "SLBM AIM — AREA" : "SLBM AIM — " + std::string(name);
-  emit("tasking", {x, y}, 0, 0, Kind::ICBM, std::move(msg));
+  emit(EventType::Tasking, {x, y}, 0, 0, Kind::ICBM, std::move(msg));
 }
 
 void updateOTH(World& w, Entity& e) {
@@ -130,7 +131,7 @@ void updateTacNuke(World& w, Entity& e) {
     destroy(e);
     nukeDetonate(w, e.Pos);
   } else if (e.Fuel <= 0) {
-    expire(w, e, "dud", "TAC NUKE SPENT — NO ACQUISITION");
+    expire(w, e, EventType::Dud, "TAC NUKE SPENT — NO ACQUISITION");
   }
 }
 
@@ -141,26 +142,26 @@ void updateICBM(World& w, Entity& e) {
     destroy(e);
     ballisticBurst(w, e);
   } else if (e.Fuel <= 0) {
-    expire(w, e, "dud", "SLBM OFF COURSE — TARGET MISSED");
+    expire(w, e, EventType::Dud, "SLBM OFF COURSE — TARGET MISSED");
   }
 }
 
 void nukeDetonate(World& w, Vec2 at) {
   ++w.NukesUsed;
   w.NuclearAlert = true;
-  w.emit("nuke", at, 0, 0, Kind::TacNuke, "NUCLEAR DETONATION — AREA KILL");
+  w.emit(EventType::Nuke, at, 0, 0, Kind::TacNuke, "NUCLEAR DETONATION — AREA KILL");
   damageBases(w, at, kTacKillM);
   blastHulls(w, true, at, kTacKillM);
   if (Dist(w.Player->Pos, at) <= kTacKillM) {
     w.Player->HP = 0;
-    w.emit("hullhit", at, 0, kLethalBlow, Kind::Player, "CAUGHT IN OWN BLAST — BOAT LOST");
+    w.emit(EventType::HullHit, at, 0, kLethalBlow, Kind::Player, "CAUGHT IN OWN BLAST — BOAT LOST");
   }
   for (const Entity* e : w.Entities) {
     if (!e->Alive || e->Kind != Kind::Corvette) continue;
     double& hold = w.Detect[e->ID];
     hold = std::max(hold, kNuclearAlertHold);
   }
-  w.emit("detected", at, 0, 0, Kind::Corvette, "ALL ALERTED — NUCLEAR SIGNATURE");
+  w.emit(EventType::Detected, at, 0, 0, Kind::Corvette, "ALL ALERTED — NUCLEAR SIGNATURE");
 }
 
 void landStrike(World& w, Vec2 at) {
@@ -168,7 +169,7 @@ void landStrike(World& w, Vec2 at) {
   w.ICBMComplete = true;
   ++w.NukesUsed;
   w.Score += kObjectivePoints;
-  w.emit("icbmburst", at, 0, 0, Kind::ICBM, "KOMPAS DESTROYED");
+  w.emit(EventType::ICBMBurst, at, 0, 0, Kind::ICBM, "KOMPAS DESTROYED");
   blastHulls(w, true, at, kBallisticKillM);
 }
 
@@ -181,7 +182,7 @@ void damageBases(World& w, Vec2 at, double radius) {
     w.BaseDead[i] = true;
     if (w.BaseAim == i) w.BaseAim = -1;
     std::string msg = (b.Friendly ? "BLUE LOST — " : "BASE LOST — ") + std::string(b.Name);
-    w.emit("basedead", b.Pos, 0, 0, 0, std::move(msg));
+    w.emit(EventType::BaseDead, b.Pos, 0, 0, Kind::None, std::move(msg));
     if (!b.Friendly && w.CampaignOn) w.DeclareWar();
   }
 }
@@ -194,12 +195,12 @@ void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
     if (!e.Alive || Dist(e.Pos, at) > radius) continue;
     if (e.Kind == Kind::Drone) {
       destroy(e);
-      w.emit("sunk", e.Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
-    } else if (e.Kind.IsHull() && ownSide) {
+      w.emit(EventType::Sunk, e.Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
+    } else if (IsHull(e.Kind) && ownSide) {
       hitsTarget(w, e, kBlastDamage);
-    } else if (e.Kind.IsHull()) {
+    } else if (IsHull(e.Kind)) {
       destroy(e);
-      w.emit("sunk", e.Pos, 0, 0, e.Kind, "ENEMY STRIKE — HULL LOST");
+      w.emit(EventType::Sunk, e.Pos, 0, 0, e.Kind, "ENEMY STRIKE — HULL LOST");
     }
   }
 }
@@ -207,7 +208,7 @@ void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
 void enemyHull(World& w, Vec2 at, double radius) {
   if (Dist(w.Player->Pos, at) > radius) return;
   w.Player->HP = 0;
-  w.emit("hullhit", at, 0, kLethalBlow, Kind::Player, "ENEMY STRIKE — HULL LOST");
+  w.emit(EventType::HullHit, at, 0, kLethalBlow, Kind::Player, "ENEMY STRIKE — HULL LOST");
 }
 
 }  // namespace sim

@@ -46,7 +46,7 @@ bool hostileNear(const World& w) {
   bool home = inHomeWaters(w, own.Pos.X, own.Pos.Y).has_value();
   return std::ranges::any_of(w.Entities, [&](const Entity* e) {
     bool counts = e->Kind == Kind::Corvette || (e->Kind == Kind::Merchant && !home);
-    return counts && e->Alive && !e->Friendly && !e->Traffic.Neutral() &&
+    return counts && e->Alive && !e->Friendly && !Neutral(e->Traffic) &&
            Dist(own.Pos, e->Pos) <= radius;
   });
 }

@@ -28,7 +28,6 @@ constexpr double kGrindDamage = 0.075;  // per tick on the bottom
 constexpr double kRestingSlack = 0.05;
 // Abyssal plains are too deep to rest on.
 constexpr double kNoGrindFloor = 8000;
-constexpr double kCrushDepth = 520;
 constexpr double kCrushRate = 0.055;  // HP per second per metre beyond crush depth
 
 // Self-noise: the plant's share, the hull's cubic flow noise and the array's drag.
@@ -44,7 +43,7 @@ double reactorModeNoise(int mode) {
 
 void hullHit(World& w, double amount, std::string msg) {
   const Entity& own = *w.Player;
-  w.emit("hullhit", own.Pos, own.Depth, amount, Kind::Player, std::move(msg));
+  w.emit(EventType::HullHit, own.Pos, own.Depth, amount, Kind::Player, std::move(msg));
 }
 
 void applyOrders(World& w, const Input& in) {

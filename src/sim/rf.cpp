@@ -37,12 +37,10 @@ constexpr double kTowSagMPS = 0.4;
 constexpr double kTowSagPayout = 0.9;
 
 // Signals intercept.
-constexpr double kSigintRange = 2600;
 constexpr double kSigintRate = 0.07;  // per second, at the closest range
 constexpr double kMastEmission = 0.8;
 constexpr double kArrayEmission = 0.55;
 constexpr double kExposureBleed = 0.05;  // per second with the radio down
-constexpr double kBuildingLevel = 0.2;
 constexpr double kFixLevel = 0.5;
 
 // Datalink.
@@ -82,7 +80,7 @@ Entity* liveEntity(const World& w, int id) {
 }
 
 // A mast or array event placed at the boat.
-void atBoat(World& w, std::string_view type, Kind who, std::string msg) {
+void atBoat(World& w, EventType type, Kind who, std::string msg) {
   w.emit(type, w.Player->Pos, w.Player->Depth, 0, who, std::move(msg));
 }
 
@@ -99,6 +97,10 @@ void resetArray(World& w) {
 }
 
 }  // namespace
+
+bool InSigintRange(const Entity& e, Vec2 source) {
+  return Dist(source, e.Pos) <= kSigintRange;
+}
 
 bool World::mastUp() const {
   return MastDeployed && !MastRetract;
@@ -146,38 +148,38 @@ std::string World::ArrayHold() const {
 
 void World::DeployMast() {
   if (std::string hold = MastHold(); !hold.empty()) {
-    emit("mast", {}, 0, 0, Kind::Mast, std::move(hold));
+    emit(EventType::Mast, {}, 0, 0, Kind::Mast, std::move(hold));
     return;
   }
   MastID = spawnAtBoat(*this, Kind::Mast, kMastLen).ID;
   MastDeployed = true;
   MastRetract = false;
   mastCD = clockAfter(kMastCooldownS);
-  atBoat(*this, "mast", Kind::Mast, "MAST AWAY — UPLINK OPEN, RF HOT");
+  atBoat(*this, EventType::Mast, Kind::Mast, "MAST AWAY — UPLINK OPEN, RF HOT");
 }
 
 void World::RetractMast() {
   if (!MastDeployed || MastRetract) return;
   MastRetract = true;
-  atBoat(*this, "mast", Kind::Mast, "REELING IN MAST — GOING EM-QUIET");
+  atBoat(*this, EventType::Mast, Kind::Mast, "REELING IN MAST — GOING EM-QUIET");
 }
 
 void World::DeployArray() {
   if (std::string hold = ArrayHold(); !hold.empty()) {
-    emit("array", {}, 0, 0, Kind::Array, std::move(hold));
+    emit(EventType::Array, {}, 0, 0, Kind::Array, std::move(hold));
     return;
   }
   resetArray(*this);
   ArrayID = spawnAtBoat(*this, Kind::Array, kArrayLen).ID;
   ArrayDeployed = true;
   arrayCD = clockAfter(kArrayCooldownS);
-  atBoat(*this, "array", Kind::Array, "TOWED ARRAY — PAYING OUT");
+  atBoat(*this, EventType::Array, Kind::Array, "TOWED ARRAY — PAYING OUT");
 }
 
 void World::StowArray() {
   if (!ArrayDeployed || ArrayStowing) return;
   ArrayStowing = true;
-  atBoat(*this, "array", Kind::Array, "REELING IN ARRAY — RF FEED DARK");
+  atBoat(*this, EventType::Array, Kind::Array, "REELING IN ARRAY — RF FEED DARK");
 }
 
 // Datalink quality follows depth and the antennas, through a first-order lag.
@@ -215,7 +217,7 @@ void World::updateMast() {
   MastDeployed = false;
   MastRetract = false;
   MastID = -1;
-  atBoat(*this, "mast", Kind::Mast, "MAST STOWED — EM-QUIET");
+  atBoat(*this, EventType::Mast, Kind::Mast, "MAST STOWED — EM-QUIET");
 }
 
 // The towed array: payout, station, recovery and the tow's speed limits.
@@ -233,7 +235,7 @@ void World::updateArray() {
     if (Dist(array->Pos, own.Pos) >= kArrayHomeM) return;
     array->Alive = false;
     resetArray(*this);
-    atBoat(*this, "array", Kind::Array, "ARRAY STOWED — RF FEED DARK");
+    atBoat(*this, EventType::Array, Kind::Array, "ARRAY STOWED — RF FEED DARK");
     return;
   }
   ArrayPayout = std::min(1.0, ArrayPayout + kPayoutPerTick);
@@ -242,15 +244,16 @@ void World::updateArray() {
   array->Heading = own.Heading;
   if (ArrayPayout >= 1 && array->Depth <= kStationDepth && !ArrayStation) {
     ArrayStation = true;
-    emit("array", array->Pos, array->Depth, 0, Kind::Array, "TOWED ARRAY AT STATION — RF UP");
+    emit(EventType::Array, array->Pos, array->Depth, 0, Kind::Array,
+         "TOWED ARRAY AT STATION — RF UP");
   }
   double speed = std::abs(own.Speed);
   if (ArrayPayout >= 1 && speed > kTowBlowMPS) {
     StowArray();
-    atBoat(*this, "array", Kind::Array, "TOW BLOWN — OVER SPEED");
+    atBoat(*this, EventType::Array, Kind::Array, "TOW BLOWN — OVER SPEED");
   } else if (ArrayPayout < kTowSagPayout && speed < kTowSagMPS) {
     StowArray();
-    atBoat(*this, "array", Kind::Array, "TOW LOST — ARRAY RECOVERING");
+    atBoat(*this, EventType::Array, Kind::Array, "TOW LOST — ARRAY RECOVERING");
   }
 }
 
@@ -263,8 +266,8 @@ void World::updateRF() {
   if (RFActive) {
     for (const Entity* e : Entities) {
       if (!sigintHull(*e) || e->Friendly) continue;
+      if (!InSigintRange(*e, source)) continue;
       double d = Dist(source, e->Pos);
-      if (d > kSigintRange) continue;
       rate = std::max(rate, kSigintRate * (0.4 + 0.6 * (1 - d / kSigintRange)) * emission);
     }
   }
@@ -275,18 +278,18 @@ void World::updateRF() {
       if (!sigintHull(*e)) continue;
       if (e->Friendly) {
         Detect[e->ID] = 0;
-      } else if (Dist(source, e->Pos) <= kSigintRange) {
+      } else if (InSigintRange(*e, source)) {
         double& hold = Detect[e->ID];
         hold = std::max(hold, RFExposure);
       }
     }
   }
-  if (RFExposure >= kBuildingLevel && !rfWasBuilding) {
-    emit("rfbuild", {}, 0, 0, Kind::Corvette, "SIGINT BUILDING — NOT A FIX");
+  if (RFExposure >= kRFBuildingLevel && !rfWasBuilding) {
+    emit(EventType::RFBuild, {}, 0, 0, Kind::Corvette, "SIGINT BUILDING — NOT A FIX");
   }
-  rfWasBuilding = RFExposure >= kBuildingLevel;
+  rfWasBuilding = RFExposure >= kRFBuildingLevel;
   if (RFExposure >= kFixLevel && !rfWasFixed) {
-    emit("rfacquire", {}, 0, 0, Kind::Corvette, "DF'D — SIGINT FIX ON US");
+    emit(EventType::RFAcquire, {}, 0, 0, Kind::Corvette, "DF'D — SIGINT FIX ON US");
   }
   rfWasFixed = RFExposure >= kFixLevel;
 }

@@ -26,24 +26,33 @@ bool World::routePinDone(const Entity& e, Vec2 pin) const {
   return std::abs(normAngle(Aim(e.Pos, pin) - e.Heading)) >= kPi / 2;
 }
 
-// Rudder and thrust that carry the boat along its planned waypoints; the
-// last pin ends the run with all stop.
+// Rudder and thrust that carry the boat along its planned waypoints; past the
+// last pin there is nothing to steer for.
+RouteLook World::routeLookAhead() const {
+  if (!RouteOn || Route.empty()) return {};
+  int leg = std::max(RouteLeg, 0);
+  int pins = static_cast<int>(Route.size());
+  if (leg < pins && routePinDone(*Player, Route[leg])) ++leg;
+  while (leg < pins && !IsFinite(Route[leg])) ++leg;  // never steer for no place
+  if (leg >= pins) return {.Engaged = true, .Leg = leg};
+  double error = normAngle(Aim(Player->Pos, Route[leg]) - Player->Heading);
+  return {.Engaged = true,
+          .Leg = leg,
+          .Order = {.Rudder = clamp(kPilotGain * error, -1, 1), .Thrust = 1}};
+}
+
 RouteOrder World::routeSteer() {
-  if (!RouteOn || Route.empty()) {
+  RouteLook look = routeLookAhead();
+  if (!look.Engaged) {
     RouteOn = false;
     return {};
   }
-  RouteLeg = std::max(RouteLeg, 0);
-  int pins = static_cast<int>(Route.size());
-  if (RouteLeg < pins && routePinDone(*Player, Route[RouteLeg])) ++RouteLeg;
-  while (RouteLeg < pins && !IsFinite(Route[RouteLeg])) ++RouteLeg;  // never steer for no place
-  if (RouteLeg >= pins) {
+  RouteLeg = look.Leg;
+  if (RouteLeg >= static_cast<int>(Route.size())) {
     RouteOn = false;
     RouteAllStop = true;
-    return {};
   }
-  double error = normAngle(Aim(Player->Pos, Route[RouteLeg]) - Player->Heading);
-  return {.Rudder = clamp(kPilotGain * error, -1, 1), .Thrust = 1};
+  return look.Order;
 }
 
 void World::ApplyRoutePilot(Input& in) {

@@ -87,7 +87,7 @@ int countLive(const World& w, Pred pred) {
 
 int hostileCycling(const World& w) {
   return countLive(w, [](const Entity* e) {
-    return isMerchant(e) && e->Cycling && !e->Friendly && !e->Traffic.Neutral();
+    return isMerchant(e) && e->Cycling && !e->Friendly && !Neutral(e->Traffic);
   });
 }
 
@@ -245,7 +245,7 @@ void launchEnemyConvoy(World& w) {
   char msg[64];
   std::snprintf(msg, sizeof msg, "CONV %dM %dE — %.*s", kConvoyShips, escorts,
                 static_cast<int>(pier->Name.size()), pier->Name.data());
-  w.emit("convoyout", lane.Entry, 0, 0, Kind::Merchant, msg);
+  w.emit(EventType::ConvoyOut, lane.Entry, 0, 0, Kind::Merchant, msg);
 }
 
 void spawnTensionPair(World& w) {
@@ -257,7 +257,8 @@ void spawnTensionPair(World& w) {
     enemyMerchantIn(
         w, waterOrBase(w, Shift(lane.Entry, 480 * i - 240, (u - 0.5) * 200), lane.Entry), lane);
   }
-  w.emit("convoyout", lane.Entry, 0, 0, Kind::Merchant, "CONV 2M 0E — " + std::string(pier->Name));
+  w.emit(EventType::ConvoyOut, lane.Entry, 0, 0, Kind::Merchant,
+         "CONV 2M 0E — " + std::string(pier->Name));
 }
 
 void sailIn(Entity& ship, Vec2 far, Vec2 home) {
@@ -271,7 +272,7 @@ void sailIn(Entity& ship, Vec2 far, Vec2 home) {
 
 int countBlueCycling(const World& w) {
   return countLive(w, [](const Entity* e) {
-    return isMerchant(e) && e->Cycling && e->Friendly && !e->Traffic.Neutral();
+    return isMerchant(e) && e->Cycling && e->Friendly && !Neutral(e->Traffic);
   });
 }
 
@@ -308,7 +309,7 @@ void launchBlueCycle(World& w) {
   m.Vel = {};
   w.Add(m);
   const std::string_view name = BaseTable()[a.base].Name;
-  w.emit("blueout", a.pos, 0, 0, Kind::Merchant, "BLUE AWAY — " + std::string(name));
+  w.emit(EventType::BlueOut, a.pos, 0, 0, Kind::Merchant, "BLUE AWAY — " + std::string(name));
 }
 
 void scheduleHunterKiller(World& w) {
@@ -335,7 +336,8 @@ void scheduleHunterKiller(World& w) {
       c.RelaunchAt = 0;
       headFor(c, lane, kHunterSpeed);
       const Entity& out = w.Add(c);
-      w.emit("hunterout", out.Pos, 0, 0, Kind::Corvette, "HUNTER OUT — " + std::string(pier->Name));
+      w.emit(EventType::HunterOut, out.Pos, 0, 0, Kind::Corvette,
+             "HUNTER OUT — " + std::string(pier->Name));
     }
   }
   const double u = w.rnd();
@@ -389,7 +391,7 @@ void updateCycles(World& w) {
         if (Dist(e.Pos, e.CycleHome) > kShuttleArrive) break;
         waitAt(w, e, kAtHome, kHomeWaitS);
         if (e.Friendly) {
-          w.emit("docked", e.CycleHome, 0, 0, Kind::Merchant,
+          w.emit(EventType::Docked, e.CycleHome, 0, 0, Kind::Merchant,
                  "BLUE MOORED UP — " + std::string(baseNameNear(e.CycleHome.X, e.CycleHome.Y)));
         }
         break;

@@ -127,10 +127,6 @@ double floorAt(const World& w, Vec2 pos) {
   return d + seafloorDetail(pos.X, pos.Y, d);
 }
 
-double SeafloorAt(const World& w, Vec2 pos) {
-  return floorAt(w, pos);
-}
-
 struct BottomStatus BottomStatus(const World& w) {
   struct BottomStatus s;
   if (!w.Player) {

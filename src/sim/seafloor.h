@@ -25,8 +25,6 @@ struct BottomStatus {
 // Floor depth in metres: 0 on land, else the grid depth plus relief (without
 // terrain, the bare grid depth).
 double floorAt(const World& w, Vec2 pos);
-// floorAt for the views and the shell.
-double SeafloorAt(const World& w, Vec2 pos);
 bool IsLandAt(const World& w, Vec2 pos);
 // Smooth value noise in [0, 1] on a unit lattice.
 double vnoise(double x, double y);

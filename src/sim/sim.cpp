@@ -9,18 +9,20 @@
 
 namespace sim {
 
-std::string_view Kind::String() const {
+std::string_view Label(Kind k) {
   static constexpr std::string_view kLabels[] = {
       "?",       "BRINEWOLF",     "MERCHANT",    "CORVETTE",   "MK-9 TORP",
       "SC TORP", "STORM MISL",    "DEPCHARGE",   "DEBRIS",     "INBOUND TORP",
       "DECOY",   "TETHERED MAST", "OVERWATCH",   "OTH ASM",    "TAC NUKE",
       "ICBM",    "TOWED ARRAY",   "ENEMY DRONE", "INTERCEPTOR"};
-  return v >= 1 && v <= 18 ? kLabels[v] : kLabels[0];
+  auto i = static_cast<std::size_t>(k);
+  return i < std::size(kLabels) ? kLabels[i] : kLabels[0];
 }
 
-std::string_view Traffic::Label() const {
+std::string_view Label(Traffic t) {
   static constexpr std::string_view kLabels[] = {"", "CARGO", "FISH", "CRUISE", "BLUE"};
-  return v >= 1 && v <= 4 ? kLabels[v] : kLabels[0];
+  auto i = static_cast<std::size_t>(t);
+  return i < std::size(kLabels) ? kLabels[i] : kLabels[0];
 }
 
 bool Contact::Plottable() const {
@@ -30,8 +32,8 @@ bool Contact::Plottable() const {
 
 std::string_view Contact::PlotLabel() const {
   if (Friendly) return "BLUE";
-  if (Traffic >= 1 && Traffic <= 4) return Traffic.Label();
-  return Kind.String();
+  if (Traffic != Traffic::None) return Label(Traffic);
+  return Label(Kind);
 }
 
 namespace {
@@ -39,7 +41,6 @@ namespace {
 // The TENDER FRONT berth, where every patrol begins.
 constexpr Vec2 kHomeBerth{119.3, 12.2};
 constexpr double kOwnStartDepth = 60;
-constexpr double kOwnHullPoints = 160;
 constexpr double kOwnLength = 62;
 constexpr double kDroneLength = 8;
 // Drones at successive enemy bases weave out of step with one another.
@@ -60,7 +61,7 @@ std::unique_ptr<World> New(std::int64_t seed) {
   own.Kind = Kind::Player;
   own.Pos = kHomeBerth;
   own.Depth = kOwnStartDepth;
-  own.HP = kOwnHullPoints;
+  own.HP = kHullPoints;
   own.Len = kOwnLength;
   own.ReactorMode = 1;
   w->Player = &w->Add(own);
@@ -117,7 +118,7 @@ Entity* World::Ent(int id) const {
   return it == byID.end() ? nullptr : it->second.get();
 }
 
-void World::emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
+void World::emit(EventType type, Vec2 pos, double depth, double amount, sim::Kind who,
                  std::string msg) {
   events.push_back({type, pos, depth, amount, who, std::move(msg)});
   const Event& ev = events.back();
@@ -154,11 +155,7 @@ void World::Step(const Input& given) {
   Input in = given;
   updateLink();
   updateReactor();
-  if (RouteOn) {
-    RouteOrder order = routeSteer();
-    in.Rudder = order.Rudder;
-    in.Thrust = order.Thrust;
-  }
+  ApplyRoutePilot(in);
   updatePlayer(in);
   updateBases();
   updateCampaign();
@@ -204,7 +201,7 @@ void World::gc() {
 void World::recountMerchants() {
   MerchantsLeft =
       static_cast<int>(std::count_if(Entities.begin(), Entities.end(), [](const Entity* e) {
-        return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !e->Traffic.Neutral();
+        return e->Alive && e->Kind == Kind::Merchant && !e->Friendly && !Neutral(e->Traffic);
       }));
 }
 

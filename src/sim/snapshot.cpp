@@ -19,18 +19,6 @@ namespace sim {
 namespace {
 
 using json = nlohmann::json;
-using namespace std::string_view_literals;
-
-// Every event type a step can leave in the queue; a saved event must name one,
-// since the world keeps its event types as literals.
-constexpr std::array kEventTypes{
-    "alert"sv,     "array"sv,     "basedead"sv,  "blueout"sv,      "convoyout"sv, "dcwarn"sv,
-    "decoy"sv,     "defeat"sv,    "deflected"sv, "detected"sv,     "docked"sv,    "dud"sv,
-    "explosion"sv, "fire"sv,      "fleet"sv,     "friendlyfire"sv, "grounded"sv,  "hullhit"sv,
-    "hunterout"sv, "icbmburst"sv, "inbound"sv,   "intercept"sv,    "mast"sv,      "misfire"sv,
-    "missile"sv,   "mooring"sv,   "nuke"sv,      "ping"sv,         "resupply"sv,  "rfacquire"sv,
-    "rfbuild"sv,   "solution"sv,  "sortie"sv,    "sunk"sv,         "tasking"sv,   "torpedo"sv,
-    "track"sv,     "transit"sv,   "victory"sv,   "wave"sv,         "waveclear"sv};
 
 // A CBOR save of this program nests at most four deep (record, entity list,
 // entity, position); anything far deeper is refused before it can exhaust the
@@ -56,8 +44,6 @@ constexpr std::int64_t kMaxCount = 1'000'000'000;
 constexpr double kMaxMagnitude = 1e12;
 // A patrol's clock, in seconds: decades of play.
 constexpr double kMaxClock = 1e9;
-// The exposure at which the enemy's signals picture is reported building.
-constexpr double kRFBuildingLevel = 0.2;
 
 // Positions are degrees of longitude and latitude.
 constexpr double kMaxLon = 180;
@@ -265,10 +251,10 @@ struct snapWriter {
   template <class T>
   requires std::is_arithmetic_v<T> || std::same_as<T, std::string>
   void operator()(const char* name, const T& x) { out[name] = x; }
-  void operator()(const char* name, sim::Kind k) { out[name] = k.v; }
-  void operator()(const char* name, sim::Traffic t) { out[name] = t.v; }
+  void operator()(const char* name, sim::Kind k) { out[name] = static_cast<int>(k); }
+  void operator()(const char* name, sim::Traffic t) { out[name] = static_cast<int>(t); }
   void operator()(const char* name, sim::Phase p) { out[name] = static_cast<int>(p); }
-  void operator()(const char* name, std::string_view s) { out[name] = std::string(s); }
+  void operator()(const char* name, EventType t) { out[name] = std::string(sim::name(t)); }
   void operator()(const char* name, const std::vector<bool>& flags) {
     out[name] = json::array();
     for (bool f : flags) out[name].push_back(f);
@@ -406,8 +392,16 @@ struct snapReader {
   void operator()(const char* name, T& x) {
     if (const json* j = field(name)) integer(name, *j, x);
   }
-  void operator()(const char* name, sim::Kind& k) { (*this)(name, k.v); }
-  void operator()(const char* name, sim::Traffic& t) { (*this)(name, t.v); }
+  void operator()(const char* name, sim::Kind& k) { numbered(name, k); }
+  void operator()(const char* name, sim::Traffic& t) { numbered(name, t); }
+  // Kinds and traffic classes are saved as their numbers; the checks after
+  // decoding refuse the numbers no enumerator has.
+  template <class E>
+  void numbered(const char* name, E& e) {
+    auto v = static_cast<int>(e);
+    (*this)(name, v);
+    e = static_cast<E>(v);
+  }
   void operator()(const char* name, sim::Phase& p) {
     int v = 0;
     (*this)(name, v);
@@ -417,14 +411,14 @@ struct snapReader {
   void operator()(const char* name, std::string& s) {
     if (const json* j = field(name)) text(name, *j, s);
   }
-  // Event types are the world's literals: the saved text must name one.
-  void operator()(const char* name, std::string_view& type) {
+  // Event types are saved by name: the saved text must name one.
+  void operator()(const char* name, EventType& type) {
     std::string s;
     (*this)(name, s);
     if (failed()) return;
-    auto it = std::ranges::find(kEventTypes, s);
-    if (it == kEventTypes.end()) return fail(name, "unknown event type");
-    type = *it;
+    auto it = std::ranges::find(kEventTypeNames, s);
+    if (it == kEventTypeNames.end()) return fail(name, "unknown event type");
+    type = static_cast<EventType>(it - kEventTypeNames.begin());
   }
   template <class T, std::size_t N>
   void operator()(const char* name, std::array<T, N>& arr) {
@@ -560,7 +554,8 @@ std::string decodeCBOR(std::span<const std::uint8_t> bytes, json& out) {
   return {};
 }
 
-bool inRange(int x, int lo, int hi) {
+template <class T>
+bool inRange(T x, std::type_identity_t<T> lo, std::type_identity_t<T> hi) {
   return x >= lo && x <= hi;
 }
 
@@ -605,7 +600,7 @@ std::string worldFault(const World& w, const std::vector<Entity>& list, const En
     if ((e.Kind == Kind::Player) != (e.ID == own.ID)) return "a second own boat";
   }
   for (const auto& [id, c] : w.Contacts) {
-    if (!inRange(id, 1, w.nextID) || !inRange(c.Kind, 0, Kind::Interceptor) ||
+    if (!inRange(id, 1, w.nextID) || !inRange(c.Kind, Kind::None, Kind::Interceptor) ||
         !inRange(c.Traffic, Traffic::None, Traffic::Blue) || !onMap(c.Pos) ||
         !(c.Vel.Len() <= kMaxBodySpeed && c.NetVel.Len() <= kMaxBodySpeed)) {
       return "contact out of range";

@@ -61,7 +61,7 @@ double passiveQuality(double dist, double range) {
 }
 
 bool heldKind(Kind k) {
-  return k.IsHull() || k == Kind::Drone;
+  return IsHull(k) || k == Kind::Drone;
 }
 
 using ContactIt = std::map<int, Contact>::iterator;
@@ -80,10 +80,10 @@ void hearPassive(World& w, Contact& c, const Entity& e, double dist, double rang
   double before = c.Quality;
   c.Quality = approach(before, passiveQuality(dist, range), kPassiveRate * kTick);
   if (before <= kTrackQuality && c.Quality > kTrackQuality) {
-    w.emit("track", {}, 0, 0, e.Kind, "SONAR TRACK — FORMING");
+    w.emit(EventType::Track, {}, 0, 0, e.Kind, "SONAR TRACK — FORMING");
   }
   if (before <= kSolutionQuality && c.Quality > kSolutionQuality) {
-    w.emit("solution", {}, 0, 0, e.Kind, "SONAR SOLUTION");
+    w.emit(EventType::Solution, {}, 0, 0, e.Kind, "SONAR SOLUTION");
     c.Pos = e.Pos;
   }
   if (c.Quality > kSolutionQuality) c.Vel = e.Vel;
@@ -156,7 +156,7 @@ void counterDetect(World& w) {
       hold = approach(hold, 0, kHoldLoseRate * kTick);
     }
     if (before < kLockHold && hold >= kLockHold) {
-      w.emit("detected", {}, 0, 0, Kind::Corvette, "ACOUSTIC LOCK — EVADE");
+      w.emit(EventType::Detected, {}, 0, 0, Kind::Corvette, "ACOUSTIC LOCK — EVADE");
     }
   }
 }
@@ -206,7 +206,7 @@ void refreshRangeBearing(const OwnFrame& own, Contact& c) {
 void World::updateSonar() {
   const OwnFrame own = ownFrame(*this);
   for (const Entity* e : Entities) {
-    if (e->Alive && e->Kind.IsHull()) listen(*this, own, *e);
+    if (e->Alive && IsHull(e->Kind)) listen(*this, own, *e);
   }
   counterDetect(*this);
   dropOrphans(*this);
@@ -216,11 +216,10 @@ void World::RequestPing() {
   if (T < PingCooldown) return;
   PingUntil = clockAfter(kPingWindowS);
   PingCooldown = clockAfter(kPingCooldownS);
-  emit("ping", Player->Pos, Player->Depth, 0, 0, "ACTIVE PING — LIT UP");
+  emit(EventType::Ping, Player->Pos, Player->Depth, 0, Kind::None, "ACTIVE PING — LIT UP");
 }
 
-std::span<const Contact* const> ContactList(World& w) {
-  auto& list = w.contactBuf;
+std::span<const Contact* const> ContactList(const World& w, std::vector<const Contact*>& list) {
   list.clear();
   for (const auto& [id, c] : w.Contacts) {
     if (!Visible(w, &c)) continue;
@@ -228,15 +227,6 @@ std::span<const Contact* const> ContactList(World& w) {
     // equal ranges in map order.
     auto at = std::ranges::upper_bound(list, c.Range, {}, &Contact::Range);
     list.insert(at, &c);
-  }
-  return list;
-}
-
-std::span<const Contact* const> PlottableContacts(World& w) {
-  auto& list = w.plottableBuf;
-  list.clear();
-  for (const auto& [id, c] : w.Contacts) {
-    if (c.Plottable()) list.push_back(&c);
   }
   return list;
 }

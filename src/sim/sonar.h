@@ -17,8 +17,6 @@ inline constexpr double kPingQuality = 0.92;     // an active ping lifts a track
 // Factor on the range between two depths: 0.55 when the layer lies well
 // between them, else 1.
 double thermoShadow(const World& w, double depthA, double depthB);
-// The own boat is far enough below the layer to be shaded from surface ships.
-bool ThermoclineShadowActive(const World& w);
 
 // Metres out to which own sonar hears the entity this tick.
 double OurDetectRangeFor(const World& w, const Entity& e);
@@ -46,10 +44,7 @@ OwnFrame ownFrame(const World& w);
 void refreshRangeBearing(const OwnFrame& own, Contact& c);
 
 // Contacts held at track quality (own or, on the net, datalink), nearest
-// first. The view lives in the world's buffer until the next call.
-std::span<const Contact* const> ContactList(World& w);
-// Ships and drones held by own sonar, in ascending ID. The view lives in the
-// world's buffer until the next call.
-std::span<const Contact* const> PlottableContacts(World& w);
+// first, refilled into the caller's list; the view lives there until its next use.
+std::span<const Contact* const> ContactList(const World& w, std::vector<const Contact*>& list);
 
 }  // namespace sim

@@ -6,8 +6,8 @@ namespace sim {
 
 std::array<Leg, kCampaignLegs> CampaignLegs() {
   return {{
-      {"CALAMIAN", "TENDER FRONT", "PALAWAN STAGING", 10, 119.26, 12.2, 119.26, 12.2, 11000, 0.4,
-       119.3, 12.2, 6000, 2.6},
+      {"CALAMIAN", "TENDER FRONT", "PALAWAN STAGING", kFirstLegQuota, 119.26, 12.2, 119.26, 12.2,
+       11000, 0.4, 119.3, 12.2, 6000, 2.6},
       {"TRANSIT WESTPAC", "TENDER WESTPAC", "", 0, 145.0, 12.0, 0, 0, 0, 0, 0, 0, 0, 0},
       {"MARIANAS", "TENDER WESTPAC", "MARIANAS STAGING", 6, 144.96, 12.0, 144.96, 12.0, 11000, 0.4,
        145.0, 12.0, 6000, 2.6},

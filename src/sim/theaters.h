@@ -23,6 +23,8 @@ struct Leg {
 };
 
 inline constexpr int kCampaignLegs = 5;
+// Merchants the first leg sinks; the flat world is won at the same count.
+inline constexpr int kFirstLegQuota = 10;
 
 // The five legs in sailing order, a fresh copy each call.
 std::array<Leg, kCampaignLegs> CampaignLegs();

@@ -16,7 +16,7 @@ constexpr double kTrafficHP = 40;
 constexpr double kTrafficLen = 155;
 
 struct TrafficClass {
-  sim::Traffic traffic;
+  sim::Traffic traffic = sim::Traffic::None;
   int count;  // ships kept at sea
   double speed;
   double noise;

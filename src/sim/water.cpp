@@ -47,8 +47,4 @@ double thermoShadow(const World& w, double depthA, double depthB) {
   return between ? kLayerShade : 1;
 }
 
-bool ThermoclineShadowActive(const World& w) {
-  return w.Player->Depth > w.Thermocline + kLayerMargin;
-}
-
 }  // namespace sim

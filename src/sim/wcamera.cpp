@@ -1,6 +1,6 @@
 // Weapon-camera telemetry: the own weapons in flight, one weapon's seeker,
 // lock and target geometry, and the flight summary by weapon type. Reads the
-// world; changes nothing but its scratch lists.
+// world; fills only the caller's scratch lists.
 #include "sim/wcamera.h"
 
 #include <algorithm>
@@ -45,13 +45,13 @@ void believedTarget(const World& w, const Entity& e, WeaponCam& cam) {
 
 // Lock as the weapon's seeker sees it this instant; the MK-9 takes whatever
 // hull its seeker holds as its target.
-void seekerView(const World& w, const Entity& e, WeaponCam& cam) {
+void seekerView(const World& w, std::span<Entity* const> hulls, const Entity& e, WeaponCam& cam) {
   if (cam.SeekerR <= 0) return;
   if (picturesTarget(e.Kind)) {
     cam.Locked = static_cast<bool>(airLock(w, e, cam.SeekerR));
     return;
   }
-  SeekerHold hold = seekerLock(w, e, cam.SeekerR);
+  SeekerHold hold = seekerLock(hulls, e, cam.SeekerR);
   if (!hold) return;
   cam.Locked = true;
   cam.HasTarget = true;
@@ -71,10 +71,11 @@ void targetGeometry(WeaponCam& cam) {
 }
 
 // Distance to what the weapon's guidance holds now, if anything.
-std::optional<double> guidedDistance(const World& w, const Entity& e) {
+std::optional<double> guidedDistance(const World& w, std::span<Entity* const> hulls,
+                                     const Entity& e) {
   SeekerHold hold;
   if (e.Kind == Kind::Torpedo) {
-    hold = seekerLock(w, e, SeekerAperture(e.Kind));
+    hold = seekerLock(hulls, e, SeekerAperture(e.Kind));
   } else if (e.Kind == Kind::Storm || e.Kind == Kind::OTH ||
              (e.Kind == Kind::TacNuke && !e.Ground)) {
     hold = airLock(w, e, SeekerAperture(e.Kind));
@@ -88,22 +89,22 @@ std::optional<double> guidedDistance(const World& w, const Entity& e) {
 
 // Seconds the weapon has left to go: its fuel, or less when its guidance or
 // its last fix puts the target closer.
-double timeToGo(const World& w, const Entity& e) {
+double timeToGo(const World& w, std::span<Entity* const> hulls, const Entity& e) {
   double t = std::max(e.Fuel, 0.0);
   double speed = std::max(e.Speed, 1.0);
-  if (auto d = guidedDistance(w, e)) return std::min(t, *d / speed);
+  if (auto d = guidedDistance(w, hulls, e)) return std::min(t, *d / speed);
   if (e.LastFixAt != 0) return std::min(t, Dist(e.Pos, deadReckoned(w, e)) / speed);
   return t;
 }
 
-OwnWeaponFlight& flightGroup(World& w, std::string_view name) {
-  auto it = w.flightIdx.find(name);
-  if (it == w.flightIdx.end()) it = w.flightIdx.emplace(std::string(name), -1).first;
+OwnWeaponFlight& flightGroup(FlightScratch& s, std::string_view name) {
+  auto it = s.GroupIndex.find(name);
+  if (it == s.GroupIndex.end()) it = s.GroupIndex.emplace(std::string(name), -1).first;
   if (it->second < 0) {
-    it->second = static_cast<int>(w.flightBuf.size());
-    w.flightBuf.push_back({name, 0, 0});
+    it->second = static_cast<int>(s.Groups.size());
+    s.Groups.push_back({name, 0, 0});
   }
-  return w.flightBuf[it->second];
+  return s.Groups[it->second];
 }
 
 }  // namespace
@@ -134,16 +135,16 @@ double SeekerAperture(sim::Kind k) {
   }
 }
 
-std::span<Entity* const> OwnFlight(World& w) {
-  w.ownFlightBuf.clear();
-  for (Entity* e : w.Entities) {
-    if (isOwnWeapon(*e)) w.ownFlightBuf.push_back(e);
+std::span<const Entity* const> OwnFlight(const World& w, FlightScratch& s) {
+  s.Own.clear();
+  for (const Entity* e : w.Entities) {
+    if (isOwnWeapon(*e)) s.Own.push_back(e);
   }
-  std::ranges::sort(w.ownFlightBuf, {}, &Entity::ID);
-  return w.ownFlightBuf;
+  std::ranges::sort(s.Own, {}, &Entity::ID);
+  return s.Own;
 }
 
-std::optional<WeaponCam> WeaponCamera(World& w, const Entity& e) {
+std::optional<WeaponCam> WeaponCamera(const World& w, const Entity& e, FlightScratch& s) {
   if (!isOwnWeapon(e)) return std::nullopt;
   WeaponCam cam{.ID = e.ID,
                 .Kind = e.Kind,
@@ -165,23 +166,23 @@ std::optional<WeaponCam> WeaponCamera(World& w, const Entity& e) {
     cam.Seeker = SeekerKind::None;
     cam.SeekerR = 0;
   }
-  gatherHulls(w);
-  seekerView(w, e, cam);
+  gatherHulls(w, s.Hulls);
+  seekerView(w, s.Hulls, e, cam);
   if (cam.HasTarget) targetGeometry(cam);
   if (e.Kind != Kind::SCTorpedo && !cam.Locked && !cam.HasTarget) cam.Lost = true;
   return cam;
 }
 
-std::span<const OwnWeaponFlight> OwnWeaponsFlight(World& w) {
-  gatherHulls(w);
-  for (auto& [name, index] : w.flightIdx) index = -1;
-  w.flightBuf.clear();
-  for (const Entity* e : OwnFlight(w)) {
-    OwnWeaponFlight& group = flightGroup(w, ShortWeaponName(e->Kind));
+std::span<const OwnWeaponFlight> OwnWeaponsFlight(const World& w, FlightScratch& s) {
+  gatherHulls(w, s.Hulls);
+  for (auto& [name, index] : s.GroupIndex) index = -1;
+  s.Groups.clear();
+  for (const Entity* e : OwnFlight(w, s)) {
+    OwnWeaponFlight& group = flightGroup(s, ShortWeaponName(e->Kind));
     ++group.N;
-    group.EtaS = std::max(group.EtaS, timeToGo(w, *e));
+    group.EtaS = std::max(group.EtaS, timeToGo(w, s.Hulls, *e));
   }
-  return w.flightBuf;
+  return s.Groups;
 }
 
 }  // namespace sim

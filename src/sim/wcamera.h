@@ -1,9 +1,13 @@
 // What the own weapons in flight report to the weapon camera and the HUD.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/geo.h"
 #include "sim/kinds.h"
@@ -42,7 +46,7 @@ double SeekerAperture(sim::Kind k);
 // One weapon's telemetry for the weapon camera.
 struct WeaponCam {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   int Slot = 0;
   std::string_view Name;
   SeekerKind Seeker;
@@ -61,13 +65,22 @@ struct WeaponCam {
   double BearErr = 0;   // target bearing relative to the heading, (-pi, pi]
 };
 
+// The lists the weapon-camera queries fill, kept by their caller so that the
+// queries read a const world and allocate nothing once the lists have grown.
+struct FlightScratch {
+  std::vector<const Entity*> Own;  // OwnFlight
+  std::vector<Entity*> Hulls;      // the seekers' candidates
+  std::vector<OwnWeaponFlight> Groups;
+  std::map<std::string, int, std::less<>> GroupIndex;  // short name -> index in Groups, or -1
+};
+
 // Alive own weapons (not the enemy's strikes) in ascending ID. The view lives
-// in the world's buffer until the next call.
-std::span<Entity* const> OwnFlight(World& w);
+// in the scratch until its next use.
+std::span<const Entity* const> OwnFlight(const World& w, FlightScratch& s);
 // Telemetry of an alive own weapon; nothing for anything else.
-std::optional<WeaponCam> WeaponCamera(World& w, const Entity& e);
+std::optional<WeaponCam> WeaponCamera(const World& w, const Entity& e, FlightScratch& s);
 // Own weapons in flight grouped by short name, in the order of each group's
-// first member. The view lives in the world's buffer until the next call.
-std::span<const OwnWeaponFlight> OwnWeaponsFlight(World& w);
+// first member. The view lives in the scratch until its next use.
+std::span<const OwnWeaponFlight> OwnWeaponsFlight(const World& w, FlightScratch& s);
 
 }  // namespace sim

@@ -62,11 +62,9 @@ constexpr int kCivilianPenalty = 500;
 constexpr double kFriendlyFireAlert = 0.35;
 constexpr int kMerchantPoints = 800;
 constexpr int kCorvettePoints = 500;
-// The first leg's quota message always counts against ten.
-constexpr int kFirstLegQuota = 10;
 
 bool hostile(const Entity& e) {
-  return !e.Friendly && !e.Traffic.Neutral();
+  return !e.Friendly && !Neutral(e.Traffic);
 }
 
 // Cheap rejection before the exact range: a hull farther north or south than
@@ -103,9 +101,9 @@ void checkGrounding(World& w, Entity& e) {
   const bool atSurface = w.Terrain && e.Depth <= kSeabedSlack;
   const double floor = atSurface ? 0 : floorAt(w, e.Pos);
   if (floor <= 0 && IsLandAt(w, e.Pos)) {
-    expire(w, e, "grounded", "WEAPON GROUNDED — SHORELINE");
+    expire(w, e, EventType::Grounded, "WEAPON GROUNDED — SHORELINE");
   } else if (!atSurface && e.Depth > floor + kSeabedSlack) {
-    expire(w, e, "grounded", "WEAPON GROUNDED — SEAFLOOR");
+    expire(w, e, EventType::Grounded, "WEAPON GROUNDED — SEAFLOOR");
   }
 }
 
@@ -156,14 +154,15 @@ void updateDecoy(Entity& e) {
 
 void chargeBurst(World& w, Entity& charge) {
   charge.Alive = false;
-  w.emit("explosion", charge.Pos, charge.Depth, 0, Kind::DepthCharge, "DEPTH CHARGE DETONATION");
+  w.emit(EventType::Explosion, charge.Pos, charge.Depth, 0, Kind::DepthCharge,
+         "DEPTH CHARGE DETONATION");
   Entity& own = *w.Player;
   double dz = own.Depth - charge.Depth;
   double r = std::sqrt(distSq(charge.Pos, own.Pos) + dz * dz);
   double damage = kChargePeakDamage * std::exp(-r / kChargeFalloffM);
   if (damage <= kChargeFeltAbove) return;
   own.HP = std::max(0.0, own.HP - damage);
-  w.emit("hullhit", charge.Pos, 0, damage, Kind::Player, "HULL HIT — DEPTH CHARGE");
+  w.emit(EventType::HullHit, charge.Pos, 0, damage, Kind::Player, "HULL HIT — DEPTH CHARGE");
 }
 
 void flyEntity(World& w, Entity& e) {
@@ -205,36 +204,36 @@ void friendlyFire(World& w, const Entity& t) {
     w.Alert = clamp(w.Alert + kFriendlyFireAlert, 0, 1);
     w.DeclareWar();
   }
-  w.emit("friendlyfire", t.Pos, 0, 0, t.Kind, "FRIENDLY FIRE — LOST 2000 PTS");
+  w.emit(EventType::FriendlyFire, t.Pos, 0, 0, t.Kind, "FRIENDLY FIRE — LOST 2000 PTS");
 }
 
 void merchantSunk(World& w, const Entity& t) {
   if (t.Friendly) return friendlyFire(w, t);
-  if (t.Traffic.Neutral()) {
+  if (Neutral(t.Traffic)) {
     w.Score -= kCivilianPenalty;
     if (w.CampaignOn) w.DeclareWar();
-    w.emit("friendlyfire", t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
+    w.emit(EventType::FriendlyFire, t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
     return;
   }
   ++w.Kills;
   --w.MerchantsLeft;
   w.Score += kMerchantPoints;
   if (!w.CampaignOn) {
-    w.emit("sunk", t.Pos, 0, 0, Kind::Merchant, "MERCHANT SINKING — 800 PTS");
+    w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Merchant, "MERCHANT SINKING — 800 PTS");
     return;
   }
   ++w.SunkQuota;
   ++w.LegSunk;
   std::string msg = w.LegIndex <= 0 ? quotaLine(w.SunkQuota, kFirstLegQuota)
                                     : quotaLine(w.LegSunk, w.ActiveLeg().Quota);
-  w.emit("sunk", t.Pos, 0, 0, Kind::Merchant, std::move(msg));
+  w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Merchant, std::move(msg));
 }
 
 void corvetteSunk(World& w, const Entity& t) {
   if (t.Friendly) return friendlyFire(w, t);
   ++w.Kills;
   w.Score += kCorvettePoints;
-  w.emit("sunk", t.Pos, 0, 0, Kind::Corvette, "CORVETTE SUNK — 500 PTS");
+  w.emit(EventType::Sunk, t.Pos, 0, 0, Kind::Corvette, "CORVETTE SUNK — 500 PTS");
 }
 
 }  // namespace
@@ -244,18 +243,18 @@ void destroy(Entity& e) {
   e.HP = 0;
 }
 
-void gatherHulls(World& w) {
-  w.hullBuf.clear();
+void gatherHulls(const World& w, std::vector<Entity*>& hulls) {
+  hulls.clear();
   for (Entity* e : w.Entities) {
-    if (e->Alive && (e->Kind.IsHull() || e->Kind == Kind::Drone)) w.hullBuf.push_back(e);
+    if (e->Alive && (IsHull(e->Kind) || e->Kind == Kind::Drone)) hulls.push_back(e);
   }
 }
 
-SeekerHold seekerLock(const World& w, const Entity& weapon, double radius) {
+SeekerHold seekerLock(std::span<Entity* const> hulls, const Entity& weapon, double radius) {
   SeekerHold best;
   double bound = radius;
-  for (Entity* h : w.hullBuf) {
-    if (!h->Alive || !h->Kind.IsHull() || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
+  for (Entity* h : hulls) {
+    if (!h->Alive || !IsHull(h->Kind) || !hostile(*h) || outOfReach(weapon.Pos, h->Pos, radius))
       continue;
     double d = Dist(weapon.Pos, h->Pos);
     if (d < bound) bound = d, best = {h, h->Pos, d};
@@ -292,14 +291,14 @@ void advance(Entity& e) {
   e.Pos = Shift(e.Pos, e.Vel.X * kTick, e.Vel.Y * kTick);
 }
 
-void expire(World& w, Entity& weapon, std::string_view type, std::string msg) {
+void expire(World& w, Entity& weapon, EventType type, std::string msg) {
   destroy(weapon);
   w.emit(type, weapon.Pos, 0, 0, weapon.Kind, std::move(msg));
 }
 
 void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head) {
   if (weapon.Fuel <= 0) {
-    expire(w, weapon, "dud", std::string(spentMsg));
+    expire(w, weapon, EventType::Dud, std::string(spentMsg));
   } else {
     checkWeaponHits(w, weapon, head);
   }
@@ -320,7 +319,7 @@ void checkWeaponHits(World& w, Entity& weapon, const Warhead& head) {
   destroy(weapon);
   if (target->Kind == Kind::Drone) {
     destroy(*target);
-    w.emit("sunk", target->Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
+    w.emit(EventType::Sunk, target->Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
     return;
   }
   hitsTarget(w, *target, head.Damage);
@@ -330,8 +329,8 @@ void hitsTarget(World& w, Entity& t, double damage) {
   t.HP -= damage;
   ++w.HitsLanded;
   if (t.HP > 0) {
-    w.emit("explosion", t.Pos, t.Depth, 0, t.Kind,
-           "HIT — " + std::string(t.Kind.String()) + " DAMAGED");
+    w.emit(EventType::Explosion, t.Pos, t.Depth, 0, t.Kind,
+           "HIT — " + std::string(Label(t.Kind)) + " DAMAGED");
     return;
   }
   destroy(t);
@@ -348,7 +347,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
 void updateTorpedo(World& w, Entity& e) {
   e.Speed = approach(e.Speed, kMK9Cruise, kTorpedoAccel * kTick);
   std::optional<Vec2> guide = mk9Guidance(w, e);
-  if (SeekerHold hold = seekerLock(w, e, SeekerAperture(Kind::Torpedo))) guide = hold.Pos;
+  if (SeekerHold hold = seekerLock(w.hullBuf, e, SeekerAperture(Kind::Torpedo))) guide = hold.Pos;
   e.LostTarget = !guide;
   if (guide) steerToward(e, *guide, kMK9TurnRate * kTick);
   setCourse(e);
@@ -387,7 +386,7 @@ void updateDepthCharge(World& w, Entity& e) {
 
 // Interceptors fly first, so that an inbound they kill this tick flies no more.
 void World::updateWeapons() {
-  gatherHulls(*this);
+  gatherHulls(*this, hullBuf);
   const std::size_t n = Entities.size();
   for (std::size_t i = 0; i < n; ++i) {
     Entity& e = *Entities[i];

@@ -3,8 +3,10 @@
 // weapon camera.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/world.h"
 
@@ -25,12 +27,12 @@ struct Warhead {
   bool SurfaceOnly = false;  // ignores hulls deeper than 25 m
 };
 
-// Refills hullBuf with the alive merchants, corvettes and drones: the
+// Refills the list with the alive merchants, corvettes and drones: the
 // candidates seekerLock and checkWeaponHits choose from.
-void gatherHulls(World& w);
-// The nearest hostile ship strictly inside the radius, whatever the weapon was
-// aimed at. Reads hullBuf as gatherHulls left it.
-SeekerHold seekerLock(const World& w, const Entity& weapon, double radius);
+void gatherHulls(const World& w, std::vector<Entity*>& hulls);
+// The nearest hostile ship among the hulls strictly inside the radius,
+// whatever the weapon was aimed at.
+SeekerHold seekerLock(std::span<Entity* const> hulls, const Entity& weapon, double radius);
 // The weapon's own target when it is alive, hostile and within the radius.
 SeekerHold airLock(const World& w, const Entity& weapon, double radius);
 
@@ -46,7 +48,7 @@ void advance(Entity& e);
 // Alive false and no hull points left.
 void destroy(Entity& e);
 // Kills a weapon and says why.
-void expire(World& w, Entity& weapon, std::string_view type, std::string msg);
+void expire(World& w, Entity& weapon, EventType type, std::string msg);
 
 // The weapon strikes the nearest hull in its radius, hostile first; the
 // weapon dies on a hit. Reads hullBuf as gatherHulls left it.

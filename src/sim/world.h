@@ -22,7 +22,7 @@ struct Leg;
 // One simulated body. Fields a kind does not use stay zero.
 struct Entity {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   Vec2 Pos;  // longitude, latitude
   Vec2 Vel;  // m/s east, north
   double Heading = 0;
@@ -35,7 +35,7 @@ struct Entity {
   bool Alive = false;
   bool Friendly = false;
   bool Hunter = false;
-  sim::Traffic Traffic;
+  sim::Traffic Traffic = sim::Traffic::None;
   Vec2 DockPos;
   double DespawnAt = 0;  // 0 = never
   bool Cycling = false;
@@ -74,7 +74,7 @@ inline void setCourse(Entity& e) {
 // The own side's picture of one entity.
 struct Contact {
   int ID = 0;
-  sim::Kind Kind;
+  sim::Kind Kind = sim::Kind::None;
   Vec2 Pos;  // estimated position
   Vec2 Vel;  // estimated velocity, m/s
   double Range = 0;
@@ -82,7 +82,7 @@ struct Contact {
   double Quality = 0;  // own sonar track quality 0..1
   double LastFix = 0;
   bool Friendly = false;
-  sim::Traffic Traffic;
+  sim::Traffic Traffic = sim::Traffic::None;
   double NetQ = 0;
   double NetLast = 0;
   Vec2 NetPos;
@@ -91,17 +91,17 @@ struct Contact {
 
   // Worth a symbol on the chart: a ship or drone held at some quality.
   bool Plottable() const;
-  bool Civilian() const { return Traffic.Neutral(); }
+  bool Civilian() const { return Neutral(Traffic); }
   std::string_view PlotLabel() const;
 };
 
 // Something that happened during a step, for the shell to react to.
 struct Event {
-  std::string_view Type;  // always a literal
+  EventType Type = EventType::Alert;
   Vec2 Pos;
   double Depth = 0;
   double Amount = 0;  // "hullhit": damage dealt, 999 for a lethal blow
-  sim::Kind Who;
+  sim::Kind Who = sim::Kind::None;
   std::string Msg;  // cruise-log line; empty = none
 };
 
@@ -136,6 +136,13 @@ struct RouteOrder {
   double Thrust = 0;
 };
 
+// What the route pilot would do this tick, asked without steering.
+struct RouteLook {
+  bool Engaged = false;  // a route to run; without one the pilot lets go, no all stop
+  int Leg = 0;           // the pin steered for; the route's length once the last is reached
+  RouteOrder Order;
+};
+
 // Waypoints a route may hold: far more than any patrol plots, few enough that
 // the charts draw every leg each frame.
 inline constexpr std::size_t kMaxRoutePins = 1024;
@@ -154,6 +161,19 @@ inline constexpr double kDecoyRegenS = 10;
 // Own boat limits shared by the helm, the plant and the array.
 inline constexpr double kArrayTowCapMPS = 6.5;  // fastest the array may stream at
 inline constexpr double kRadioDepth = 12;       // an antenna clears the surface above this
+inline constexpr double kHullPoints = 160;      // a sound hull; a tender restores it
+inline constexpr double kCrushDepth = 520;      // metres; deeper, the hull is crushed by degrees
+
+// Signals intercept: the horizon of every receiver, ours and the enemy's, in
+// metres, and the exposure at which the enemy's picture of us is reported building.
+inline constexpr double kSigintRange = 2600;
+inline constexpr double kRFBuildingLevel = 0.2;
+// Within the signals horizon of a receiver at source.
+bool InSigintRange(const Entity& e, Vec2 source);
+
+// The loads a patrol sails with and a tender restocks, in slot order, from the
+// magazine table.
+std::array<int, kWeaponSlots> StartLoads();
 
 struct World {
   double T = 0;  // Ticks / 60 after every step, so stated times hold exactly
@@ -169,7 +189,7 @@ struct World {
   std::vector<std::unique_ptr<Entity>> displaced;
   std::map<int, Contact> Contacts;
   std::map<int, double> Detect;
-  std::array<int, kWeaponSlots> Ammo{24, 10, 10, 8, 4, 4, 10};
+  std::array<int, kWeaponSlots> Ammo = StartLoads();
   int SelWeapon = 0;
   int SelTarget = -1;
   int Wave = 1;
@@ -254,10 +274,6 @@ struct World {
   double nextStrike = 0;
   bool quotaHeld = false;
   bool strikeWatch = false;
-  std::vector<const Contact*> contactBuf;
-  std::vector<const Contact*> plottableBuf;
-  std::vector<OwnWeaponFlight> flightBuf;
-  std::map<std::string, int, std::less<>> flightIdx;
   std::vector<Entity*> hullBuf;
   std::vector<Entity*> decoyBuf;
   std::vector<Entity*> nodeBuf;
@@ -289,12 +305,14 @@ struct World {
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }
-  void emit(std::string_view type, Vec2 pos, double depth, double amount, sim::Kind who,
-            std::string msg);
+  void emit(EventType type, Vec2 pos, double depth, double amount, sim::Kind who, std::string msg);
 
   // Sub-updates of the tick, in the order Step runs them.
   void updateLink();
   void updateReactor();
+  RouteLook routeLookAhead() const;
+  // Steers as the look-ahead says: moves on past the pins reached and ends the
+  // run, with all stop after the last pin.
   RouteOrder routeSteer();
   void updatePlayer(const Input& in);
   void updateBases();
@@ -323,8 +341,8 @@ struct World {
   // Fleet messages: queued orders and news wait for the radio to be up.
   void Queue(std::string_view msg);
   void Deliver();
-  void noteJournal(std::string_view type, sim::Kind who, std::string_view msg, Vec2 pos,
-                   double depth, double amount);
+  void noteJournal(EventType type, sim::Kind who, std::string_view msg, Vec2 pos, double depth,
+                   double amount);
   // Announces the alert band once each time the theatre's alert rises into a higher one.
   void noteAlert();
 
@@ -353,7 +371,6 @@ struct World {
   // Weapons: strike tasking, the theatre's move to war and the own weapons in flight.
   void ArmICBMTasking();
   void DeclareWar();
-  std::vector<Entity*> ownFlightBuf;  // scratch list of the own-weapons-in-flight query
   // Orders the own-boat update hands to sonar, fire control and defence.
   void RequestPing();
   void CycleTarget();

@@ -227,7 +227,7 @@ TEST_F(Chart, BallisticClickAimsAtABaseOrAtTheOpenPoint) {
   EXPECT_EQ(w().ICBMAimName, "");
   EXPECT_EQ(w().SelTarget, 5);
   EXPECT_EQ(w().events.back().Msg, "SLBM AIM — AREA");
-  EXPECT_EQ(w().events.back().Type, "tasking");
+  EXPECT_EQ(w().events.back().Type, sim::EventType::Tasking);
 }
 
 // A camera on the date line draws the land just across it, and no outline

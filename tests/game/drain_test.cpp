@@ -27,7 +27,7 @@ struct Effect {
 };
 
 struct Reaction {
-  std::string_view type;
+  sim::EventType type;
   pcmBuffer Game::*sound;  // nullptr: silent
   Color log;
   const char* banner;  // nullptr: unchanged; "" for the event's own message
@@ -50,7 +50,7 @@ const Effect kBallisticRing{fxRing, 3.0, 40, 900, {255, 220, 170, 150}};
 // Every event type the world emits, and what the player gets from it.
 const std::vector<Reaction>& reactions() {
   static const std::vector<Reaction> rows = {
-      {"ping",
+      {sim::EventType::Ping,
        &Game::sndPing,
        kCyan,
        nullptr,
@@ -58,7 +58,7 @@ const std::vector<Reaction>& reactions() {
        0,
        {kPing},
        Effect{fxRing, 3.2, 60, 3750, {64, 224, 255, 90}}},
-      {"sunk",
+      {sim::EventType::Sunk,
        &Game::sndBlast,
        kRed,
        nullptr,
@@ -66,7 +66,7 @@ const std::vector<Reaction>& reactions() {
        0,
        {kSunk},
        Effect{fxBurst, 1.4, 20, 140, {255, 120, 40, 220}}},
-      {"explosion",
+      {sim::EventType::Explosion,
        &Game::sndBlast,
        kAmber,
        nullptr,
@@ -74,20 +74,34 @@ const std::vector<Reaction>& reactions() {
        0,
        {kExplosion},
        Effect{fxBurst, 0.9, 14, 90, {255, 190, 80, 200}}},
-      {"nuke", &Game::sndNuke, kAmber, nullptr, 3, 18, {kNukeFlash, kNukeRing}, {}},
-      {"icbmburst", &Game::sndNuke, kAmber, nullptr, 3, 22, {kBallisticFlash, kBallisticRing}, {}},
-      {"hullhit", &Game::sndBlast, kRed, nullptr, 0, 3 + 1.2 * kAmount, {}, {}},
-      {"friendlyfire", nullptr, kRed, "FRIENDLY FIRE — CHECK YOUR TARGETS", 2, 6, {}, {}},
-      {"fire", &Game::sndFire, kAmber, nullptr, 0, 0, {}, {}},
-      {"missile", &Game::sndFire, kCyan, nullptr, 0, 0, {}, {}},
-      {"dud", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {"misfire", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {"grounded", &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {"mast", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {"docked", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {"sortie", &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {"tasking", &Game::sndPing, kCyan, "", 0, 0, {}, {}},
-      {"mooring",
+      {sim::EventType::Nuke, &Game::sndNuke, kAmber, nullptr, 3, 18, {kNukeFlash, kNukeRing}, {}},
+      {sim::EventType::ICBMBurst,
+       &Game::sndNuke,
+       kAmber,
+       nullptr,
+       3,
+       22,
+       {kBallisticFlash, kBallisticRing},
+       {}},
+      {sim::EventType::HullHit, &Game::sndBlast, kRed, nullptr, 0, 3 + 1.2 * kAmount, {}, {}},
+      {sim::EventType::FriendlyFire,
+       nullptr,
+       kRed,
+       "FRIENDLY FIRE — CHECK YOUR TARGETS",
+       2,
+       6,
+       {},
+       {}},
+      {sim::EventType::Fire, &Game::sndFire, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Missile, &Game::sndFire, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Dud, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Misfire, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Grounded, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Mast, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Docked, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Sortie, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Tasking, &Game::sndPing, kCyan, "", 0, 0, {}, {}},
+      {sim::EventType::Mooring,
        &Game::sndPing,
        kCyan,
        "MOORING UP TENDER FRONT — ALL STOP TO TAKE LOAD",
@@ -95,30 +109,30 @@ const std::vector<Reaction>& reactions() {
        0,
        {},
        {}},
-      {"resupply", &Game::sndPing, kGreen, "", 0, 0, {}, {}},
-      {"convoyout", &Game::sndPing, kAmber, nullptr, 0, 0, {}, {}},
-      {"hunterout", &Game::sndPing, kRed, nullptr, 1.4, 0, {}, {}},
-      {"intercept", &Game::sndBlast, kGreen, "", 0, 0, {}, {}},
-      {"fleet", nullptr, kCyan, "", 0, 0, {}, {}},
-      {"alert", nullptr, kAmber, "", 0, 0, {}, {}},
-      {"transit", nullptr, kCyan, "", 0, 0, {}, {}},
-      {"blueout", nullptr, kCyan, nullptr, 0, 0, {}, {}},
-      {"wave", nullptr, kGreen, "", 0, 0, {}, {}},
-      {"waveclear", nullptr, kGreen, "", 0, 0, {}, {}},
-      {"victory", nullptr, kGreen, "", 0, 0, {}, {}},
-      {"solution", nullptr, kGreen, nullptr, 0, 0, {}, {}},
-      {"track", nullptr, kAmber, nullptr, 0, 0, {}, {}},
-      {"rfbuild", nullptr, kAmber, nullptr, 0, 0, {}, {}},
-      {"dcwarn", nullptr, kAmber, nullptr, 1.2, 0, {}, {}},
-      {"inbound", nullptr, kRed, "", 2.5, 0, {}, {}},
-      {"torpedo", nullptr, kRed, nullptr, 2.5, 0, {}, {}},
-      {"detected", nullptr, kRed, nullptr, 2.5, 0, {}, {}},
-      {"rfacquire", nullptr, kRed, nullptr, 2.2, 0, {}, {}},
-      {"basedead", nullptr, kRed, "", 1.6, 0, {}, {}},
-      {"defeat", nullptr, kRed, "", 0, 0, {}, {}},
-      {"array", nullptr, kDim, nullptr, 0, 0, {}, {}},
-      {"decoy", nullptr, kDim, nullptr, 0, 0, {}, {}},
-      {"deflected", nullptr, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Resupply, &Game::sndPing, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::ConvoyOut, &Game::sndPing, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::HunterOut, &Game::sndPing, kRed, nullptr, 1.4, 0, {}, {}},
+      {sim::EventType::Intercept, &Game::sndBlast, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::Fleet, nullptr, kCyan, "", 0, 0, {}, {}},
+      {sim::EventType::Alert, nullptr, kAmber, "", 0, 0, {}, {}},
+      {sim::EventType::Transit, nullptr, kCyan, "", 0, 0, {}, {}},
+      {sim::EventType::BlueOut, nullptr, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Wave, nullptr, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::WaveClear, nullptr, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::Victory, nullptr, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::Solution, nullptr, kGreen, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Track, nullptr, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::RFBuild, nullptr, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::DCWarn, nullptr, kAmber, nullptr, 1.2, 0, {}, {}},
+      {sim::EventType::Inbound, nullptr, kRed, "", 2.5, 0, {}, {}},
+      {sim::EventType::Torpedo, nullptr, kRed, nullptr, 2.5, 0, {}, {}},
+      {sim::EventType::Detected, nullptr, kRed, nullptr, 2.5, 0, {}, {}},
+      {sim::EventType::RFAcquire, nullptr, kRed, nullptr, 2.2, 0, {}, {}},
+      {sim::EventType::BaseDead, nullptr, kRed, "", 1.6, 0, {}, {}},
+      {sim::EventType::Defeat, nullptr, kRed, "", 0, 0, {}, {}},
+      {sim::EventType::Array, nullptr, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Decoy, nullptr, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Deflected, nullptr, kDim, nullptr, 0, 0, {}, {}},
   };
   return rows;
 }
@@ -127,12 +141,10 @@ class Drain : public AudioDriver {
  protected:
   std::unique_ptr<Game> g;
   sim::World* w = nullptr;
-  std::vector<std::string> traced;
 
   void SetUp() override {
     AudioDriver::SetUp();
-    g = bootGame(CaptureFlags{.dbg = true},
-                 [this](std::string_view line) { traced.emplace_back(line); });
+    g = bootGame(CaptureFlags{}, {});
     g->newMission(7);
     w = g->world.get();
     w->SetClock(125.5);
@@ -149,51 +161,53 @@ class Drain : public AudioDriver {
     g->sonarPing = 0;
     hushAll(*g);
   }
-  void emit(sim::World& world, std::string_view type, std::string msg, double amount = kAmount) {
-    world.emit(type, kWhere, 40, amount, 0, std::move(msg));
+  void emit(sim::World& world, sim::EventType type, std::string msg, double amount = kAmount) {
+    world.emit(type, kWhere, 40, amount, sim::Kind::None, std::move(msg));
   }
-  void expectEffect(const game::fx& got, const Effect& want, sim::Vec2 at, std::string_view type) {
-    EXPECT_EQ(got.k, want.k) << type;
-    EXPECT_EQ(got.dur, want.dur) << type;
-    EXPECT_EQ(got.r0, want.r0) << type;
-    EXPECT_EQ(got.r1, want.r1) << type;
-    EXPECT_EQ(got.col, want.col) << type;
-    EXPECT_EQ(got.age, 0) << type;
-    EXPECT_EQ((sim::Vec2{got.x, got.y}), at) << type;
+  void expectEffect(const game::fx& got, const Effect& want, sim::Vec2 at, sim::EventType type) {
+    EXPECT_EQ(got.k, want.k) << sim::name(type);
+    EXPECT_EQ(got.dur, want.dur) << sim::name(type);
+    EXPECT_EQ(got.r0, want.r0) << sim::name(type);
+    EXPECT_EQ(got.r1, want.r1) << sim::name(type);
+    EXPECT_EQ(got.col, want.col) << sim::name(type);
+    EXPECT_EQ(got.age, 0) << sim::name(type);
+    EXPECT_EQ((sim::Vec2{got.x, got.y}), at) << sim::name(type);
   }
 };
 
 TEST_F(Drain, EveryEventTypeGetsItsOwnFeedback) {
+  ASSERT_EQ(reactions().size(), static_cast<std::size_t>(sim::kEventTypeCount));
   for (const Reaction& r : reactions()) {
     calm();
-    std::string msg = "NEWS OF " + std::string(r.type);
+    std::string msg = "NEWS OF " + std::string(sim::name(r.type));
     emit(*w, r.type, msg);
     g->drain(*w);
-    EXPECT_TRUE(w->events.empty()) << r.type;
+    EXPECT_TRUE(w->events.empty()) << sim::name(r.type);
 
     for (auto [pool, buffer] : g->soundBanks()) {
       bool asked = r.sound != nullptr && buffer == &(g.get()->*r.sound);
-      EXPECT_EQ(voicesPlaying(*pool), asked ? 1 : 0) << r.type;
+      EXPECT_EQ(voicesPlaying(*pool), asked ? 1 : 0) << sim::name(r.type);
     }
-    ASSERT_EQ(g->log.size(), 1u) << r.type;
-    EXPECT_EQ(g->log[0].t, "02:05") << r.type;
-    EXPECT_EQ(g->log[0].s, msg) << r.type;
-    EXPECT_EQ(g->log[0].c, r.log) << r.type;
+    ASSERT_EQ(g->log.size(), 1u) << sim::name(r.type);
+    EXPECT_EQ(g->log[0].t, "02:05") << sim::name(r.type);
+    EXPECT_EQ(g->log[0].s, msg) << sim::name(r.type);
+    EXPECT_EQ(g->log[0].c, r.log) << sim::name(r.type);
     if (r.banner == nullptr) {
-      EXPECT_EQ(g->banner, "EARLIER NEWS") << r.type;
-      EXPECT_EQ(g->banAgo, 3) << r.type;
+      EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(r.type);
+      EXPECT_EQ(g->banAgo, 3) << sim::name(r.type);
     } else {
-      EXPECT_EQ(g->banner, *r.banner ? std::string(r.banner) : msg) << r.type;
-      EXPECT_EQ(g->banAgo, 0) << r.type;
+      EXPECT_EQ(g->banner, *r.banner ? std::string(r.banner) : msg) << sim::name(r.type);
+      EXPECT_EQ(g->banAgo, 0) << sim::name(r.type);
     }
-    EXPECT_EQ(g->alarm, r.alarm) << r.type;
-    EXPECT_EQ(g->alarmBeep, r.alarm > 0 ? 0 : 0.5) << r.type << ": a raised alarm beeps at once";
-    EXPECT_DOUBLE_EQ(g->shake, r.shake) << r.type;
-    ASSERT_EQ(g->fx.size(), r.effects.size()) << r.type;
-    sim::Vec2 at = r.type == "ping" ? w->Player->Pos : kWhere;
+    EXPECT_EQ(g->alarm, r.alarm) << sim::name(r.type);
+    EXPECT_EQ(g->alarmBeep, r.alarm > 0 ? 0 : 0.5)
+        << sim::name(r.type) << ": a raised alarm beeps at once";
+    EXPECT_DOUBLE_EQ(g->shake, r.shake) << sim::name(r.type);
+    ASSERT_EQ(g->fx.size(), r.effects.size()) << sim::name(r.type);
+    sim::Vec2 at = r.type == sim::EventType::Ping ? w->Player->Pos : kWhere;
     for (std::size_t i = 0; i < r.effects.size(); ++i)
       expectEffect(g->fx[i], r.effects[i], at, r.type);
-    EXPECT_EQ(g->sonarPing, r.type == "ping" ? w->T : 0) << r.type;
+    EXPECT_EQ(g->sonarPing, r.type == sim::EventType::Ping ? w->T : 0) << sim::name(r.type);
   }
 }
 
@@ -203,54 +217,42 @@ TEST_F(Drain, TheAttractWorldOnlyGetsItsEffects) {
     calm();
     emit(demo, r.type, "DEMO NEWS");
     g->drainAttract();
-    EXPECT_TRUE(demo.events.empty()) << r.type;
-    for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0) << r.type;
-    EXPECT_TRUE(g->log.empty()) << r.type;
-    EXPECT_EQ(g->banner, "EARLIER NEWS") << r.type;
-    EXPECT_EQ(g->alarm, 0) << r.type;
-    EXPECT_EQ(g->shake, 0) << r.type;
-    ASSERT_EQ(g->fx.size(), r.attract ? 1u : 0u) << r.type;
+    EXPECT_TRUE(demo.events.empty()) << sim::name(r.type);
+    for (auto [pool, buffer] : g->soundBanks())
+      EXPECT_EQ(voicesPlaying(*pool), 0) << sim::name(r.type);
+    EXPECT_TRUE(g->log.empty()) << sim::name(r.type);
+    EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(r.type);
+    EXPECT_EQ(g->alarm, 0) << sim::name(r.type);
+    EXPECT_EQ(g->shake, 0) << sim::name(r.type);
+    ASSERT_EQ(g->fx.size(), r.attract ? 1u : 0u) << sim::name(r.type);
     if (r.attract)
-      expectEffect(g->fx[0], *r.attract, r.type == "ping" ? demo.Player->Pos : kWhere, r.type);
+      expectEffect(g->fx[0], *r.attract, r.type == sim::EventType::Ping ? demo.Player->Pos : kWhere,
+                   r.type);
   }
-}
-
-TEST_F(Drain, AnUnknownEventIsTracedAndSkipped) {
-  calm();
-  emit(*w, "kraken", "SEA MONSTER");
-  emit(*w, "sunk", "CORVETTE SUNK — 500 PTS");
-  g->drain(*w);
-  ASSERT_EQ(g->log.size(), 1u);
-  EXPECT_EQ(g->log[0].s, "CORVETTE SUNK — 500 PTS");
-  ASSERT_FALSE(traced.empty());
-  EXPECT_EQ(traced.back(), "drain: unknown event type \"kraken\" ignored (SEA MONSTER)");
-  emit(*g->attract, "kraken", "");
-  g->drainAttract();
-  EXPECT_EQ(traced.back(), "drain: unknown event type \"kraken\" ignored ()");
 }
 
 TEST_F(Drain, FleetMessagesAreNotRepeated) {
   calm();
-  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
-  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
+  emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
+  emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   g->drain(*w);
   EXPECT_EQ(g->log.size(), 1u);
-  emit(*w, "track", "SONAR TRACK — FORMING");
-  emit(*w, "fleet", "FLEET — WAR. QUOTA IS TEN");
+  emit(*w, sim::EventType::Track, "SONAR TRACK — FORMING");
+  emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   g->drain(*w);
   EXPECT_EQ(g->log.size(), 3u);
 }
 
 TEST_F(Drain, EmptyMessagesLeaveTheBannerExceptForTasking) {
-  for (std::string_view type : {"fleet", "alert"}) {
+  for (sim::EventType type : {sim::EventType::Fleet, sim::EventType::Alert}) {
     calm();
     emit(*w, type, "");
     g->drain(*w);
-    EXPECT_EQ(g->banner, "EARLIER NEWS") << type;
-    EXPECT_TRUE(g->log.empty()) << type;
+    EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(type);
+    EXPECT_TRUE(g->log.empty()) << sim::name(type);
   }
   calm();
-  emit(*w, "tasking", "");
+  emit(*w, sim::EventType::Tasking, "");
   g->drain(*w);
   EXPECT_EQ(g->banner, "");
   EXPECT_TRUE(g->log.empty());
@@ -258,21 +260,21 @@ TEST_F(Drain, EmptyMessagesLeaveTheBannerExceptForTasking) {
 
 TEST_F(Drain, ShakeAndAlarmAreRaisedUpToTheirCaps) {
   calm();
-  emit(*w, "hullhit", "HULL HIT — DEPTH CHARGE", 16);
+  emit(*w, sim::EventType::HullHit, "HULL HIT — DEPTH CHARGE", 16);
   g->drain(*w);
   EXPECT_EQ(g->shake, 14) << "3 + 19.2, capped";
-  emit(*w, "nuke", "NUCLEAR DETONATION — AREA KILL");
+  emit(*w, sim::EventType::Nuke, "NUCLEAR DETONATION — AREA KILL");
   g->drain(*w);
   EXPECT_EQ(g->shake, 24);
 
   calm();
   g->alarm = 1.2;
-  emit(*w, "nuke", "NUCLEAR DETONATION — AREA KILL");
+  emit(*w, sim::EventType::Nuke, "NUCLEAR DETONATION — AREA KILL");
   g->drain(*w);
   EXPECT_EQ(g->alarm, 3);
   EXPECT_EQ(g->alarmBeep, 0);
   g->alarmBeep = 0.3;
-  emit(*w, "dcwarn", "DC SPLOUT — TURN AWAY");
+  emit(*w, sim::EventType::DCWarn, "DC SPLOUT — TURN AWAY");
   g->drain(*w);
   EXPECT_EQ(g->alarm, 3) << "a lesser alarm leaves a running one";
   EXPECT_EQ(g->alarmBeep, 0) << "but restarts its beep";
@@ -281,7 +283,7 @@ TEST_F(Drain, ShakeAndAlarmAreRaisedUpToTheirCaps) {
 TEST_F(Drain, TheLogKeepsSevenStampedLines) {
   calm();
   w->SetClock(3725.9);
-  for (int i = 1; i <= 9; ++i) emit(*w, "track", "LINE " + std::to_string(i));
+  for (int i = 1; i <= 9; ++i) emit(*w, sim::EventType::Track, "LINE " + std::to_string(i));
   g->drain(*w);
   ASSERT_EQ(g->log.size(), 7u);
   EXPECT_EQ(g->log.front().s, "LINE 3");

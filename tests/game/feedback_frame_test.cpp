@@ -76,10 +76,11 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
   EXPECT_EQ(countPixels(screen, bannerTail, bannerYellow), 0);
   EXPECT_FALSE(sunkOrange(screen.pixel(burstX, kBoatY)));
 
-  w().emit("sunk", offBoat(400, 0), 0, 0, sim::Kind::Corvette, "CORVETTE SUNK — 500 PTS");
-  w().emit("explosion", offBoat(-250, 300), 40, 0, sim::Kind::DepthCharge, "");
-  w().emit("tasking", {}, 0, 0, 0, orders);
-  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::Sunk, offBoat(400, 0), 0, 0, sim::Kind::Corvette,
+           "CORVETTE SUNK — 500 PTS");
+  w().emit(sim::EventType::Explosion, offBoat(-250, 300), 40, 0, sim::Kind::DepthCharge, "");
+  w().emit(sim::EventType::Tasking, {}, 0, 0, sim::Kind::None, orders);
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
   ASSERT_FALSE(g->log.empty());
   EXPECT_EQ(g->log[g->log.size() - 3].s, "CORVETTE SUNK — 500 PTS");
@@ -96,7 +97,7 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
 }
 
 TEST_F(Frames, TheAlarmBeepsFasterWhileUrgentThenRunsDown) {
-  w().emit("torpedo", {}, 0, 0, sim::Kind::Corvette, "TORPEDO IN THE WATER");
+  w().emit(sim::EventType::Torpedo, {}, 0, 0, sim::Kind::Corvette, "TORPEDO IN THE WATER");
   frame();
   ASSERT_EQ(g->alarm, 2.5);
   std::string beeps;
@@ -118,29 +119,34 @@ TEST_F(Frames, MMutesEverythingAndMAgainRestoresIt) {
   frame({Key::M});
   ASSERT_TRUE(g->muted);
   hushAll(*g);
-  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
-  w().emit("hunterout", {}, 0, 0, sim::Kind::Corvette, "HUNTER OUT — SUBIC BAY");
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::HunterOut, {}, 0, 0, sim::Kind::Corvette, "HUNTER OUT — SUBIC BAY");
   for (int i = 0; i < 5; ++i) frame();
   for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
   EXPECT_EQ(g->log.back().s, "HUNTER OUT — SUBIC BAY") << "the rest of the feedback stays";
   frame({Key::M});
   ASSERT_FALSE(g->muted);
-  w().emit("ping", w().Player->Pos, 60, 0, 0, "ACTIVE PING — LIT UP");
+  w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
   EXPECT_EQ(voicesPlaying(g->poolPing), 1);
 }
 
 TEST_F(Frames, LOpensTheCruiseLogCardAndLClosesIt) {
-  const char* entries[][2] = {
-      {"sortie", "SORTIE — TENDER FRONT"},          {"tasking", "TASKED: OBJECTIVE KOMPAS"},
-      {"fleet", "FLEET — TENSION. TRACK HOSTILES"}, {"convoyout", "CONVOY OUT — CALAMIAN PASSAGE"},
-      {"alert", "ALERT WARM — TRAFFIC QUICKENING"}, {"sunk", "MERCHANT SINKING — 800 PTS"},
-      {"rfacquire", "DF'D — SIGINT FIX ON US"},     {"sunk", "CORVETTE SUNK — 500 PTS"},
-      {"fleet", "FLEET — WAR. QUOTA IS TEN"},       {"intercept", "INTERCEPT — INBOUND DESTROYED"},
+  const std::pair<sim::EventType, const char*> entries[] = {
+      {sim::EventType::Sortie, "SORTIE — TENDER FRONT"},
+      {sim::EventType::Tasking, "TASKED: OBJECTIVE KOMPAS"},
+      {sim::EventType::Fleet, "FLEET — TENSION. TRACK HOSTILES"},
+      {sim::EventType::ConvoyOut, "CONVOY OUT — CALAMIAN PASSAGE"},
+      {sim::EventType::Alert, "ALERT WARM — TRAFFIC QUICKENING"},
+      {sim::EventType::Sunk, "MERCHANT SINKING — 800 PTS"},
+      {sim::EventType::RFAcquire, "DF'D — SIGINT FIX ON US"},
+      {sim::EventType::Sunk, "CORVETTE SUNK — 500 PTS"},
+      {sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN"},
+      {sim::EventType::Intercept, "INTERCEPT — INBOUND DESTROYED"},
   };
   for (int i = 0; i < 10; ++i) {
     w().SetClock(1800.0 * i + 240);
-    w().emit(entries[i][0], {}, 0, 0, 0, entries[i][1]);
+    w().emit(entries[i].first, {}, 0, 0, sim::Kind::None, entries[i].second);
   }
   const Box title{272, 80, 420, 98}, firstLine{272, 116, 700, 131};
   draw();

@@ -23,7 +23,7 @@ TEST(MoorCapture, AWornBoatComesInAndReloadsOnceStopped) {
   bool reloaded = false;
   for (int i = 0; i < 60 * 120 && !reloaded; ++i) {
     w.Step({});
-    for (const sim::Event& e : w.DrainEvents()) reloaded |= e.Type == "resupply";
+    for (const sim::Event& e : w.DrainEvents()) reloaded |= e.Type == sim::EventType::Resupply;
   }
   EXPECT_TRUE(reloaded);
   EXPECT_TRUE(sim::fullLoad(w));

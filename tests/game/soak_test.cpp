@@ -44,14 +44,15 @@ std::string nonFinite(Game& g) {
       return "entity " + std::to_string(e->ID);
   }
   for (const auto& [id, c] : w.Contacts) {
-    if (!finite(c.Pos) || !finite(c.Vel) || !std::isfinite(c.Range) ||
-        !std::isfinite(c.Bearing) || !std::isfinite(c.Quality))
+    if (!finite(c.Pos) || !finite(c.Vel) || !std::isfinite(c.Range) || !std::isfinite(c.Bearing) ||
+        !std::isfinite(c.Quality))
       return "contact " + std::to_string(id);
   }
   const cam& c = g.cam;
   if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return "chart camera";
-  for (const sim::Entity* e : sim::OwnFlight(w)) {
-    auto t = sim::WeaponCamera(w, *e);
+  sim::FlightScratch scratch;
+  for (const sim::Entity* e : sim::OwnFlight(w, scratch)) {
+    auto t = sim::WeaponCamera(w, *e, scratch);
     if (t && (!finite(t->Pos) || !std::isfinite(t->RangeM) || !std::isfinite(t->BearErr) ||
               !std::isfinite(t->Closure)))
       return "weapon camera on " + std::to_string(e->ID);

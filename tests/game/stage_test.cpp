@@ -86,7 +86,7 @@ TEST_F(Staged, TheSceneHasItsTargetAheadAndTwoChargesAstern) {
   EXPECT_GT(sim::floorAt(w(), ship.Pos), 200);
   for (const sim::Entity* e : w().Entities) {
     if (e == &own || e == &ship || e->Kind == Kind::DepthCharge) continue;
-    EXPECT_GT(sim::Dist(own.Pos, e->Pos), 50000) << e->Kind.String();
+    EXPECT_GT(sim::Dist(own.Pos, e->Pos), 50000) << sim::Label(e->Kind);
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(Staged, EveryOwnWeaponHasItsSymbolOnTheChart) {
   }
   g->Draw(screen);
   for (std::size_t i = 0; i < placed.size(); ++i)
-    EXPECT_EQ(at(*placed[i]), cases[i].body) << placed[i]->Kind.String();
+    EXPECT_EQ(at(*placed[i]), cases[i].body) << sim::Label(placed[i]->Kind);
 }
 
 TEST_F(Staged, EveryFireRigGetsItsWeaponAway) {

@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "game/capture_rigs.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "mission_fixture.h"
+#include "sim/fire.h"
+#include "sim/wcamera.h"
 #include "sim/world.h"
 
 namespace game {
@@ -250,6 +253,7 @@ TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
 struct worldPrint {
   std::vector<std::tuple<int, double, double, double, double, bool>> ents;
   std::vector<std::tuple<int, double, double>> contacts;
+  std::tuple<bool, int, bool> route;
   std::size_t events = 0;
   std::vector<double> draws;
   bool operator==(const worldPrint&) const = default;
@@ -260,28 +264,44 @@ worldPrint print(sim::World& w) {
   for (const sim::Entity* e : w.Entities)
     p.ents.emplace_back(e->ID, e->Pos.X, e->Pos.Y, e->Depth, e->HP, e->Alive);
   for (const auto& [id, c] : w.Contacts) p.contacts.emplace_back(id, c.Quality, c.Range);
+  p.route = {w.RouteOn, w.RouteLeg, w.RouteAllStop};
   p.events = w.events.size();
   for (int i = 0; i < 8; ++i) p.draws.push_back(w.rnd());
   return p;
 }
 
+// A staged patrol with a torpedo running for the weapon camera and the route
+// pilot steering for two pins ahead.
+std::unique_ptr<Game> busyPatrol() {
+  auto g = bootGame(CaptureFlags{.noaudio = true}, {});
+  g->newMission(7);
+  g->mode = modeMission;
+  sim::World& w = *g->world;
+  stageScene(w);
+  rigWeaponShot(*g, w, sim::kSlotMK9);
+  const sim::Vec2 at = w.Player->Pos;
+  w.Route = {sim::Shift(at, 0, 3000), sim::Shift(at, 2000, 6000)};
+  w.RouteOn = true;
+  w.RouteLeg = 0;
+  g->drain(w);
+  return g;
+}
+
 TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
-  auto drawn = bootGame(CaptureFlags{.noaudio = true}, {});
-  drawn->newMission(7);
-  drawn->mode = modeMission;
-  std::unique_ptr<sim::World> twin = sim::NewRealMap(7);
-  twin->DrainEvents();
+  auto drawn = busyPatrol(), twin = busyPatrol();
+  ASSERT_EQ(print(*drawn->world), print(*twin->world)) << "the two patrols start alike";
+  auto flight = sim::OwnFlight(*drawn->world, drawn->flightScratch);
+  ASSERT_FALSE(flight.empty());
+  ASSERT_TRUE(drawn->hookWeaponCamera(*drawn->world, flight.back()->ID));
   platform::Image screen(kScreenW, kScreenH);
-  const int views[] = {kViewSonar,  kViewSonar3D, kViewRF,   kViewBottom,
-                       kViewCScope, kViewAScope,  kViewLOFAR};
   const sim::Input order{.Thrust = 0.6, .Rudder = 0.2};
   for (int frame = 0; frame < 600; ++frame) {
-    drawn->viewMode = views[frame % std::size(views)];
+    drawn->viewMode = frame % kViews;  // the chart and every instrument in turn
     drawn->Draw(screen);
     drawn->world->Step(order);
-    twin->Step(order);
+    twin->world->Step(order);
   }
-  EXPECT_EQ(print(*drawn->world), print(*twin));
+  EXPECT_EQ(print(*drawn->world), print(*twin->world));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(AutopilotHunt, WithNoTargetItPingsEveryTwelveSeconds) {
   while (w->T < 45) {
     w->Step(Autopilot(*w));
     for (const Event& e : w->DrainEvents()) {
-      if (e.Type == "ping") pings.push_back(w->T);
+      if (e.Type == EventType::Ping) pings.push_back(w->T);
     }
   }
   ASSERT_EQ(pings.size(), 4u);
@@ -200,7 +200,7 @@ struct Patrol {
     }
     return true;
   }
-  int count(std::string_view type) const {
+  int count(EventType type) const {
     return static_cast<int>(std::ranges::count(events, type, &Event::Type));
   }
 };
@@ -235,14 +235,14 @@ TEST(AutopilotPatrol, HuntsFiresShakesOffATorpedoAndRearmsAtATender) {
 
   const Entity& torpedo = inboundTorpedoAt(w, 1200);
   p.step();
-  EXPECT_EQ(p.count("decoy"), 1);
+  EXPECT_EQ(p.count(EventType::Decoy), 1);
   ASSERT_TRUE(p.runUntil(w.T + 140, [&](const World&) { return !torpedo.Alive; }));
-  EXPECT_GT(p.count("decoy"), 1);  // another each time the rack is ready
+  EXPECT_GT(p.count(EventType::Decoy), 1);  // another each time the rack is ready
   EXPECT_EQ(w.Phase, Phase::Running);
 
   w.Ammo[kSlotMK9] = w.Ammo[kSlotSC] = w.Ammo[kSlotStorm] = 0;
   ASSERT_TRUE(p.runUntil(w.T + 900, [](const World& w) { return fullLoad(w); }));
-  const auto it = std::ranges::find(p.events, "resupply", &Event::Type);
+  const auto it = std::ranges::find(p.events, EventType::Resupply, &Event::Type);
   ASSERT_NE(it, p.events.end());
   EXPECT_TRUE(it->Msg.starts_with("RESUPPLY — TENDER")) << it->Msg;
 }

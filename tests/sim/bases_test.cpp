@@ -47,9 +47,6 @@ TEST(BaseFlags, AliveAndDeadLookups) {
   EXPECT_FALSE(BaseAliveIdx(w, 14));
   w.BaseDead[kLagona] = true;
   EXPECT_FALSE(BaseAliveIdx(w, kLagona));
-  EXPECT_TRUE(baseIsDead(w, BaseTable()[kLagona]));
-  EXPECT_FALSE(baseIsDead(w, BaseTable()[kFront]));
-  EXPECT_FALSE(baseIsDead(w, Base{"NOWHERE", {0, 0}, true, 1}));
 }
 
 TEST(BaseAt, NearestLivingBaseWithinAtLeast800Metres) {
@@ -99,7 +96,7 @@ std::unique_ptr<World> backFromPatrol() {
 }
 
 int resupplies(World& w) {
-  return static_cast<int>(testing::drained(w, "resupply").size());
+  return static_cast<int>(testing::drained(w, EventType::Resupply).size());
 }
 
 struct MooringCase {
@@ -171,7 +168,8 @@ TEST(Mooring, EachTenderOfTheCalamianPairMoorsItsOwnBoat) {
   auto w = testing::campaignWorld();
   testing::lieAt(*w, Shift(BaseTable()[kLagona].Pos, 300, 0), 0, 10);
   w->updateBases();
-  EXPECT_EQ(testing::drained(*w, "resupply"), std::vector<std::string>{"RESUPPLY — TENDER LAGONA"});
+  EXPECT_EQ(testing::drained(*w, EventType::Resupply),
+            std::vector<std::string>{"RESUPPLY — TENDER LAGONA"});
   EXPECT_EQ(RtbInfo(*w).Name, "TENDER LAGONA");
   EXPECT_TRUE(RtbInfo(*w).Near);
 }
@@ -197,16 +195,6 @@ TEST(LivingTender, NearestStandingTenderAfloat) {
   EXPECT_EQ(livingTender(w, 120.2, 14.7), 6);  // TENDER NORTH
   for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) w.BaseDead[i] = true;
   EXPECT_EQ(livingTender(w, 120.2, 14.7), -1);
-}
-
-TEST(AimBaseAt, DesignatesTheLivingBaseForTheStrikeSlot) {
-  World w;
-  ensureBaseDead(w);
-  EXPECT_TRUE(AimBaseAt(w, north(BaseTable()[kPalawan].Pos, 500), 100));
-  EXPECT_EQ(w.BaseAim, kPalawan);
-  w.BaseDead[kPalawan] = true;
-  EXPECT_FALSE(AimBaseAt(w, BaseTable()[kPalawan].Pos, 100));
-  EXPECT_EQ(w.BaseAim, kPalawan);  // a miss leaves the aim as it was
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ TEST_F(RealMap, FloorAtIsZeroAshoreAndBareGridDepthAtAnAnchorage) {
   EXPECT_EQ(floorAt(w, {134, -25}), 0);
   const Vec2 front = BaseTable()[0].Pos;
   EXPECT_EQ(floorAt(w, front), sampleBathy(front.X, front.Y));
-  EXPECT_EQ(SeafloorAt(w, front), floorAt(w, front));
   EXPECT_TRUE(IsLandAt(w, {134, -25}));
   w.Terrain = nullptr;
   EXPECT_FALSE(IsLandAt(w, {134, -25}));

@@ -59,7 +59,7 @@ inline std::unique_ptr<World> busyPatrol(std::int64_t seed) {
   blue.CycleHome = blue.DockPos = blue.Pos;
   blue.CycleFar = Shift(blue.Pos, 0, 20000);
   for (Entity* e : w->Entities) {
-    if (e->Kind.IsHull()) holdContact(*w, *e, 0.8).NetQ = 0.5;
+    if (sim::IsHull(e->Kind)) holdContact(*w, *e, 0.8).NetQ = 0.5;
   }
   w->Detect[escort.ID] = 0.4;
   w->recountMerchants();
@@ -88,15 +88,15 @@ inline std::unique_ptr<World> busyPatrol(std::int64_t seed) {
   ensureBaseDead(*w);
   ensureBaseHeld(*w);
   w->BaseDead[8] = true;  // SCS PICKET lies in ruins
-  w->emit("sortie", kBusyStation, 0, 0, 0, "SORTIE — CALAMIAN");
-  w->emit("tasking", kBusyStation, 0, 0, 0, "CALAMIAN — SINK THEN SWEEP");
+  w->emit(EventType::Sortie, kBusyStation, 0, 0, Kind::None, "SORTIE — CALAMIAN");
+  w->emit(EventType::Tasking, kBusyStation, 0, 0, Kind::None, "CALAMIAN — SINK THEN SWEEP");
   for (int i = 0; i < 600; ++i) {
     w->Step({.Thrust = 0.4});
     w->NoteTrack();
     w->DrainEvents();
   }
   // Left in the queue: a save carries the events not yet drained.
-  w->emit("fleet", {}, 0, 0, 0, "FLEET — CONVOY ON THE LANE");
+  w->emit(EventType::Fleet, {}, 0, 0, Kind::None, "FLEET — CONVOY ON THE LANE");
   return w;
 }
 

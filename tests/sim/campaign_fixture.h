@@ -39,8 +39,7 @@ inline std::unique_ptr<World> campaignWorld(std::int64_t seed = 7) {
 }
 
 // The messages of the drained events of that type, in order.
-inline std::vector<std::string> messagesOf(const std::vector<Event>& events,
-                                           std::string_view type) {
+inline std::vector<std::string> messagesOf(const std::vector<Event>& events, EventType type) {
   std::vector<std::string> out;
   for (const Event& e : events) {
     if (e.Type == type) out.push_back(e.Msg);
@@ -48,7 +47,7 @@ inline std::vector<std::string> messagesOf(const std::vector<Event>& events,
   return out;
 }
 
-inline std::vector<std::string> drained(World& w, std::string_view type) {
+inline std::vector<std::string> drained(World& w, EventType type) {
   return messagesOf(w.DrainEvents(), type);
 }
 
@@ -60,7 +59,7 @@ int liveCount(const World& w, Pred pred) {
 }
 
 inline bool hostileMerchant(const Entity& e) {
-  return e.Kind == Kind::Merchant && !e.Friendly && !e.Traffic.Neutral();
+  return e.Kind == Kind::Merchant && !e.Friendly && !sim::Neutral(e.Traffic);
 }
 
 inline bool hostileCorvette(const Entity& e) {

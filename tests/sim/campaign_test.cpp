@@ -43,7 +43,7 @@ TEST(CampaignStart, MooredStockedAndAtPeace) {
   EXPECT_EQ(w->nextConvoy, w->T + 40);
   EXPECT_EQ(w->nextHK, w->T + 520);
   EXPECT_GT(countBlueCycling(*w), 0);
-  const auto sorties = drained(*w, "sortie");
+  const auto sorties = drained(*w, EventType::Sortie);
   EXPECT_EQ(sorties, std::vector<std::string>{"MOORED AT TENDER FRONT — READY"});
   // Two friendly corvettes screen the blue merchants.
   EXPECT_EQ(liveCount(*w, [](const Entity& e) { return e.Kind == Kind::Corvette && e.Friendly; }),
@@ -61,12 +61,13 @@ TEST(CampaignLadder, ClockStartsAtTheFirstDepartureOnly) {
   EXPECT_EQ(w->Sorties, 1);
   const double slip = w->SlipAt;
   EXPECT_EQ(slip, w->T);
-  EXPECT_EQ(drained(*w, "sortie"), std::vector<std::string>{"UNDERWAY — PATROL 1"});
+  EXPECT_EQ(drained(*w, EventType::Sortie), std::vector<std::string>{"UNDERWAY — PATROL 1"});
   w->Ammo[0] = 3;  // spent on patrol: back alongside under way, the crew is told to stop
   w->Player->Speed = 2;
   sailTo(*w, 900);
   EXPECT_TRUE(w->AtBase);
-  EXPECT_EQ(drained(*w, "mooring"), std::vector<std::string>{"MOORING: ALL STOP TO RELOAD"});
+  EXPECT_EQ(drained(*w, EventType::Mooring),
+            std::vector<std::string>{"MOORING: ALL STOP TO RELOAD"});
   sailTo(*w, 1300);
   EXPECT_EQ(w->Sorties, 2);
   EXPECT_EQ(w->SlipAt, slip) << "a second departure does not restart the clock";
@@ -78,7 +79,8 @@ TEST(CampaignLadder, ClockStartsAtTheFirstDepartureOnly) {
   campaignTick(*w);
   EXPECT_EQ(w->Escalation, 1);
   EXPECT_DOUBLE_EQ(w->Alert, 0.15);
-  EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{"CONV 2M 0E — PALAWAN STAGING"});
+  EXPECT_EQ(drained(*w, EventType::ConvoyOut),
+            std::vector<std::string>{"CONV 2M 0E — PALAWAN STAGING"});
   EXPECT_EQ(w->FleetQ.back(), "FLEET — TENSION. TRACK HOSTILES");
   w->SetClock(slip + 360);
   campaignTick(*w);
@@ -93,13 +95,13 @@ TEST(CampaignLadder, ACargoSunkAtPeaceDeclaresWarAndTensionIsSkipped) {
       w->Entities, [](const Entity* e) { return e->Alive && e->Traffic == Traffic::Cargo; });
   hitsTarget(*w, *cargo, 1000);
   EXPECT_EQ(w->Escalation, 2);
-  const auto alerts = drained(*w, "alert");
+  const auto alerts = drained(*w, EventType::Alert);
   EXPECT_EQ(std::ranges::count(alerts, "WAR DECLARED — QUOTA IS TEN"), 1);
   w->SetClock(w->SlipAt + 200);
   campaignTick(*w);
   EXPECT_EQ(w->Escalation, 2);
   EXPECT_EQ(std::ranges::count(w->FleetQ, "FLEET — TENSION. TRACK HOSTILES"), 0);
-  for (const std::string& m : drained(*w, "convoyout"))
+  for (const std::string& m : drained(*w, EventType::ConvoyOut))
     EXPECT_NE(m, "CONV 2M 0E — PALAWAN STAGING");
 }
 
@@ -110,11 +112,13 @@ TEST(CampaignLadder, AlertRisesWithTheQuotaAndEachBandIsAnnouncedOncePerLeg) {
   EXPECT_DOUBLE_EQ(w->Alert, 0.85 * 0.3 + 0.15);
   tickTheater(*w, 10, 1);
   EXPECT_DOUBLE_EQ(w->Alert, 0.85 * 0.3 + 0.15) << "at war the alert never falls";
-  EXPECT_EQ(drained(*w, "alert"), std::vector<std::string>{"ALERT WARM — TRAFFIC QUICKENING"});
+  EXPECT_EQ(drained(*w, EventType::Alert),
+            std::vector<std::string>{"ALERT WARM — TRAFFIC QUICKENING"});
   tickTheater(*w, 0, 1);  // a quota of 0 reads as 1
   EXPECT_DOUBLE_EQ(w->Alert, 1);
   tickTheater(*w, 10, 9);
-  EXPECT_EQ(drained(*w, "alert"), std::vector<std::string>{"ALERT HOT — HUNTERS COMMITTED"});
+  EXPECT_EQ(drained(*w, EventType::Alert),
+            std::vector<std::string>{"ALERT HOT — HUNTERS COMMITTED"});
 }
 
 TEST(CampaignQuota, TheTenthSinkingSwitchesLegsInTheSameTick) {
@@ -126,8 +130,9 @@ TEST(CampaignQuota, TheTenthSinkingSwitchesLegsInTheSameTick) {
   EXPECT_EQ(w->LegIndex, 1);
   EXPECT_EQ(w->LegSunk, 0);
   const auto events = w->DrainEvents();
-  EXPECT_EQ(messagesOf(events, "sunk"), std::vector<std::string>{"SUNK 800 PTS — QUOTA 10/10"});
-  EXPECT_EQ(messagesOf(events, "transit"),
+  EXPECT_EQ(messagesOf(events, EventType::Sunk),
+            std::vector<std::string>{"SUNK 800 PTS — QUOTA 10/10"});
+  EXPECT_EQ(messagesOf(events, EventType::Transit),
             std::vector<std::string>{"QUOTA MET — TRANSIT TENDER WESTPAC — NEXT MARIANAS"});
 }
 
@@ -149,7 +154,8 @@ TEST(CampaignQuota, TheLastLegAnnouncesTheFinalSweepOnce) {
   w->checkObjective();
   EXPECT_TRUE(w->quotaHeld);
   EXPECT_EQ(w->LegIndex, 4);
-  EXPECT_EQ(drained(*w, "transit"), std::vector<std::string>{"FINAL SWEEP — ENEMY FORCES REMAIN"});
+  EXPECT_EQ(drained(*w, EventType::Transit),
+            std::vector<std::string>{"FINAL SWEEP — ENEMY FORCES REMAIN"});
   EXPECT_EQ(w->Phase, Phase::Running);
 }
 
@@ -189,8 +195,9 @@ TEST(CampaignTransit, ArrivalNeedsTheBoatStillAndOffTheBottom) {
     if (!c.completes) continue;
     EXPECT_EQ(w->LegSunk, 0);
     EXPECT_EQ(w->SunkQuota, 12);
-    EXPECT_EQ(messagesOf(events, "transit"), std::vector<std::string>{"MOORED — LEG MARIANAS"});
-    EXPECT_EQ(messagesOf(events, "tasking"),
+    EXPECT_EQ(messagesOf(events, EventType::Transit),
+              std::vector<std::string>{"MOORED — LEG MARIANAS"});
+    EXPECT_EQ(messagesOf(events, EventType::Tasking),
               std::vector<std::string>{"MARIANAS — SINK THEN SWEEP"});
     // The overwatch stations moved to the Marianas lane.
     int nodes = 0;
@@ -245,7 +252,7 @@ TEST(CampaignEnd, EnemyClearedWinsOnceAndTheWorldStops) {
     }
   }
   EXPECT_EQ(w->Phase, Phase::Victory);
-  EXPECT_EQ(drained(*w, "victory"), std::vector<std::string>{"ENEMY FORCES DESTROYED"});
+  EXPECT_EQ(drained(*w, EventType::Victory), std::vector<std::string>{"ENEMY FORCES DESTROYED"});
 }
 
 TEST(CampaignEnd, AFlatWorldCampaignIsWonAtTheQuota) {
@@ -254,7 +261,8 @@ TEST(CampaignEnd, AFlatWorldCampaignIsWonAtTheQuota) {
   w->SunkQuota = 10;
   w->checkObjective();
   EXPECT_EQ(w->Phase, Phase::Victory);
-  EXPECT_EQ(drained(*w, "victory"), std::vector<std::string>{"CAMPAIGN COMPLETE — QUOTA MET"});
+  EXPECT_EQ(drained(*w, EventType::Victory),
+            std::vector<std::string>{"CAMPAIGN COMPLETE — QUOTA MET"});
 }
 
 // Each sinking leaves a wreck in the entity list: only the hulls there
@@ -269,7 +277,8 @@ void sinkTheWave(World& w) {
 TEST(WaveMode, ThreeWavesClearedWinAndEachClearRestocks) {
   auto w = New(5);
   const auto first = w->DrainEvents();
-  EXPECT_EQ(messagesOf(first, "wave"), std::vector<std::string>{"WAVE 1 CONVOY ENTERING AO"});
+  EXPECT_EQ(messagesOf(first, EventType::Wave),
+            std::vector<std::string>{"WAVE 1 CONVOY ENTERING AO"});
   EXPECT_EQ(w->MerchantsLeft, 4);
   EXPECT_EQ(liveCount(*w, hostileCorvette), 1);
   sinkTheWave(*w);
@@ -283,9 +292,9 @@ TEST(WaveMode, ThreeWavesClearedWinAndEachClearRestocks) {
   EXPECT_EQ(w->Decoys, 8);
   EXPECT_FALSE(w->ICBMArmed) << "the flat world has no objective to strike";
   auto events = w->DrainEvents();
-  EXPECT_EQ(messagesOf(events, "waveclear"),
+  EXPECT_EQ(messagesOf(events, EventType::WaveClear),
             std::vector<std::string>{"WAVE 1 CLEAR — FULL RESUPPLY"});
-  EXPECT_EQ(messagesOf(events, "wave"),
+  EXPECT_EQ(messagesOf(events, EventType::Wave),
             std::vector<std::string>{"WAVE 2 CONVOY ENTERING AO — HOSTILE ESCORTS REINFORCED"});
   EXPECT_EQ(w->MerchantsLeft, 5);
   sinkTheWave(*w);
@@ -297,9 +306,9 @@ TEST(WaveMode, ThreeWavesClearedWinAndEachClearRestocks) {
   w->checkObjective();
   EXPECT_EQ(w->Phase, Phase::Victory);
   events = w->DrainEvents();
-  EXPECT_EQ(messagesOf(events, "victory"),
+  EXPECT_EQ(messagesOf(events, EventType::Victory),
             std::vector<std::string>{"ALL CONVOYS DOWN — MISSION DONE"});
-  EXPECT_TRUE(messagesOf(events, "waveclear").empty());
+  EXPECT_TRUE(messagesOf(events, EventType::WaveClear).empty());
 }
 
 TEST(WaveMode, WithTerrainTheFirstClearArmsTheStrikeAndWavesSailTheLane) {
@@ -321,200 +330,6 @@ TEST(WaveMode, WithTerrainTheFirstClearArmsTheStrikeAndWavesSailTheLane) {
   }
   EXPECT_EQ(merchants, 5);
   EXPECT_EQ(liveCount(*w, hostileCorvette), 1 + 2);  // the first escort is still about
-}
-
-// Force scheduling.
-
-constexpr int kPalawanIdx = 9;
-
-std::unique_ptr<World> atWar() {
-  auto w = campaignWorld();
-  w->Escalation = 2;
-  w->Player->Pos = Shift(basePos(kFrontIdx), -1300, 0);
-  return w;
-}
-
-Entity& addCorvette(World& w, bool hunter) {
-  Entity c;
-  c.Kind = Kind::Corvette;
-  c.Hunter = hunter;
-  c.Pos = Shift(w.Player->Pos, 0, -30000);
-  return w.Add(c);
-}
-
-void killEnemyBases(World& w, bool keepCoron) {
-  ensureBaseDead(w);
-  for (int i = 0; i < static_cast<int>(BaseTable().size()); ++i) {
-    if (!BaseTable()[i].Friendly && !(keepCoron && BaseTable()[i].Name == "CORON")) {
-      w.BaseDead[i] = true;
-    }
-  }
-}
-
-TEST(Convoys, EscortsAreCappedByThoseAlreadyAtSea) {
-  const struct { int atSea, escorts; } cases[] = {{0, 2}, {2, 2}, {3, 1}, {4, 0}, {6, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.atSea);
-    auto w = atWar();
-    for (int i = 0; i < c.atSea; ++i) addCorvette(*w, false);
-    addCorvette(*w, true);  // a hunter does not count against the escorts
-    const int before = liveCount(*w, hostileCorvette);
-    const int merchants = liveCount(*w, hostileMerchant);
-    launchEnemyConvoy(*w);
-    EXPECT_EQ(liveCount(*w, hostileCorvette) - before, c.escorts);
-    EXPECT_EQ(liveCount(*w, hostileMerchant) - merchants, 4);
-    char line[48];
-    std::snprintf(line, sizeof line, "CONV 4M %dE — PALAWAN STAGING", c.escorts);
-    EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{line});
-  }
-}
-
-TEST(Convoys, AStagingBaseLostSailsFromThePatrolLaneAndNoBaseMeansNoConvoy) {
-  auto w = atWar();
-  ensureBaseDead(*w);
-  w->BaseDead[kPalawanIdx] = true;
-  launchEnemyConvoy(*w);
-  EXPECT_EQ(drained(*w, "convoyout"), std::vector<std::string>{"CONV 4M 2E — PATROL LANE"});
-  killEnemyBases(*w, false);
-  const int merchants = liveCount(*w, hostileMerchant);
-  const int corvettes = liveCount(*w, hostileCorvette);
-  launchEnemyConvoy(*w);
-  spawnTensionPair(*w);
-  w->LegSunk = w->SunkQuota = 5;
-  scheduleHunterKiller(*w);
-  EXPECT_TRUE(drained(*w, "convoyout").empty());
-  EXPECT_EQ(liveCount(*w, hostileMerchant), merchants);
-  EXPECT_EQ(liveCount(*w, hostileCorvette), corvettes);
-}
-
-TEST(Convoys, TheyEnterFromTheSideAwayFromALurkingBoat) {
-  const Vec2 lane{119.26, 12.2};
-  for (double lurk : {7000.0, -7000.0, 9000.0}) {
-    SCOPED_TRACE(lurk);
-    auto w = atWar();
-    w->Player->Pos = Shift(lane, 0, lurk);
-    const LaneEntry e = patrolEntry(*w, lane);
-    const double north = EastNorth(lane, e.Entry).Y;
-    EXPECT_LT(north * lurk, 0) << "entry on the far side";
-    EXPECT_GE(std::abs(north), 8000 - 1);
-    EXPECT_LE(std::abs(north), 16000 + 1);
-    EXPECT_GE(Dist(w->Player->Pos, e.Entry), 6000);
-    EXPECT_NEAR(EastNorth(lane, e.Far).Y, lurk > 0 ? -5000 : 5000, 1);
-    EXPECT_NEAR(EastNorth(lane, e.Home).Y, lurk > 0 ? 5000 : -5000, 1);
-  }
-}
-
-TEST(Convoys, TheScheduleWaitsForWarAndForRoomAtSea) {
-  auto w = campaignWorld();
-  w->SetClock(100);
-  scheduleEnemyConvoy(*w);
-  EXPECT_EQ(w->nextConvoy, w->T + 30);
-  w->Escalation = 2;
-  scheduleEnemyConvoy(*w);
-  EXPECT_EQ(liveCount(*w, hostileMerchant), 4);
-  EXPECT_GE(w->nextConvoy, w->T + 150 * (1 - 0.45 * w->Alert));
-  EXPECT_LT(w->nextConvoy, w->T + 270);
-}
-
-TEST(Hunters, OutOnlyAfterTwoSinkingsAtWarAndAsAPairAboveAlertPointEight) {
-  auto w = atWar();
-  w->SunkQuota = 1;
-  scheduleHunterKiller(*w);
-  EXPECT_EQ(liveCount(*w, hostileCorvette), 0);
-  EXPECT_EQ(w->nextHK, w->T + 30);
-
-  w->SunkQuota = 2;
-  w->Alert = 0.8;
-  scheduleHunterKiller(*w);
-  EXPECT_EQ(drained(*w, "hunterout"), std::vector<std::string>{"HUNTER OUT — PALAWAN STAGING"});
-
-  auto pair = atWar();
-  pair->SunkQuota = 2;
-  pair->Alert = 0.85;
-  scheduleHunterKiller(*pair);
-  std::vector<const Entity*> hunters;
-  for (const Entity* e : pair->Entities) {
-    if (e->Alive && e->Hunter) hunters.push_back(e);
-  }
-  ASSERT_EQ(hunters.size(), 2u);
-  EXPECT_EQ(hunters[0]->DespawnAt, pair->T + 1200);
-  EXPECT_DOUBLE_EQ(hunters[0]->Speed, 7.5);
-  const Vec2 entry = patrolEntry(*pair, fightLane(*pair)).Entry;
-  EXPECT_NEAR(EastNorth(entry, hunters[0]->Pos).Y, -260, 1);
-  EXPECT_NEAR(EastNorth(entry, hunters[1]->Pos).Y, -500, 1);
-}
-
-TEST(Hunters, NoMoreThanThreeOutOrSevenHostileCorvettesInAll) {
-  const struct {
-    int hunters, escorts, sent;
-  } cases[] = {{3, 0, 0}, {2, 0, 1}, {0, 7, 0}, {0, 6, 1}};
-  for (const auto& c : cases) {
-    auto w = atWar();
-    w->SunkQuota = 5;
-    w->Alert = 0.9;
-    for (int i = 0; i < c.hunters; ++i) addCorvette(*w, true);
-    for (int i = 0; i < c.escorts; ++i) addCorvette(*w, false);
-    scheduleHunterKiller(*w);
-    EXPECT_EQ(drained(*w, "hunterout").size(), static_cast<size_t>(c.sent))
-        << c.hunters << " " << c.escorts;
-  }
-}
-
-TEST(BlueRuns, WithTheFrontTenderLostTheyLeaveFromLagonaAndTheScreenHolds) {
-  auto w = campaignWorld();
-  ensureBaseDead(*w);
-  w->BaseDead[kFrontIdx] = true;
-  for (int i = 0; i < 6; ++i) launchBlueCycle(*w);
-  const auto away = drained(*w, "blueout");
-  EXPECT_EQ(away, std::vector<std::string>(6, "BLUE AWAY — TENDER LAGONA"));
-  for (Entity* e : w->Entities) {
-    if (e->Kind == Kind::Corvette && e->Friendly) e->Alive = false;
-  }
-  ensureFriendlyScreen(*w);
-  EXPECT_EQ(liveCount(*w, [](const Entity& e) { return e.Kind == Kind::Corvette && e.Friendly; }),
-            2);
-  w->BaseDead[kLagonaIdx] = true;
-  EXPECT_FALSE(screenTenderAlive(*w));
-  launchBlueCycle(*w);
-  EXPECT_TRUE(drained(*w, "blueout").empty());
-}
-
-TEST(BlueRuns, ALaterLegShuttlesBetweenItsTenderAndTheLane) {
-  auto w = campaignWorld();
-  w->LegIndex = 2;
-  for (int i = 0; i < 6; ++i) launchBlueCycle(*w);
-  EXPECT_EQ(drained(*w, "blueout"), std::vector<std::string>(6, "BLUE AWAY — TENDER WESTPAC"));
-  const Entity& last = *w->Entities.back();
-  EXPECT_EQ(last.CycleHome, basePos(kWestpacIdx));
-  EXPECT_EQ(last.CycleFar, (Vec2{144.96, 12.0}));
-  EXPECT_EQ(last.CycStage, 3);
-}
-
-TEST(Shuttles, EachStageWaitsThenTurnsForTheOtherEnd) {
-  auto w = campaignWorld();
-  w->SetClock(1000);
-  const Vec2 home = basePos(kLagonaIdx), far = basePos(kFrontIdx);
-  Entity& m = w->Add(newMerchant(Shift(far, 300, 0), true));
-  sailIn(m, far, home);
-  updateCycles(*w);
-  EXPECT_EQ(m.CycStage, 1);
-  EXPECT_EQ(m.Speed, 0);
-  EXPECT_GE(m.RelaunchAt, w->T + 90);
-  EXPECT_LT(m.RelaunchAt, w->T + 210);
-  w->SetClock(m.RelaunchAt + kTick);
-  updateCycles(*w);
-  EXPECT_EQ(m.CycStage, 2);
-  EXPECT_EQ(m.DockPos, home);
-  EXPECT_EQ(m.Speed, 7);
-  m.Pos = Shift(home, 0, 500);
-  w->DrainEvents();
-  updateCycles(*w);
-  EXPECT_EQ(m.CycStage, 3);
-  EXPECT_EQ(drained(*w, "docked"), std::vector<std::string>{"BLUE MOORED UP — TENDER LAGONA"});
-  w->SetClock(m.RelaunchAt + kTick);
-  updateCycles(*w);
-  EXPECT_EQ(m.CycStage, 0);
-  EXPECT_EQ(m.DockPos, far);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(Decoys, TheRackFiresEveryFourSecondsUntilEmpty) {
   w->Player->Heading = kPi / 2;
   w->DeployDecoy();
   EXPECT_EQ(w->Decoys, 7);
-  auto launched = drained(*w, "decoy");
+  auto launched = drained(*w, EventType::Decoy);
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].Msg, "DECOY DEPLOYED — NOISEMAKER HOT");
   const Entity& d = *w->Entities.back();
@@ -60,7 +60,7 @@ TEST(Decoys, TheRackFiresEveryFourSecondsUntilEmpty) {
   w->T = 100;
   w->DrainEvents();
   w->DeployDecoy();
-  auto refused = drained(*w, "misfire");
+  auto refused = drained(*w, EventType::Misfire);
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].Msg, "DECOY RACK EMPTY");
 }
@@ -99,7 +99,7 @@ TEST(Inbound, ALoudDecoyNearbySeducesAtEighteenPercentATick) {
   EXPECT_GT(seduced, kTrials * 0.12);
   EXPECT_LT(seduced, kTrials * 0.24);
   EXPECT_EQ(w->rnd(), twin->rnd());  // one draw a tick, no more
-  auto deflected = drained(*w, "deflected");
+  auto deflected = drained(*w, EventType::Deflected);
   ASSERT_EQ(static_cast<int>(deflected.size()), seduced);
   EXPECT_EQ(deflected[0].Msg, "SEEKER DEFLECTED — OFF TRACK");
 }
@@ -126,7 +126,7 @@ TEST(Inbound, ASeducedTorpedoDiesOnItsDecoyOrComesBackForTheBoat) {
   w->updateEnemyTorpedo(torp);
   EXPECT_FALSE(torp.Alive);
   EXPECT_FALSE(decoy.Alive);
-  auto blasts = drained(*w, "explosion");
+  auto blasts = drained(*w, EventType::Explosion);
   ASSERT_EQ(blasts.size(), 1u);
   EXPECT_EQ(blasts[0].Msg, "DECOY ABSORBED — NO DAMAGE");
   EXPECT_EQ(blasts[0].Who, Kind::Decoy);
@@ -149,7 +149,7 @@ TEST(Inbound, HitsInsideTheDepthWindowOnly) {
     w->updateEnemyTorpedo(torp);
     EXPECT_EQ(!torp.Alive, k.hit) << k.above;
     EXPECT_EQ(w->Player->HP, k.hit ? 160 - 16 : 160) << k.above;
-    auto hits = drained(*w, "hullhit");
+    auto hits = drained(*w, EventType::HullHit);
     ASSERT_EQ(hits.size(), k.hit ? 1u : 0u);
     if (k.hit) {
       EXPECT_EQ(hits[0].Amount, 16);
@@ -169,7 +169,7 @@ TEST(Inbound, RunsOutOfFuelAndDives) {
   EXPECT_TRUE(torp.Alive);
   w->updateEnemyTorpedo(torp);
   EXPECT_FALSE(torp.Alive);
-  auto duds = drained(*w, "dud");
+  auto duds = drained(*w, EventType::Dud);
   ASSERT_EQ(duds.size(), 1u);
   EXPECT_EQ(duds[0].Msg, "INBOUND TORPEDO EXHAUSTED");
 }
@@ -187,7 +187,7 @@ TEST(Inbound, ACorvettesTorpedoLeavesFromItsBowAtTheBoatsDepth) {
   EXPECT_EQ(t.Depth, 130);
   EXPECT_EQ(t.TargetID, w->Player->ID);
   EXPECT_EQ(t.Fuel, 130);
-  auto launched = drained(*w, "torpedo");
+  auto launched = drained(*w, EventType::Torpedo);
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0].Msg, "TORPEDO IN THE WATER — INBOUND");
 }
@@ -223,7 +223,7 @@ TEST(Interceptor, DestroysALiveStrikeOrExpiresAfterThirtySeconds) {
   Entity& hit = w->Add(i);
   for (int n = 0; n < 600 && hit.Alive; ++n) w->updateInterceptor(hit);
   EXPECT_FALSE(target.Alive);
-  auto kills = drained(*w, "intercept");
+  auto kills = drained(*w, EventType::Intercept);
   ASSERT_EQ(kills.size(), 1u);
   EXPECT_EQ(kills[0].Msg, "INTERCEPT — INBOUND DESTROYED");
 
@@ -234,7 +234,7 @@ TEST(Interceptor, DestroysALiveStrikeOrExpiresAfterThirtySeconds) {
   EXPECT_NEAR(ticks, 1800, 1);
   EXPECT_DOUBLE_EQ(late.Heading, kPi / 2);
   EXPECT_EQ(late.Speed, 1100);
-  auto spent = drained(*w, "dud");
+  auto spent = drained(*w, EventType::Dud);
   ASSERT_EQ(spent.size(), 1u);
   EXPECT_EQ(spent[0].Msg, "INTERCEPTOR SPENT");
   EXPECT_EQ(spent[0].Who, Kind::Interceptor);

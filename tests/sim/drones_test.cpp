@@ -107,7 +107,7 @@ TEST(Drones, TheFirstFixIsAnnouncedOncePerPatrol) {
   noteDroneWatch(*w);
   w->Player->Pos = Shift(picket.Pos, 1000, 0);
   noteDroneWatch(*w);
-  auto fixes = drained(*w, "tasking");
+  auto fixes = drained(*w, EventType::Tasking);
   ASSERT_EQ(fixes.size(), 1u);
   EXPECT_EQ(fixes[0].Msg, "DRONE FIX — STRIKE WINDOW OPEN");
   EXPECT_EQ(fixes[0].Pos, coron.Pos);
@@ -129,7 +129,7 @@ TEST(Drones, ADeadBasesDroneStillCirclesButOpensNothing) {
   EXPECT_TRUE(coron.Alive);
   EXPECT_NE(coron.Pos, before);
   EXPECT_FALSE(w->strikeWatch);
-  EXPECT_TRUE(drained(*w, "inbound").empty());
+  EXPECT_TRUE(drained(*w, EventType::Inbound).empty());
 }
 
 TEST(EnemyStrikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
@@ -139,16 +139,16 @@ TEST(EnemyStrikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
   w->Player->Pos = Shift(droneOf(*w, "CORON").Pos, 3000, 0);
   w->updateEnemyStrikes();
   EXPECT_EQ(w->nextStrike, 900);
-  EXPECT_TRUE(drained(*w, "inbound").empty());
+  EXPECT_TRUE(drained(*w, EventType::Inbound).empty());
 
   w->T = 960;
   w->updateEnemyStrikes();
   EXPECT_EQ(w->nextStrike, 960 + 240);
   auto events = w->DrainEvents();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].Type, "tasking");
+  EXPECT_EQ(events[0].Type, EventType::Tasking);
   EXPECT_EQ(events[0].Msg, "STRIKE LAUNCH — CORON");
-  EXPECT_EQ(events[1].Type, "inbound");
+  EXPECT_EQ(events[1].Type, EventType::Inbound);
   // TENDER FRONT lies 79 km off, beyond a TAC NUKE's reach: an ICBM goes.
   EXPECT_EQ(events[1].Who, Kind::ICBM);
   EXPECT_EQ(events[1].Msg, "INBOUND ICBM — INTERCEPT");
@@ -158,7 +158,7 @@ TEST(EnemyStrikes, NoneBeforeTheFirstWindowThenOnePerBlock) {
   EXPECT_EQ(s.TargetID, -1);
   w->T = 1000;
   w->updateEnemyStrikes();
-  EXPECT_TRUE(drained(*w, "inbound").empty());
+  EXPECT_TRUE(drained(*w, EventType::Inbound).empty());
 }
 
 TEST(EnemyStrikes, TheBoatsHomeWatersAreSpared) {
@@ -169,7 +169,7 @@ TEST(EnemyStrikes, TheBoatsHomeWatersAreSpared) {
   // is the boat's own, so the next nearest takes the strike.
   droneOf(*w, "PALAWAN STAGING").Pos = Shift(w->Player->Pos, -3000, 0);
   w->updateEnemyStrikes();
-  ASSERT_EQ(drained(*w, "inbound").size(), 1u);
+  ASSERT_EQ(drained(*w, EventType::Inbound).size(), 1u);
   const Entity& s = *w->Entities.back();
   EXPECT_EQ(s.Kind, Kind::TacNuke);
   EXPECT_EQ(s.LastKnown, basePos("TENDER LAGONA"));
@@ -185,8 +185,8 @@ TEST(EnemyStrikes, TheWeaponFollowsTheBlockAndItsReach) {
     Kind kind;
   };
   for (const Case& k : {Case{960, 40000, true, Kind::TacNuke}, Case{960, 60000, true, Kind::ICBM},
-                        Case{720, 40000, true, Kind::ICBM}, Case{960, 130000, false, 0},
-                        Case{720, 130000, false, 0}}) {
+                        Case{720, 40000, true, Kind::ICBM}, Case{960, 130000, false, Kind::None},
+                        Case{720, 130000, false, Kind::None}}) {
     auto w = emptySea();
     w->T = k.t;
     const Vec2 from = w->Player->Pos;
@@ -206,7 +206,7 @@ TEST(EnemyStrikes, WithoutAFriendlyBaseInRangeTheCheckRepeats) {
   w->BaseDead[baseIndex("APRA HARBOR")] = true;
   w->updateEnemyStrikes();
   EXPECT_EQ(w->nextStrike, 900);
-  EXPECT_TRUE(drained(*w, "inbound").empty());
+  EXPECT_TRUE(drained(*w, EventType::Inbound).empty());
 }
 
 }  // namespace

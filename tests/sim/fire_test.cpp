@@ -172,9 +172,9 @@ TEST_F(FireControl, ARefusalIsOneMisfireAndSpendsNothing) {
   w->FireWeapon();
   auto events = w->DrainEvents();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].Type, "misfire");
+  EXPECT_EQ(events[0].Type, EventType::Misfire);
   EXPECT_EQ(events[0].Msg, "TGT 1.95km > MK-9 1.9km");
-  EXPECT_EQ(events[0].Who, 0);
+  EXPECT_EQ(events[0].Who, Kind::None);
   EXPECT_EQ(events[0].Pos, Vec2{});
   EXPECT_EQ(w->Ammo[0], 24);
   EXPECT_EQ(w->ShotsFired, 0);
@@ -187,18 +187,25 @@ TEST_F(FireControl, EachLaunchCreatesItsWeaponAndSaysSo) {
     int slot;
     Kind kind;
     double speed, fuel, len;
-    std::string_view type, msg;
+    EventType type;
+    std::string_view msg;
     double World::*clock;
     double reload;
   };
   const Case cases[] = {
-      {0, Kind::Torpedo, 2, 210, 7, "fire", "TUBE FIRE — MK-9 AWAY", &World::tubeCD, 1.2},
-      {1, Kind::SCTorpedo, 10, 55, 6, "fire", "SC TORP AWAY — STRAIGHT RUN", &World::tubeCD, 0.9},
-      {2, Kind::Storm, 20, 40, 9, "missile", "STORM AWAY — BREAKSURFACE OK", &World::mslCD, 2.5},
-      {3, Kind::OTH, 20, 160, 11, "missile", "KRAIT OTH AWAY — NET TARGETED", &World::othCD, 4},
-      {4, Kind::TacNuke, 24, 200, 11, "missile", "TAC NUKE AWAY — AREA KILL", &World::tacCD, 8},
-      {5, Kind::ICBM, 26, 360, 13, "missile", "SLBM AWAY — BALLISTIC RUN", &World::icbmCD, 20},
-      {6, Kind::Interceptor, 40, 30, 6, "missile", "INTERCEPTOR AWAY", &World::hyperCD, 1.5},
+      {0, Kind::Torpedo, 2, 210, 7, EventType::Fire, "TUBE FIRE — MK-9 AWAY", &World::tubeCD, 1.2},
+      {1, Kind::SCTorpedo, 10, 55, 6, EventType::Fire, "SC TORP AWAY — STRAIGHT RUN",
+       &World::tubeCD, 0.9},
+      {2, Kind::Storm, 20, 40, 9, EventType::Missile, "STORM AWAY — BREAKSURFACE OK", &World::mslCD,
+       2.5},
+      {3, Kind::OTH, 20, 160, 11, EventType::Missile, "KRAIT OTH AWAY — NET TARGETED",
+       &World::othCD, 4},
+      {4, Kind::TacNuke, 24, 200, 11, EventType::Missile, "TAC NUKE AWAY — AREA KILL",
+       &World::tacCD, 8},
+      {5, Kind::ICBM, 26, 360, 13, EventType::Missile, "SLBM AWAY — BALLISTIC RUN", &World::icbmCD,
+       20},
+      {6, Kind::Interceptor, 40, 30, 6, EventType::Missile, "INTERCEPTOR AWAY", &World::hyperCD,
+       1.5},
   };
   for (const Case& c : cases) {
     w = emptySea();
@@ -290,10 +297,10 @@ TEST_F(FireControl, AHeldTriggerFiresAtTheReloadPaceAndMisfiresBetween) {
     for (Event& e : w->DrainEvents()) events.push_back(e);
     w->SetClock(w->T + kTick);
   }
-  EXPECT_EQ(testing::countOf(events, "fire"), 2);  // at 0 s and at 1.2 s
-  EXPECT_EQ(testing::countOf(events, "misfire"), 118);
+  EXPECT_EQ(testing::countOf(events, EventType::Fire), 2);  // at 0 s and at 1.2 s
+  EXPECT_EQ(testing::countOf(events, EventType::Misfire), 118);
   EXPECT_EQ(events[1].Msg, "RELOAD 1.2s");
-  EXPECT_EQ(events[72].Type, "fire");
+  EXPECT_EQ(events[72].Type, EventType::Fire);
 }
 
 TEST(WeaponTable, SlotsNamesAndKinds) {
@@ -304,7 +311,8 @@ TEST(WeaponTable, SlotsNamesAndKinds) {
     EXPECT_EQ(WeaponSlotOf(kinds[slot]), slot);
     EXPECT_EQ(ShortWeaponName(kinds[slot]), names[slot]);
   }
-  for (Kind k : {Kind::Player, Kind::Inbound, Kind::DepthCharge, Kind{0}, Kind{99}}) {
+  for (Kind k :
+       {Kind::Player, Kind::Inbound, Kind::DepthCharge, Kind::None, static_cast<Kind>(99)}) {
     EXPECT_EQ(WeaponSlotOf(k), kNoSlot);
     EXPECT_EQ(ShortWeaponName(k), "WPN");
   }

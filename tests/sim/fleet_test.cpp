@@ -13,13 +13,12 @@ using namespace sim::testing;
 
 constexpr double kDeep = 60, kShallow = 10;
 
-TEST(FleetQueue, EmptyMessagesAreNotQueuedAndNoWorldHasNonePending) {
+TEST(FleetQueue, EmptyMessagesAreNotQueued) {
   auto w = waveless(1);
   w->Queue("");
-  EXPECT_EQ(Pending(w.get()), 0);
+  EXPECT_EQ(w->FleetQ.size(), 0u);
   w->Queue("NAVAL COMMAND: STRIKE TASK DELTA");
-  EXPECT_EQ(Pending(w.get()), 1);
-  EXPECT_EQ(Pending(nullptr), 0);
+  EXPECT_EQ(w->FleetQ.size(), 1u);
 }
 
 TEST(FleetQueue, DeliveryWaitsForTheRadioThenDropsStaleStatusLines) {
@@ -32,13 +31,14 @@ TEST(FleetQueue, DeliveryWaitsForTheRadioThenDropsStaleStatusLines) {
   w->DrainEvents();
   w->Deliver();
   EXPECT_TRUE(w->DrainEvents().empty());
-  EXPECT_EQ(Pending(w.get()), 4);
+  EXPECT_EQ(w->FleetQ.size(), 4u);
 
   w->Player->Depth = kShallow;
   w->Deliver();
-  EXPECT_EQ(drained(*w, "fleet"), (std::vector<std::string>{"NAVAL COMMAND: STRIKE TASK DELTA",
-                                                            "FLEET — WAR. QUOTA IS TEN"}));
-  EXPECT_EQ(Pending(w.get()), 0);
+  EXPECT_EQ(
+      drained(*w, EventType::Fleet),
+      (std::vector<std::string>{"NAVAL COMMAND: STRIKE TASK DELTA", "FLEET — WAR. QUOTA IS TEN"}));
+  EXPECT_EQ(w->FleetQ.size(), 0u);
 }
 
 struct WarCase {
@@ -62,11 +62,12 @@ TEST(DeclareWar, TheBoatHearsOfItAtOnceOrInTheSameTicksDelivery) {
     w->Step({});
     ASSERT_EQ(w->Escalation, 2);
     const auto events = w->DrainEvents();
-    const auto alerts = messagesOf(events, "alert");
+    const auto alerts = messagesOf(events, EventType::Alert);
     EXPECT_EQ(std::ranges::count(alerts, "WAR DECLARED — QUOTA IS TEN"), c.toldAtOnce ? 1 : 0);
-    const auto fleet = messagesOf(events, "fleet");
+    const auto fleet = messagesOf(events, EventType::Fleet);
     EXPECT_EQ(std::ranges::count(fleet, "FLEET — WAR. QUOTA IS TEN"), c.toldAtOnce ? 0 : 1);
-    EXPECT_EQ(std::ranges::count(messagesOf(events, "convoyout"), "CONV 4M 2E — PALAWAN STAGING"),
+    EXPECT_EQ(std::ranges::count(messagesOf(events, EventType::ConvoyOut),
+                                 "CONV 4M 2E — PALAWAN STAGING"),
               1)
         << "the first convoy sails at once";
   }
@@ -77,7 +78,7 @@ TEST(DeclareWar, OnlyOnce) {
   w->DeclareWar();
   w->nextConvoy = w->T + 50;
   w->DeclareWar();
-  EXPECT_EQ(Pending(w.get()), 1);
+  EXPECT_EQ(w->FleetQ.size(), 1u);
   EXPECT_EQ(w->nextConvoy, w->T + 50);
 }
 
@@ -117,7 +118,7 @@ TEST(Sitrep, CountsHostileAndNeutralHullsUnderTheLadderWord) {
   w->Player->Depth = kShallow;
   w->Escalation = 2;
   EXPECT_EQ(w->Sitrep(), "WAR — 12H 23N");
-  EXPECT_EQ(drained(*w, "fleet"), std::vector<std::string>{"WAR — 12H 23N"});
+  EXPECT_EQ(drained(*w, EventType::Fleet), std::vector<std::string>{"WAR — 12H 23N"});
   w->Escalation = 1;
   EXPECT_EQ(w->Sitrep(), "TENSION — 12H 23N");
   w->Escalation = 0;

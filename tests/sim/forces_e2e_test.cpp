@@ -49,7 +49,7 @@ std::unique_ptr<World> convoyPassing(std::int64_t seed) {
 struct Patrol {
   std::vector<Event> events;
   double hpLost = 0;
-  int count(std::string_view type) const {
+  int count(EventType type) const {
     int n = 0;
     for (const Event& e : events) n += e.Type == type;
     return n;
@@ -79,12 +79,12 @@ TEST(ForcesEndToEnd, EscortsFindTheBoatAttackAndHurtIt) {
   ASSERT_GT(floorAt(*probe, kStation), 400);
 
   const Patrol run = sitStill(11, false);
-  EXPECT_GE(run.count("detected"), 1);
-  EXPECT_GE(run.count("dcwarn"), 1);
-  EXPECT_GE(run.count("torpedo"), 1);
+  EXPECT_GE(run.count(EventType::Detected), 1);
+  EXPECT_GE(run.count(EventType::DCWarn), 1);
+  EXPECT_GE(run.count(EventType::Torpedo), 1);
   int hullHits = 0;
   for (const Event& e : run.events) {
-    if (e.Type == "hullhit") {
+    if (e.Type == EventType::HullHit) {
       ++hullHits;
       EXPECT_EQ(e.Who, Kind::Player);
       EXPECT_GT(e.Amount, 0);
@@ -96,8 +96,8 @@ TEST(ForcesEndToEnd, EscortsFindTheBoatAttackAndHurtIt) {
 
 TEST(ForcesEndToEnd, DecoysSeduceTheInboundTorpedoes) {
   const Patrol run = sitStill(11, true);
-  EXPECT_GE(run.count("decoy"), 1);
-  EXPECT_GE(run.count("deflected"), 1);
+  EXPECT_GE(run.count(EventType::Decoy), 1);
+  EXPECT_GE(run.count(EventType::Deflected), 1);
 }
 
 TEST(ForcesEndToEnd, TheSameSeedGivesTheSameEventStream) {
@@ -107,7 +107,7 @@ TEST(ForcesEndToEnd, TheSameSeedGivesTheSameEventStream) {
   for (std::size_t i = 0; i < a.events.size(); ++i) {
     ASSERT_TRUE(sameEvent(a.events[i], b.events[i])) << "event " << i << ": " << a.events[i].Msg;
   }
-  EXPECT_GT(a.count("dcwarn"), 0);
+  EXPECT_GT(a.count(EventType::DCWarn), 0);
 }
 
 }  // namespace

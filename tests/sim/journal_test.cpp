@@ -15,31 +15,30 @@ namespace sim {
 namespace {
 
 struct JournalCase {
-  std::string_view type;
+  EventType type;
   std::string msg;
   bool kept;
 };
 
 TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
   const JournalCase cases[] = {
-      {"sunk", "CORVETTE SUNK — 500 PTS", true},
-      {"friendlyfire", "FRIENDLY FIRE — LOST 2000 PTS", true},
-      {"fleet", "FLEET — WAR. QUOTA IS TEN", true},
-      {"fleet", "", false},
-      {"array", "TOWED ARRAY AT STATION — RF UP", true},
-      {"array", "REELING IN ARRAY — RF FEED DARK", true},
-      {"array", "ARRAY REELING — RECEIVER ALREADY DARK", false},  // a refusal
-      {"mast", "MAST STOWED — EM-QUIET", false},
-      {"ping", "ACTIVE PING — LIT UP", false},
-      {"hullhit", "HULL HIT — DEPTH CHARGE", false},
-      {"sunkish", "NOT AN EVENT TYPE", false},
+      {EventType::Sunk, "CORVETTE SUNK — 500 PTS", true},
+      {EventType::FriendlyFire, "FRIENDLY FIRE — LOST 2000 PTS", true},
+      {EventType::Fleet, "FLEET — WAR. QUOTA IS TEN", true},
+      {EventType::Fleet, "", false},
+      {EventType::Array, "TOWED ARRAY AT STATION — RF UP", true},
+      {EventType::Array, "REELING IN ARRAY — RF FEED DARK", true},
+      {EventType::Array, "ARRAY REELING — RECEIVER ALREADY DARK", false},  // a refusal
+      {EventType::Mast, "MAST STOWED — EM-QUIET", false},
+      {EventType::Ping, "ACTIVE PING — LIT UP", false},
+      {EventType::HullHit, "HULL HIT — DEPTH CHARGE", false},
   };
   for (const JournalCase& c : cases) {
     auto w = testing::waveless(1);
     w->SetClock(42);
-    w->emit(c.type, {}, 0, 0, 0, c.msg);
+    w->emit(c.type, {}, 0, 0, Kind::None, c.msg);
     ASSERT_EQ(w->events.size(), 1u) << "every event is still queued for the shell";
-    EXPECT_EQ(w->Journal.size(), c.kept ? 1u : 0u) << c.type << " " << c.msg;
+    EXPECT_EQ(w->Journal.size(), c.kept ? 1u : 0u) << name(c.type) << " " << c.msg;
     if (c.kept) {
       EXPECT_EQ(w->Journal[0].Msg, c.msg);
       EXPECT_EQ(w->Journal[0].T, 42);
@@ -49,12 +48,13 @@ TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
 
 TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
   auto w = New(1);
-  for (int i = 0; i < 400; ++i) w->emit("sunk", {}, 0, 0, 0, "SUNK #" + std::to_string(i));
+  for (int i = 0; i < 400; ++i)
+    w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   ASSERT_EQ(w->Journal.size(), 400u);
   const JournalLine* storage = w->Journal.data();
   for (int i = 400; i < 900; ++i) {
     w->SetClock(i);
-    w->emit("sunk", {}, 0, 0, 0, "SUNK #" + std::to_string(i));
+    w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   }
   ASSERT_EQ(w->Journal.size(), 400u);
   EXPECT_EQ(w->Journal.front().Msg, "SUNK #500");
@@ -67,7 +67,8 @@ TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
 
 TEST(Journal, The401stLineDropsTheFirst) {
   auto w = New(1);
-  for (int i = 0; i <= 400; ++i) w->emit("tasking", {}, 0, 0, 0, "ORDERS " + std::to_string(i));
+  for (int i = 0; i <= 400; ++i)
+    w->emit(EventType::Tasking, {}, 0, 0, Kind::None, "ORDERS " + std::to_string(i));
   EXPECT_EQ(w->Journal.front().Msg, "ORDERS 1");
 }
 
@@ -95,8 +96,8 @@ TEST(AlertBands, AnnounceEachRiseOnceAndNeverAFall) {
     }
     std::vector<std::string> seen;
     for (const Event& e : w->DrainEvents()) {
-      EXPECT_EQ(e.Type, "alert") << c.name;
-      EXPECT_EQ(e.Who, 0) << c.name;
+      EXPECT_EQ(e.Type, EventType::Alert) << c.name;
+      EXPECT_EQ(e.Who, Kind::None) << c.name;
       seen.push_back(e.Msg);
     }
     EXPECT_EQ(seen, c.announced) << c.name;

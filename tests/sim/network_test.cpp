@@ -37,6 +37,7 @@ struct Network : ::testing::Test {
   std::unique_ptr<World> w = emptySea();
   Entity& node = w->spawnNode(w->Player->Pos, 30000, 0);
   Entity& ship = addHull(*w, {.east = 20000, .vel = {5, 0}});
+  std::vector<const Contact*> buffer;  // the contact list's
   const Contact* contact() const { return contactOf(*w, ship.ID); }
 };
 
@@ -64,8 +65,7 @@ TEST_F(Network, OnTheNetACoveredShipShowsAtItsTrueRange) {
   EXPECT_NEAR(contact()->Range, 20000, 5);
   EXPECT_NEAR(contact()->Bearing, 0, 1e-3);
   EXPECT_TRUE(NetSourced(*w, contact()));
-  EXPECT_EQ(EffectiveContact(*w, ship.ID), contact());
-  EXPECT_EQ(ContactList(*w).size(), 1u);
+  EXPECT_EQ(ContactList(*w, buffer).size(), 1u);
 
   sensorTicks(*w, seconds(0.2) - 1);
   EXPECT_NEAR(contact()->NetQ, 0.9, 1e-9);
@@ -82,8 +82,7 @@ TEST_F(Network, OffTheNetTheReportsAreKeptButNotShown) {
   EXPECT_EQ(contact()->BlindQ, 0) << "never seen on the net, so nothing to remember";
   EXPECT_FALSE(Visible(*w, contact()));
   EXPECT_FALSE(Blind(*w, contact()));
-  EXPECT_EQ(EffectiveContact(*w, ship.ID), nullptr);
-  EXPECT_TRUE(ContactList(*w).empty());
+  EXPECT_TRUE(ContactList(*w, buffer).empty());
 }
 
 TEST_F(Network, AShipLeavingCoverageLosesItsNetTrackInAboutASecond) {
@@ -186,7 +185,6 @@ TEST(NetQuality, AccessorsMergeOwnAndNetworkQuality) {
   EXPECT_FALSE(NetSourced(*w, nullptr));
   EXPECT_FALSE(Blind(*w, nullptr));
   EXPECT_EQ(BlindQuality(*w, nullptr), 0);
-  EXPECT_EQ(EffectiveContact(*w, 42), nullptr);
 }
 
 TEST(DatalinkFix, LeadsAFreshReportElseFallsBackToAnOwnFix) {

@@ -27,7 +27,7 @@ void record(World& w, PatrolLog& log) {
   for (const Event& e : w.DrainEvents()) {
     char pos[48];
     std::snprintf(pos, sizeof pos, "%.6f,%.6f", e.Pos.X, e.Pos.Y);
-    log.events.push_back(std::string(e.Type) + "|" + e.Msg + "|" + pos);
+    log.events.push_back(std::string(name(e.Type)) + "|" + e.Msg + "|" + pos);
   }
   if (log.escalations.empty() || log.escalations.back() != w.Escalation) {
     log.escalations.push_back(w.Escalation);
@@ -130,7 +130,7 @@ TEST(PatrolEndToEnd, FromTheTenderThroughWarAndTheQuotaToTheNextTender) {
 }
 
 // Steps until the patrol ends or the ticks run out, counting end events.
-int stepsToEnd(World& w, int ticks, std::string_view endType) {
+int stepsToEnd(World& w, int ticks, EventType endType) {
   int ends = 0;
   for (int i = 0; i < ticks; ++i) {
     w.Step({});
@@ -142,7 +142,7 @@ int stepsToEnd(World& w, int ticks, std::string_view endType) {
 TEST(PatrolEndToEnd, LostToItsOwnBlastOrToChargesTheBoatIsLostOnce) {
   auto blast = campaignWorld(5);
   nukeDetonate(*blast, blast->Player->Pos);
-  EXPECT_EQ(stepsToEnd(*blast, 300, "defeat"), 1);
+  EXPECT_EQ(stepsToEnd(*blast, 300, EventType::Defeat), 1);
   EXPECT_EQ(blast->Phase, Phase::Defeat);
 
   auto charged = campaignWorld(5);
@@ -155,7 +155,7 @@ TEST(PatrolEndToEnd, LostToItsOwnBlastOrToChargesTheBoatIsLostOnce) {
   dc.Depth = own.Depth - 2;
   dc.Fuse = 0.2;
   charged->Add(dc);
-  EXPECT_EQ(stepsToEnd(*charged, 300, "defeat"), 1);
+  EXPECT_EQ(stepsToEnd(*charged, 300, EventType::Defeat), 1);
   EXPECT_EQ(charged->Phase, Phase::Defeat);
   const double endedAt = charged->T;
   charged->Step({});
@@ -173,11 +173,11 @@ TEST(PatrolEndToEnd, AFlatWorldPatrolIsWonOnceTheThirdWaveIsDown) {
       if (e.Alive && hostileMerchant(e)) hitsTarget(*w, e, 1000);
     }
     for (const Event& e : w->DrainEvents()) {
-      victories += e.Type == "victory";
-      waves += e.Type == "waveclear";
+      victories += e.Type == EventType::Victory;
+      waves += e.Type == EventType::WaveClear;
     }
   }
-  EXPECT_EQ(stepsToEnd(*w, 60, "victory"), 0);
+  EXPECT_EQ(stepsToEnd(*w, 60, EventType::Victory), 0);
   EXPECT_EQ(w->Phase, Phase::Victory);
   EXPECT_EQ(victories, 1);
   EXPECT_EQ(waves, 2);

@@ -29,7 +29,7 @@ struct Boat : ::testing::Test {
   std::vector<Event> hullHits() {
     std::vector<Event> hits;
     for (Event& e : w->DrainEvents()) {
-      if (e.Type == "hullhit") hits.push_back(e);
+      if (e.Type == EventType::HullHit) hits.push_back(e);
     }
     return hits;
   }

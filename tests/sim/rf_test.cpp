@@ -16,7 +16,7 @@ struct Radio : ::testing::Test {
   Entity& own = *w->Player;
 
   void SetUp() override { own.Pos = kDeepWater; }
-  std::vector<std::string> messages(std::string_view type) {
+  std::vector<std::string> messages(EventType type) {
     std::vector<std::string> out;
     for (const Event& e : w->DrainEvents()) {
       if (e.Type == type) out.push_back(e.Msg);
@@ -24,7 +24,7 @@ struct Radio : ::testing::Test {
     return out;
   }
   // Steps until an event of the type shows; the time it did, or -1.
-  double stepUntil(std::string_view type, const Input& in, double maxS) {
+  double stepUntil(EventType type, const Input& in, double maxS) {
     for (int i = 0; i < maxS * 60; ++i) {
       w->Step(in);
       if (!messages(type).empty()) return w->T;
@@ -47,7 +47,7 @@ TEST_F(Radio, TheMastCoolsDownSixSecondsFromItsLastDeployment) {
   ASSERT_NEAR(cd, w->T + 6, 1e-12);
   w->Step({.RetractMast = true});  // the buoy is still alongside: stowed at once
   ASSERT_FALSE(w->MastDeployed);
-  messages("mast");
+  messages(EventType::Mast);
   struct Case {
     double sinceDeploy;
     std::string msg;
@@ -55,14 +55,14 @@ TEST_F(Radio, TheMastCoolsDownSixSecondsFromItsLastDeployment) {
   for (const auto& c : cases) {
     w->SetClock(cd - 6 + c.sinceDeploy);
     w->DeployMast();
-    auto got = messages("mast");
+    auto got = messages(EventType::Mast);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], c.msg) << c.sinceDeploy;
   }
   EXPECT_TRUE(w->MastDeployed);
   EXPECT_EQ(w->MastHold(), "MAST OUT");
   w->DeployMast();
-  EXPECT_EQ(messages("mast"), std::vector<std::string>{"MAST OUT"});
+  EXPECT_EQ(messages(EventType::Mast), std::vector<std::string>{"MAST OUT"});
 }
 
 TEST_F(Radio, TheMastBuoyRisesAndStreamsAstern) {
@@ -84,7 +84,7 @@ TEST_F(Radio, TheMastBuoyRisesAndStreamsAstern) {
   EXPECT_FALSE(w->MastDeployed);
   EXPECT_EQ(w->MastID, -1);
   EXPECT_FALSE(mast->Alive);
-  EXPECT_EQ(messages("mast").back(), "MAST STOWED — EM-QUIET");
+  EXPECT_EQ(messages(EventType::Mast).back(), "MAST STOWED — EM-QUIET");
 }
 
 TEST_F(Radio, ALostMastBuoyReturnsTheMastToStowed) {
@@ -99,7 +99,7 @@ TEST_F(Radio, TheArrayIsRefusedAtSpeedAndWhileOut) {
   own.Speed = 7;
   EXPECT_EQ(w->ArrayHold(), "NEED ≤6.5 m/s (NOW 7.0)");
   w->DeployArray();
-  EXPECT_EQ(messages("array"), std::vector<std::string>{"NEED ≤6.5 m/s (NOW 7.0)"});
+  EXPECT_EQ(messages(EventType::Array), std::vector<std::string>{"NEED ≤6.5 m/s (NOW 7.0)"});
   EXPECT_FALSE(w->ArrayDeployed);
   own.Speed = -6.5;
   EXPECT_EQ(w->ArrayHold(), "");
@@ -116,12 +116,12 @@ TEST_F(Radio, TheArrayIsRefusedAtSpeedAndWhileOut) {
 TEST_F(Radio, AnArrayOrderedOutNearlyStoppedIsRecalledInTheSameTick) {
   own.Speed = 0.3;
   w->Step({.Thrust = 0.3 / 12, .DeployArray = true});
-  EXPECT_EQ(messages("array"),
+  EXPECT_EQ(messages(EventType::Array),
             (std::vector<std::string>{"TOWED ARRAY — PAYING OUT", "REELING IN ARRAY — RF FEED DARK",
                                       "TOW LOST — ARRAY RECOVERING"}));
   EXPECT_TRUE(w->ArrayStowing);
   for (int i = 0; i < 60 * 3 && w->ArrayDeployed; ++i) w->Step({.Thrust = 0.3 / 12});
-  EXPECT_EQ(messages("array"), std::vector<std::string>{"ARRAY STOWED — RF FEED DARK"});
+  EXPECT_EQ(messages(EventType::Array), std::vector<std::string>{"ARRAY STOWED — RF FEED DARK"});
   EXPECT_EQ(w->ArrayID, -1);
   EXPECT_EQ(w->ArrayPayout, 0);
 }
@@ -137,8 +137,8 @@ TEST_F(Radio, AtThreeKnotsTheArrayPaysOutIn22SecondsAndReachesStation) {
   Entity* array = w->Ent(w->ArrayID);
   ASSERT_NE(array, nullptr);
   EXPECT_EQ(array->Len, 4);
-  messages("array");
-  double atStation = stepUntil("array", ahead, 30);
+  messages(EventType::Array);
+  double atStation = stepUntil(EventType::Array, ahead, 30);
   EXPECT_NEAR(atStation - t0, 22, 2.5 / 60);
   EXPECT_TRUE(w->ArrayStation);
   EXPECT_EQ(w->ArrayPayout, 1);
@@ -157,11 +157,11 @@ TEST_F(Radio, AStreamedArrayBlowsAboveNineMetresPerSecond) {
   w->Step({.Thrust = 0.25, .DeployArray = true});
   for (int i = 0; i < 60 * 23; ++i) w->Step({.Thrust = 0.25});
   ASSERT_TRUE(w->ArrayStation);
-  messages("array");
+  messages(EventType::Array);
   own.Speed = 9.5;
   w->Step({.Thrust = 1});
-  EXPECT_EQ(messages("array"), (std::vector<std::string>{"REELING IN ARRAY — RF FEED DARK",
-                                                         "TOW BLOWN — OVER SPEED"}));
+  EXPECT_EQ(messages(EventType::Array), (std::vector<std::string>{"REELING IN ARRAY — RF FEED DARK",
+                                                                  "TOW BLOWN — OVER SPEED"}));
 }
 
 TEST_F(Radio, SigintBuildsOnTheMastBuoyAndWarnsTwice) {
@@ -174,11 +174,11 @@ TEST_F(Radio, SigintBuildsOnTheMastBuoyAndWarnsTwice) {
   for (int i = 0; i < 60 * 15; ++i) {
     w->Step({});
     for (const Event& e : w->DrainEvents()) {
-      if (e.Type == "rfbuild") {
+      if (e.Type == EventType::RFBuild) {
         building = w->T - t0;
         EXPECT_EQ(e.Msg, "SIGINT BUILDING — NOT A FIX");
       }
-      if (e.Type == "rfacquire") {
+      if (e.Type == EventType::RFAcquire) {
         fixed = w->T - t0;
         EXPECT_EQ(e.Msg, "DF'D — SIGINT FIX ON US");
       }
@@ -197,7 +197,7 @@ TEST_F(Radio, ExposureBleedsOffOnceTheRadioIsDownAndTheFixWarningRearms) {
   w->Step({.RetractMast = true});
   for (int i = 0; i < 60 * 12; ++i) w->Step({});
   EXPECT_NEAR(w->RFExposure, 0, 1e-9);
-  EXPECT_TRUE(messages("rfacquire").empty());
+  EXPECT_TRUE(messages(EventType::RFAcquire).empty());
   // Shallow enough to be heard: the hull itself emits, at full strength.
   own.Depth = 12;
   w->Step({.Elev = 0});
@@ -206,7 +206,7 @@ TEST_F(Radio, ExposureBleedsOffOnceTheRadioIsDownAndTheFixWarningRearms) {
   const double share = 1 - Dist(own.Pos, corvette.Pos) / 2600;
   EXPECT_NEAR(w->RFExposure, 0.07 * (0.4 + 0.6 * share) / 60, 1e-9);
   for (int i = 0; i < 60 * 11; ++i) w->Step({});
-  EXPECT_EQ(messages("rfacquire").size(), 1u);
+  EXPECT_EQ(messages(EventType::RFAcquire).size(), 1u);
   EXPECT_GT(w->Detect[corvette.ID], 0.5);
 }
 

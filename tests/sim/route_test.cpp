@@ -166,7 +166,7 @@ TEST_F(Hold, AnythingInFlightAnywhere) {
   for (Kind k : {Kind::Torpedo, Kind::DepthCharge, Kind::Inbound, Kind::Decoy, Kind::ICBM,
                  Kind::Interceptor}) {
     Entity& e = add(k, 3'000'000);
-    EXPECT_EQ(PaceHold(w.get()), "IN FLIGHT") << k.String();
+    EXPECT_EQ(PaceHold(w.get()), "IN FLIGHT") << Label(k);
     e.Alive = false;
   }
   add(Kind::Debris, 10);

@@ -32,7 +32,7 @@ struct HullSpec {
   double north = 0;
   Vec2 vel;
   bool friendly = false;
-  sim::Traffic traffic;
+  sim::Traffic traffic = sim::Traffic::None;
   double depth = 0;
 };
 
@@ -52,7 +52,7 @@ inline Entity& addHull(World& w, const HullSpec& s) {
 inline void sensorTick(World& w) {
   w.SetClock(w.T + kTick);
   for (Entity* e : w.Entities) {
-    if (e != w.Player && e->Kind.IsHull())
+    if (e != w.Player && sim::IsHull(e->Kind))
       e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);
   }
   w.updateWater();
@@ -70,7 +70,7 @@ inline int seconds(double s) {
 }
 
 // Drained events of one type.
-inline std::vector<Event> drained(World& w, std::string_view type) {
+inline std::vector<Event> drained(World& w, EventType type) {
   std::vector<Event> out;
   for (Event& e : w.DrainEvents()) {
     if (e.Type == type) out.push_back(e);

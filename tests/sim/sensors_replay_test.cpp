@@ -11,12 +11,12 @@ namespace sim {
 namespace {
 
 auto fields(const Contact& c) {
-  return std::tie(c.ID, c.Kind.v, c.Pos, c.Vel, c.Range, c.Bearing, c.Quality, c.LastFix,
-                  c.Friendly, c.Traffic.v, c.NetQ, c.NetLast, c.NetPos, c.NetVel, c.BlindQ);
+  return std::tie(c.ID, c.Kind, c.Pos, c.Vel, c.Range, c.Bearing, c.Quality, c.LastFix, c.Friendly,
+                  c.Traffic, c.NetQ, c.NetLast, c.NetPos, c.NetVel, c.BlindQ);
 }
 
 auto fields(const Event& e) {
-  return std::tie(e.Type, e.Pos, e.Depth, e.Amount, e.Who.v, e.Msg);
+  return std::tie(e.Type, e.Pos, e.Depth, e.Amount, e.Who, e.Msg);
 }
 
 bool samePicture(const World& a, const World& b) {
@@ -67,8 +67,8 @@ TEST(SensorsReplay, SameSeedAndOrdersHearTheSame) {
     ASSERT_EQ(ea.size(), eb.size()) << "tick " << tick;
     for (size_t i = 0; i < ea.size(); ++i) {
       ASSERT_EQ(fields(ea[i]), fields(eb[i])) << "tick " << tick;
-      tracks += ea[i].Type == "track";
-      pings += ea[i].Type == "ping";
+      tracks += ea[i].Type == EventType::Track;
+      pings += ea[i].Type == EventType::Ping;
     }
     ASSERT_TRUE(samePicture(*a, *b)) << "tick " << tick;
     onTheNet = onTheNet || a->Networked;

@@ -69,10 +69,10 @@ TEST_F(Snapshot, TheBusyPatrolIsAllThereToSave) {
   EXPECT_FALSE(w->Journal.empty());
   EXPECT_FALSE(w->events.empty());
   EXPECT_LT(w->Ammo[1], 10);
-  std::set<int> kinds;
+  std::set<Kind> kinds;
   for (const Entity* e : w->Entities) kinds.insert(e->Kind);
-  for (int k = Kind::Player; k <= Kind::Interceptor; ++k)
-    EXPECT_TRUE(kinds.contains(k)) << Kind(k).String();
+  for (int k = static_cast<int>(Kind::Player); k <= static_cast<int>(Kind::Interceptor); ++k)
+    EXPECT_TRUE(kinds.contains(static_cast<Kind>(k))) << Label(static_cast<Kind>(k));
   EXPECT_NE(w->Terrain, nullptr);
   EXPECT_EQ(w->Ticks, std::llround(w->T * 60));
 }
@@ -137,7 +137,7 @@ TEST_F(Snapshot, ExposureAlreadyBuildingIsNotAnnouncedAgain) {
   b->DrainEvents();
   for (int i = 0; i < 60; ++i) {
     b->Step({});
-    for (const Event& e : b->DrainEvents()) EXPECT_NE(e.Type, "rfbuild");
+    for (const Event& e : b->DrainEvents()) EXPECT_NE(e.Type, EventType::RFBuild);
   }
 }
 

@@ -24,7 +24,7 @@ using testing::seconds;
 using testing::sensorTick;
 using testing::sensorTicks;
 
-int countType(const std::vector<Event>& events, std::string_view type) {
+int countType(const std::vector<Event>& events, EventType type) {
   return static_cast<int>(std::ranges::count(events, type, &Event::Type));
 }
 
@@ -100,7 +100,6 @@ TEST(SonarLayer, ABoat36mBelowTheLayerIsShadedBothWays) {
     // noise 120 + 2.2 * 1000 = 2320.
     w->Player->Speed = 10;
     Entity& cruiseShip = addHull(*w, {.noise = 2400, .east = 5000});
-    EXPECT_EQ(ThermoclineShadowActive(*w), shaded) << depth;
     EXPECT_NEAR(OurDetectRangeFor(*w, cruiseShip), 2040 * 0.75 * f, 1e-9) << depth;
     EXPECT_NEAR(enemyDetectRange(*w), (560 + 0.45 * 2320) * 0.72 * f, 1e-9) << depth;
     w->PingUntil = w->T + 1;  // the ping's own sound cuts through the layer
@@ -159,21 +158,21 @@ TEST_F(Contacts, BornAtTruthWithNoVelocityAndHeldThereUntilTheSolution) {
 
   sensorTicks(*w, seconds(5));
   auto events = w->DrainEvents();
-  ASSERT_EQ(countType(events, "track"), 1);
-  ASSERT_EQ(countType(events, "solution"), 1);
+  ASSERT_EQ(countType(events, EventType::Track), 1);
+  ASSERT_EQ(countType(events, EventType::Solution), 1);
   for (const Event& e : events) {
     EXPECT_EQ(e.Who, Kind::Merchant);
-    EXPECT_EQ(e.Msg, e.Type == "track" ? "SONAR TRACK — FORMING" : "SONAR SOLUTION");
+    EXPECT_EQ(e.Msg, e.Type == EventType::Track ? "SONAR TRACK — FORMING" : "SONAR SOLUTION");
   }
 }
 
 TEST_F(Contacts, TrackFiresOncePerUpwardCrossing) {
   Entity& hull = addHull(*w, {.east = 300});
   sensorTicks(*w, seconds(3));
-  EXPECT_EQ(drained(*w, "track").size(), 1u);
+  EXPECT_EQ(drained(*w, EventType::Track).size(), 1u);
   w->Contacts.at(hull.ID).Quality = 0.03;  // knocked back below track level
   sensorTicks(*w, seconds(3));
-  EXPECT_EQ(drained(*w, "track").size(), 1u);
+  EXPECT_EQ(drained(*w, EventType::Track).size(), 1u);
 }
 
 TEST_F(Contacts, APingLightsTheHullWithoutTrackOrSolutionEvents) {
@@ -185,7 +184,7 @@ TEST_F(Contacts, APingLightsTheHullWithoutTrackOrSolutionEvents) {
   w->DrainEvents();
 
   w->RequestPing();
-  auto pings = drained(*w, "ping");
+  auto pings = drained(*w, EventType::Ping);
   ASSERT_EQ(pings.size(), 1u);
   EXPECT_EQ(pings[0].Pos, w->Player->Pos);
   EXPECT_EQ(pings[0].Depth, 60);
@@ -203,7 +202,7 @@ TEST_F(Contacts, APingLightsTheHullWithoutTrackOrSolutionEvents) {
   double q = contact(hull)->Quality;
   sensorTicks(*w, seconds(1));
   EXPECT_NEAR(contact(hull)->Quality, q - 0.2, 1e-9);
-  EXPECT_EQ(countType(w->DrainEvents(), "solution"), 0);
+  EXPECT_EQ(countType(w->DrainEvents(), EventType::Solution), 0);
 }
 
 TEST_F(Contacts, PingCoolsDownForSixSeconds) {
@@ -218,7 +217,7 @@ TEST_F(Contacts, PingCoolsDownForSixSeconds) {
   EXPECT_DOUBLE_EQ(w->PingUntil, 12.5);
   w->SetClock(16);
   w->RequestPing();
-  EXPECT_EQ(drained(*w, "ping").size(), 1u);
+  EXPECT_EQ(drained(*w, EventType::Ping).size(), 1u);
   EXPECT_DOUBLE_EQ(w->PingUntil, 18.5);
 }
 
@@ -304,7 +303,7 @@ TEST_F(CounterDetection, OneAcousticLockPerApproach) {
   EXPECT_NEAR(w->Detect.at(corvette.ID), (0.14 + 0.25 * (1.2 - 300 / 614.0)) / 60, 1e-6);
   sensorTicks(*w, seconds(5));
   EXPECT_DOUBLE_EQ(w->Detect.at(corvette.ID), 1);
-  auto locks = drained(*w, "detected");
+  auto locks = drained(*w, EventType::Detected);
   ASSERT_EQ(locks.size(), 1u);
   EXPECT_EQ(locks[0].Who, Kind::Corvette);
   EXPECT_EQ(locks[0].Msg, "ACOUSTIC LOCK — EVADE");
@@ -312,10 +311,10 @@ TEST_F(CounterDetection, OneAcousticLockPerApproach) {
   corvette.Pos = Shift(w->Player->Pos, 2000, 0);  // lets go at 0.1 per second
   sensorTicks(*w, seconds(6));
   EXPECT_LT(w->Detect.at(corvette.ID), 0.45);
-  EXPECT_TRUE(drained(*w, "detected").empty());
+  EXPECT_TRUE(drained(*w, EventType::Detected).empty());
   corvette.Pos = Shift(w->Player->Pos, 300, 0);
   sensorTicks(*w, seconds(3));
-  EXPECT_EQ(drained(*w, "detected").size(), 1u);
+  EXPECT_EQ(drained(*w, EventType::Detected).size(), 1u);
 }
 
 TEST_F(CounterDetection, AFriendlyCorvetteNeverHoldsTheBoat) {
@@ -323,7 +322,7 @@ TEST_F(CounterDetection, AFriendlyCorvetteNeverHoldsTheBoat) {
   w->Detect[screen.ID] = 0.6;
   sensorTicks(*w, seconds(10));
   EXPECT_EQ(w->Detect.at(screen.ID), 0);
-  EXPECT_TRUE(drained(*w, "detected").empty());
+  EXPECT_TRUE(drained(*w, EventType::Detected).empty());
 }
 
 TEST_F(CounterDetection, TheWakeCarriesFartherThanTheHull) {
@@ -336,7 +335,7 @@ TEST_F(CounterDetection, TheWakeCarriesFartherThanTheHull) {
   EXPECT_GT(w->Detect.at(corvette.ID), 0);
 }
 
-TEST(ContactLists, NearestFirstByEffectiveQualityAndPlottableByID) {
+TEST(ContactLists, NearestFirstByEffectiveQuality) {
   auto w = emptySea();
   auto put = [&](int id, sim::Kind kind, double range, double q, double netQ = 0) {
     w->Contacts[id] = {.ID = id, .Kind = kind, .Range = range, .Quality = q, .NetQ = netQ};
@@ -347,21 +346,18 @@ TEST(ContactLists, NearestFirstByEffectiveQualityAndPlottableByID) {
   put(4, Kind::Corvette, 100, 0.05);    // not above track level
   put(5, Kind::Merchant, 300, 0, 0.5);  // held only by the net
   put(6, Kind::Drone, 50, 0.06);
-  put(7, Kind::Inbound, 10, 0.9);  // listed, never plotted
+  put(7, Kind::Inbound, 10, 0.9);  // listed though not a ship
   auto ids = [](std::span<const Contact* const> list) {
     std::vector<int> out;
     for (const Contact* c : list) out.push_back(c->ID);
     return out;
   };
-  EXPECT_EQ(ids(ContactList(*w)), (std::vector{7, 6, 2, 1, 3}));
+  std::vector<const Contact*> buffer;
+  EXPECT_EQ(ids(ContactList(*w, buffer)), (std::vector{7, 6, 2, 1, 3}));
   w->Networked = true;
-  auto list = ContactList(*w);
+  auto list = ContactList(*w, buffer);
   EXPECT_EQ(ids(list), (std::vector{7, 6, 2, 5, 1, 3}));
-  EXPECT_EQ(list.data(), w->contactBuf.data()) << "the list is the world's buffer";
-
-  auto plotted = PlottableContacts(*w);
-  EXPECT_EQ(ids(plotted), (std::vector{1, 2, 3, 4, 6}));
-  EXPECT_EQ(plotted.data(), w->plottableBuf.data());
+  EXPECT_EQ(list.data(), buffer.data()) << "the list is the caller's buffer";
 }
 
 }  // namespace

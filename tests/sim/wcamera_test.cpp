@@ -13,6 +13,7 @@ using testing::addWeapon;
 using testing::emptySea;
 
 struct Telemetry : ::testing::Test {
+  FlightScratch scratch;
   std::unique_ptr<World> w = emptySea();
   void SetUp() override { w->SetClock(30); }
 };
@@ -34,15 +35,15 @@ TEST_F(Telemetry, SeekerLabelsAndApertures) {
                {Kind::ICBM, SeekerKind::None, 0},
                {Kind::Interceptor, SeekerKind::None, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(WeaponSeeker(c.kind), c.seeker) << c.kind.String();
-    EXPECT_EQ(SeekerAperture(c.kind), c.radius) << c.kind.String();
+    EXPECT_EQ(WeaponSeeker(c.kind), c.seeker) << Label(c.kind);
+    EXPECT_EQ(SeekerAperture(c.kind), c.radius) << Label(c.kind);
   }
 }
 
 TEST_F(Telemetry, TheSCIsNeverLostAndHasNoTarget) {
   Entity& sc = addWeapon(*w, Kind::SCTorpedo, 0, 0, 0, 30, 50);
   sc.LostTarget = true;
-  auto cam = WeaponCamera(*w, sc);
+  auto cam = WeaponCamera(*w, sc, scratch);
   ASSERT_TRUE(cam);
   EXPECT_EQ(cam->Name, "SC");
   EXPECT_EQ(cam->Slot, 1);
@@ -57,10 +58,10 @@ TEST_F(Telemetry, OnlyAliveOwnWeaponsReport) {
   strike.Strike = true;
   Entity& spent = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 100);
   spent.Alive = false;
-  EXPECT_FALSE(WeaponCamera(*w, strike));
-  EXPECT_FALSE(WeaponCamera(*w, spent));
-  EXPECT_FALSE(WeaponCamera(*w, *w->Player));
-  EXPECT_TRUE(OwnFlight(*w).empty());
+  EXPECT_FALSE(WeaponCamera(*w, strike, scratch));
+  EXPECT_FALSE(WeaponCamera(*w, spent, scratch));
+  EXPECT_FALSE(WeaponCamera(*w, *w->Player, scratch));
+  EXPECT_TRUE(OwnFlight(*w, scratch).empty());
 }
 
 TEST_F(Telemetry, AnMK9DeadReckonsThenLocksOntoAnotherHull) {
@@ -69,7 +70,7 @@ TEST_F(Telemetry, AnMK9DeadReckonsThenLocksOntoAnotherHull) {
   t.LastKnown = Shift(w->Player->Pos, 2000, 0);
   t.TargetVel = {0, 5};
   t.LastFixAt = w->T - 10;
-  auto est = WeaponCamera(*w, t);
+  auto est = WeaponCamera(*w, t, scratch);
   ASSERT_TRUE(est);
   EXPECT_TRUE(est->HasTarget);
   EXPECT_FALSE(est->Locked);
@@ -78,7 +79,7 @@ TEST_F(Telemetry, AnMK9DeadReckonsThenLocksOntoAnotherHull) {
   EXPECT_NEAR(Dist(est->TargetPos, Shift(t.LastKnown, 0, 50)), 0, 1e-6);
   Entity& other = addHull(*w, {.kind = Kind::Corvette, .east = 300, .vel = {-4, 0}});
   other.Len = 95;
-  auto locked = WeaponCamera(*w, t);
+  auto locked = WeaponCamera(*w, t, scratch);
   EXPECT_TRUE(locked->Locked);
   EXPECT_EQ(locked->TargetPos, other.Pos);
   EXPECT_EQ(locked->TargetLen, 95);
@@ -92,7 +93,7 @@ TEST_F(Telemetry, EtaIsMinusOneWhenTheRangeOpens) {
   Entity& ship = addHull(*w, {.east = 1000, .north = 1000, .vel = {30, 30}});
   Entity& m = addWeapon(*w, Kind::ICBM, 0, 0, 0, 10, 100);
   m.TargetID = ship.ID;
-  auto cam = WeaponCamera(*w, m);
+  auto cam = WeaponCamera(*w, m, scratch);
   ASSERT_TRUE(cam->HasTarget);
   EXPECT_LT(cam->Closure, 0);
   EXPECT_EQ(cam->EtaS, -1);
@@ -103,14 +104,14 @@ TEST_F(Telemetry, EtaIsMinusOneWhenTheRangeOpens) {
 TEST_F(Telemetry, AWeaponWithNothingToGoOnIsLost) {
   Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 150);
   t.LostTarget = true;
-  auto cam = WeaponCamera(*w, t);
+  auto cam = WeaponCamera(*w, t, scratch);
   EXPECT_TRUE(cam->Lost);
   EXPECT_FALSE(cam->HasTarget);
   Entity& base = addWeapon(*w, Kind::TacNuke, 0, 0, 0, 200, 150);
   base.Ground = true;
   base.LastFixAt = w->T;
   base.LastKnown = Shift(w->Player->Pos, 5000, 0);
-  auto strike = WeaponCamera(*w, base);
+  auto strike = WeaponCamera(*w, base, scratch);
   EXPECT_EQ(strike->Seeker, SeekerKind::None);
   EXPECT_EQ(strike->SeekerR, 0);
   EXPECT_TRUE(strike->HasTarget);
@@ -125,7 +126,7 @@ TEST_F(Telemetry, TheSummaryGroupsByTypeInFlightOrder) {
   Entity& strike = addWeapon(*w, Kind::ICBM, 0, 0, 0, 300, 100);
   strike.Strike = true;
   for (int pass = 0; pass < 2; ++pass) {
-    auto groups = OwnWeaponsFlight(*w);
+    auto groups = OwnWeaponsFlight(*w, scratch);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].Name, "SC");
     EXPECT_EQ(groups[0].N, 1);
@@ -137,7 +138,7 @@ TEST_F(Telemetry, TheSummaryGroupsByTypeInFlightOrder) {
     EXPECT_EQ(groups[2].EtaS, 0) << "fuel spent this tick, still alive";
   }
   spent.Alive = false;
-  EXPECT_EQ(OwnWeaponsFlight(*w).size(), 2u);
+  EXPECT_EQ(OwnWeaponsFlight(*w, scratch).size(), 2u);
 }
 
 TEST_F(Telemetry, GuidanceShortensTheTimeToGo) {
@@ -147,12 +148,12 @@ TEST_F(Telemetry, GuidanceShortensTheTimeToGo) {
   Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 0.5, 100);
   t.LastFixAt = w->T;
   t.LastKnown = Shift(w->Player->Pos, 0, 2000);
-  auto groups = OwnWeaponsFlight(*w);
+  auto groups = OwnWeaponsFlight(*w, scratch);
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_NEAR(groups[0].EtaS, 300 / 60.0, 1e-3) << "the STORM's lock";
   EXPECT_NEAR(groups[1].EtaS, 100, 1e-9) << "the fix is farther than the fuel lasts";
   t.Speed = 40;
-  EXPECT_NEAR(OwnWeaponsFlight(*w)[1].EtaS, 2000 / 40.0, 0.1) << "the MK-9's last fix";
+  EXPECT_NEAR(OwnWeaponsFlight(*w, scratch)[1].EtaS, 2000 / 40.0, 0.1) << "the MK-9's last fix";
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ inline Contact& holdContact(World& w, const Entity& e, double quality = 0.9) {
 inline void weaponTick(World& w) {
   w.SetClock(w.T + kTick);
   for (Entity* e : w.Entities) {
-    if (e->Alive && e->Kind.IsHull()) e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);
+    if (e->Alive && sim::IsHull(e->Kind))
+      e->Pos = Shift(e->Pos, e->Vel.X * kTick, e->Vel.Y * kTick);
   }
   w.updateWeapons();
 }
@@ -50,7 +51,7 @@ inline Entity& addWeapon(World& w, Kind kind, double east, double north, double 
   return w.Add(e);
 }
 
-inline int countOf(const std::vector<Event>& events, std::string_view type) {
+inline int countOf(const std::vector<Event>& events, EventType type) {
   int n = 0;
   for (const Event& e : events) n += e.Type == type;
   return n;

@@ -19,17 +19,17 @@ Entity& addMerchant(World& w, bool alive = true) {
 }
 
 TEST(Labels, KindsAndTrafficClasses) {
-  EXPECT_EQ(Kind(0).String(), "?");
-  EXPECT_EQ(Kind(19).String(), "?");
-  EXPECT_EQ(Kind::Player.String(), "BRINEWOLF");
-  EXPECT_EQ(Kind::Inbound.String(), "INBOUND TORP");
-  EXPECT_EQ(Kind::Interceptor.String(), "INTERCEPTOR");
-  for (int k = 0; k <= 19; ++k) EXPECT_EQ(Kind(k).IsHull(), k == 2 || k == 3) << k;
-  EXPECT_EQ(Traffic(0).Label(), "");
-  EXPECT_EQ(Traffic::Fishing.Label(), "FISH");
-  EXPECT_EQ(Traffic::Blue.Label(), "BLUE");
-  EXPECT_EQ(Traffic(5).Label(), "");
-  for (int t = 0; t <= 5; ++t) EXPECT_EQ(Traffic(t).Neutral(), t >= 1 && t <= 3) << t;
+  EXPECT_EQ(Label(Kind::None), "?");
+  EXPECT_EQ(Label(static_cast<Kind>(19)), "?");
+  EXPECT_EQ(Label(Kind::Player), "BRINEWOLF");
+  EXPECT_EQ(Label(Kind::Inbound), "INBOUND TORP");
+  EXPECT_EQ(Label(Kind::Interceptor), "INTERCEPTOR");
+  for (int k = 0; k <= 19; ++k) EXPECT_EQ(IsHull(static_cast<Kind>(k)), k == 2 || k == 3) << k;
+  EXPECT_EQ(Label(Traffic::None), "");
+  EXPECT_EQ(Label(Traffic::Fishing), "FISH");
+  EXPECT_EQ(Label(Traffic::Blue), "BLUE");
+  EXPECT_EQ(Label(static_cast<Traffic>(5)), "");
+  for (int t = 0; t <= 5; ++t) EXPECT_EQ(Neutral(static_cast<Traffic>(t)), t >= 1 && t <= 3) << t;
 }
 
 TEST(Labels, ContactPlotLabelAndClasses) {
@@ -52,14 +52,16 @@ TEST(Labels, ContactPlotLabelAndClasses) {
 
 TEST(Labels, PlottableNeedsAShipOrDroneAtSomeQuality) {
   struct Case {
-    int kind;
+    Kind kind;
     double quality;
     bool want;
-  } cases[] = {{2, 0.05, true}, {3, 0.9, true}, {17, 0.05, true}, {2, 0.049, false},
-               {4, 0.9, false}, {12, 1, false}, {9, 1, false}};
+  } cases[] = {{Kind::Merchant, 0.05, true}, {Kind::Corvette, 0.9, true},
+               {Kind::Drone, 0.05, true},    {Kind::Merchant, 0.049, false},
+               {Kind::Torpedo, 0.9, false},  {Kind::Overwatch, 1, false},
+               {Kind::Inbound, 1, false}};
   for (auto c : cases) {
     Contact ct{.Kind = c.kind, .Quality = c.quality};
-    EXPECT_EQ(ct.Plottable(), c.want) << c.kind << " " << c.quality;
+    EXPECT_EQ(ct.Plottable(), c.want) << Label(c.kind) << " " << c.quality;
   }
 }
 
@@ -123,11 +125,11 @@ TEST(World, DrainReturnsEventsInOrderAndEmptiesTheQueue) {
   auto w = New(1);
   EXPECT_EQ(w->DrainEvents().size(), 1u);  // the first wave entering
   EXPECT_TRUE(w->DrainEvents().empty());
-  w->emit("ping", {1, 2}, 60, 0, Kind::Player, "");
-  w->emit("fire", {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
+  w->emit(EventType::Ping, {1, 2}, 60, 0, Kind::Player, "");
+  w->emit(EventType::Fire, {}, 0, 0, Kind::Torpedo, "TORPEDO AWAY");
   auto evs = w->DrainEvents();
   ASSERT_EQ(evs.size(), 2u);
-  EXPECT_EQ(evs[0].Type, "ping");
+  EXPECT_EQ(evs[0].Type, EventType::Ping);
   EXPECT_EQ(evs[1].Msg, "TORPEDO AWAY");
   EXPECT_TRUE(w->DrainEvents().empty());
 }
@@ -200,7 +202,7 @@ TEST(Step, TheClockCountsWholeTicks) {
   int pings = 0;
   for (int tick = 1; tick <= 72000; ++tick) {
     w->Step(tick % 360 == 0 ? ping : Input{});  // every 6 s exactly: never refused
-    for (const Event& e : w->DrainEvents()) pings += e.Type == "ping";
+    for (const Event& e : w->DrainEvents()) pings += e.Type == EventType::Ping;
   }
   EXPECT_EQ(w->T, 1200.0);
   EXPECT_EQ(w->Ticks, 72000);

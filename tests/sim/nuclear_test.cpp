@@ -65,7 +65,7 @@ TEST_F(Strikes, ArmingTheTaskAndAimingTheSLBM) {
   EXPECT_EQ(icbmAimPoint(*w), kObjectivePoint);
   w->PlayerAimICBM("", 121, 13);
   w->PlayerAimICBM("CORON", 120.014, 12.057);
-  auto tasking = drained(*w, "tasking");
+  auto tasking = drained(*w, EventType::Tasking);
   ASSERT_EQ(tasking.size(), 2u);
   EXPECT_EQ(tasking[0].Msg, "SLBM AIM — AREA");
   EXPECT_EQ(tasking[1].Msg, "SLBM AIM — CORON");
@@ -82,13 +82,13 @@ TEST_F(Strikes, ASecondSLBMOnTheObjectiveOnlyBreaksWhatIsLeft) {
   EXPECT_EQ(w->Score, 6000);
   EXPECT_EQ(w->NukesUsed, 1);
   EXPECT_TRUE(baseDead(*w, "CORON"));
-  EXPECT_EQ(countOf(events, "icbmburst"), 1);
-  EXPECT_EQ(countOf(events, "basedead"), 1);
-  EXPECT_EQ(testing::countOf(events, "icbmburst"), 1);
+  EXPECT_EQ(countOf(events, EventType::ICBMBurst), 1);
+  EXPECT_EQ(countOf(events, EventType::BaseDead), 1);
+  EXPECT_EQ(testing::countOf(events, EventType::ICBMBurst), 1);
   for (const Event& e : events) {
-    std::string want = e.Type == "icbmburst"  ? "KOMPAS DESTROYED"
-                       : e.Type == "basedead" ? "BASE LOST — CORON"
-                                              : e.Msg;
+    std::string want = e.Type == EventType::ICBMBurst  ? "KOMPAS DESTROYED"
+                       : e.Type == EventType::BaseDead ? "BASE LOST — CORON"
+                                                       : e.Msg;
     EXPECT_EQ(e.Msg, want);
   }
   Entity& late = addHull(*w, {.kind = Kind::Merchant});
@@ -117,12 +117,12 @@ TEST_F(Strikes, ABurstNamesTheBaseWithin70mAndKillsOutTo900m) {
     slbm.Heading = kPi / 2;
     auto events = flyOut(slbm);
     auto burst = std::find_if(events.begin(), events.end(),
-                              [](const Event& e) { return e.Type == "icbmburst"; });
+                              [](const Event& e) { return e.Type == EventType::ICBMBurst; });
     ASSERT_NE(burst, events.end());
     EXPECT_EQ(burst->Msg, c.burst);
     EXPECT_EQ(w->NukesUsed, 1);
     EXPECT_TRUE(baseDead(*w, "TENDER NORTH"));
-    ASSERT_EQ(countOf(events, "basedead"), 1);
+    ASSERT_EQ(countOf(events, EventType::BaseDead), 1);
     EXPECT_EQ(events.front().Msg, "BLUE LOST — TENDER NORTH");
     EXPECT_EQ(w->Escalation, 0) << "a blue base lost is no declaration of war";
   }
@@ -135,12 +135,12 @@ TEST_F(Strikes, AnEnemyBaseLostInACampaignDeclaresWar) {
   Entity& tac = missile(Kind::TacNuke, Shift(picket.Pos, -3000, 0), picket.Pos, 200);
   tac.Ground = true;
   auto events = flyOut(tac);
-  EXPECT_EQ(countOf(events, "nuke"), 1);
+  EXPECT_EQ(countOf(events, EventType::Nuke), 1);
   EXPECT_TRUE(baseDead(*w, "SCS PICKET"));
   EXPECT_EQ(w->BaseAim, -1);
   EXPECT_EQ(w->Escalation, 2);
   EXPECT_EQ(w->FleetQ.back(), "FLEET — WAR. QUOTA IS TEN");
-  auto alert = std::ranges::find(events, std::string_view("alert"), &Event::Type);
+  auto alert = std::ranges::find(events, EventType::Alert, &Event::Type);
   ASSERT_NE(alert, events.end()) << "the radio is down: the boat is told at once";
   EXPECT_EQ(alert->Msg, "WAR DECLARED — QUOTA IS TEN");
   EXPECT_TRUE(w->NuclearAlert);
@@ -161,9 +161,10 @@ TEST_F(Strikes, ATacticalBurstOnACorvetteNearTheBoatTakesTheBoatToo) {
   EXPECT_TRUE(watcher.Alive);
   EXPECT_EQ(w->Player->HP, 0);
   EXPECT_GE(w->Detect[watcher.ID], 0.6);
-  std::vector<std::string_view> order;
+  std::vector<EventType> order;
   for (const Event& e : events) order.push_back(e.Type);
-  const std::vector<std::string_view> expected = {"nuke", "sunk", "hullhit", "detected"};
+  const std::vector<EventType> expected = {EventType::Nuke, EventType::Sunk, EventType::HullHit,
+                                           EventType::Detected};
   EXPECT_EQ(order, expected);
   EXPECT_EQ(events[1].Msg, "CORVETTE SUNK — 500 PTS");
   EXPECT_EQ(events[2].Msg, "CAUGHT IN OWN BLAST — BOAT LOST");
@@ -191,11 +192,11 @@ TEST_F(Strikes, TheKraitDeadReckonsOnStaleReportsThenFliesStraight) {
   const double heading = k.Heading;
   weaponTicks(*w, seconds(30));
   EXPECT_EQ(k.Heading, heading) << "no fix for 120 s: straight";
-  auto events = testing::drained(*w, "dud");
+  auto events = testing::drained(*w, EventType::Dud);
   EXPECT_TRUE(events.empty());
   weaponTicks(*w, seconds(10));
   EXPECT_FALSE(k.Alive);
-  events = testing::drained(*w, "dud");
+  events = testing::drained(*w, EventType::Dud);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Msg, "KRAIT SPENT — NO ACQUISITION");
 }
@@ -246,7 +247,7 @@ TEST_F(Strikes, SpentMissilesSayWhy) {
     m.Ground = c.ground;
     auto events = flyOut(m);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].Type, "dud");
+    EXPECT_EQ(events[0].Type, EventType::Dud);
     EXPECT_EQ(events[0].Msg, c.msg);
     EXPECT_EQ(events[0].Who, c.kind);
   }

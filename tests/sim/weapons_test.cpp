@@ -24,9 +24,9 @@ using testing::weaponTick;
 using testing::weaponTicks;
 
 // Exactly one event of the type, with its message and kind.
-void expectOne(World& w, std::string_view type, std::string_view msg, Kind who) {
+void expectOne(World& w, EventType type, std::string_view msg, Kind who) {
   auto events = drained(w, type);
-  ASSERT_EQ(events.size(), 1u) << type;
+  ASSERT_EQ(events.size(), 1u) << name(type);
   EXPECT_EQ(events[0].Msg, msg);
   EXPECT_EQ(events[0].Who, who);
 }
@@ -79,7 +79,7 @@ TEST_F(Flight, TheSeekerTakesAnUnrelatedHostileInside450m) {
   for (int i = 0; i < seconds(60) && corvette.HP == 95; ++i) weaponTick(*w);
   EXPECT_EQ(corvette.HP, 47);
   EXPECT_FALSE(t.Alive);
-  auto hits = drained(*w, "explosion");
+  auto hits = drained(*w, EventType::Explosion);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].Msg, "HIT — CORVETTE DAMAGED");
   EXPECT_EQ(hits[0].Who, Kind::Corvette);
@@ -90,11 +90,13 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
   struct Case {
     const char* what;
     bool withHostile;
-    std::string_view event, msg;
+    EventType event;
+    std::string_view msg;
     int score;
   } cases[] = {
-      {"cargo at 37 m, hostile at 30 m", true, "sunk", "MERCHANT SINKING — 800 PTS", 800},
-      {"cargo alone in the radius", false, "friendlyfire", "CIVILIAN CASUALTY — LOST 500", -500},
+      {"cargo at 37 m, hostile at 30 m", true, EventType::Sunk, "MERCHANT SINKING — 800 PTS", 800},
+      {"cargo alone in the radius", false, EventType::FriendlyFire, "CIVILIAN CASUALTY — LOST 500",
+       -500},
   };
   for (const Case& c : cases) {
     w = emptySea();
@@ -103,7 +105,7 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
     Entity& enemy = addHull(*w, {.east = 500, .north = c.withHostile ? 30.0 : 300.0});
     enemy.HP = 40;
     Entity& t = addWeapon(*w, Kind::Torpedo, 500, 0, kPi / 2, 17, 100);
-    gatherHulls(*w);
+    gatherHulls(*w, w->hullBuf);
     checkWeaponHits(*w, t, {38, 48, false});
     EXPECT_FALSE(t.Alive) << c.what;
     EXPECT_EQ(enemy.Alive, !c.withHostile) << c.what;
@@ -118,14 +120,14 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
 TEST_F(Flight, ADroneCountsOnlyWhenHeldAsAContact) {
   Entity& drone = addHull(*w, {.kind = Kind::Drone, .east = 500});
   Entity& m = addWeapon(*w, Kind::Storm, 480, 0, 0, 80, 30);
-  gatherHulls(*w);
+  gatherHulls(*w, w->hullBuf);
   checkWeaponHits(*w, m, {32, 70, true});
   EXPECT_TRUE(m.Alive);
   holdContact(*w, drone);
   checkWeaponHits(*w, m, {32, 70, true});
   EXPECT_FALSE(m.Alive);
   EXPECT_FALSE(drone.Alive);
-  expectOne(*w, "sunk", "ENEMY DRONE DESTROYED", Kind::Drone);
+  expectOne(*w, EventType::Sunk, "ENEMY DRONE DESTROYED", Kind::Drone);
   EXPECT_EQ(w->Score, 0);
 }
 
@@ -138,7 +140,7 @@ TEST_F(Flight, AStormPassesOverADeepHullAndSplashesAtTheEndOfItsFuel) {
   weaponTicks(*w, seconds(12) + 1);
   EXPECT_EQ(sub.HP, 95);
   EXPECT_FALSE(m.Alive);
-  expectOne(*w, "dud", "MISSILE SPLASH — NO CONTACT", Kind::Storm);
+  expectOne(*w, EventType::Dud, "MISSILE SPLASH — NO CONTACT", Kind::Storm);
 }
 
 TEST_F(Flight, TheStormLocksAndHitsASurfaceTarget) {
@@ -155,7 +157,7 @@ TEST_F(Flight, TheStormLocksAndHitsASurfaceTarget) {
   }
   EXPECT_FALSE(ship.Alive);
   EXPECT_EQ(w->Kills, 1);
-  EXPECT_EQ(drained(*w, "sunk").at(0).Msg, "MERCHANT SINKING — 800 PTS");
+  EXPECT_EQ(drained(*w, EventType::Sunk).at(0).Msg, "MERCHANT SINKING — 800 PTS");
 }
 
 TEST_F(Flight, TheSCRunsStraightAndRunsOut) {
@@ -166,7 +168,7 @@ TEST_F(Flight, TheSCRunsStraightAndRunsOut) {
   EXPECT_EQ(sc.Heading, 0.3);
   weaponTicks(*w, seconds(0.2));
   EXPECT_FALSE(sc.Alive);
-  expectOne(*w, "dud", "SC TORPEDO FUEL EXHAUSTED", Kind::SCTorpedo);
+  expectOne(*w, EventType::Dud, "SC TORPEDO FUEL EXHAUSTED", Kind::SCTorpedo);
 }
 
 TEST_F(Flight, WeaponsWhoseTargetVanishedFlyOnByTheirOwnRules) {
@@ -182,8 +184,8 @@ TEST_F(Flight, WeaponsWhoseTargetVanishedFlyOnByTheirOwnRules) {
   weaponTicks(*w, seconds(5));
   for (Entity* e : w->Entities) {
     if (e->Kind != Kind::Player) {
-      EXPECT_TRUE(e->Alive) << e->Kind.String();
-      EXPECT_TRUE(std::isfinite(e->Pos.X) && std::isfinite(e->Heading)) << e->Kind.String();
+      EXPECT_TRUE(e->Alive) << Label(e->Kind);
+      EXPECT_TRUE(std::isfinite(e->Pos.X) && std::isfinite(e->Heading)) << Label(e->Kind);
     }
   }
 }
@@ -205,7 +207,7 @@ TEST(FlightOnTheMap, AStormAcrossAnIslandGroundsOnTheShore) {
     w->SetClock(w->T + kTick);
     w->updateWeapons();
   }
-  expectOne(*w, "grounded", "WEAPON GROUNDED — SHORELINE", Kind::Storm);
+  expectOne(*w, EventType::Grounded, "WEAPON GROUNDED — SHORELINE", Kind::Storm);
   EXPECT_TRUE(IsLandAt(*w, storm.Pos));
 }
 
@@ -230,7 +232,7 @@ TEST(FlightOnTheMap, AnMK9DeeperThanTheBankGroundsOnTheSeafloor) {
     Entity& mk9 = w->Add(t);
     w->updateWeapons();
     EXPECT_EQ(mk9.Alive, !c.grounds) << c.depth;
-    auto grounded = drained(*w, "grounded");
+    auto grounded = drained(*w, EventType::Grounded);
     ASSERT_EQ(grounded.size(), c.grounds ? 1u : 0u);
     if (c.grounds) {
       EXPECT_EQ(grounded[0].Msg, "WEAPON GROUNDED — SEAFLOOR");
@@ -255,10 +257,10 @@ TEST_F(Flight, ADepthChargeHurtsByDistanceAndNotAtAll160mOff) {
     EXPECT_FALSE(charge.Alive);
     auto events = w->DrainEvents();
     ASSERT_GE(events.size(), 1u);
-    EXPECT_EQ(events[0].Type, "explosion");
+    EXPECT_EQ(events[0].Type, EventType::Explosion);
     EXPECT_EQ(events[0].Msg, "DEPTH CHARGE DETONATION");
     EXPECT_NEAR(events[0].Depth, 60, 1e-9);
-    EXPECT_EQ(countOf(events, "hullhit"), c.damage > 0 ? 1 : 0) << c.east;
+    EXPECT_EQ(countOf(events, EventType::HullHit), c.damage > 0 ? 1 : 0) << c.east;
     EXPECT_NEAR(w->Player->HP, 160 - c.damage, 1e-9) << c.east;
     if (c.damage > 0) {
       EXPECT_NEAR(events[1].Amount, 1.2451, 1e-4);  // about 1.25 HP
@@ -289,26 +291,27 @@ TEST_F(Flight, EveryKindOfHitScoresAsItShould) {
     double hp, damage;
     bool campaign;
     int legIndex;
-    std::string_view event, msg;
+    EventType event;
+    std::string_view msg;
     int score, kills;
   } cases[] = {
       // clang-format off
       {"hostile merchant at exactly 0 HP", Kind::Merchant, false, {}, 40, 40, false, 0,
-       "sunk", "MERCHANT SINKING — 800 PTS", 800, 1},
+       EventType::Sunk, "MERCHANT SINKING — 800 PTS", 800, 1},
       {"first leg counts against ten", Kind::Merchant, false, {}, 40, 48, true, 0,
-       "sunk", "SUNK 800 PTS — QUOTA 1/10", 800, 1},
+       EventType::Sunk, "SUNK 800 PTS — QUOTA 1/10", 800, 1},
       {"a later leg counts against its quota", Kind::Merchant, false, {}, 40, 48, true, 2,
-       "sunk", "SUNK 800 PTS — QUOTA 1/6", 800, 1},
+       EventType::Sunk, "SUNK 800 PTS — QUOTA 1/6", 800, 1},
       {"blue merchant", Kind::Merchant, true, Traffic::Blue, 40, 48, true, 0,
-       "friendlyfire", "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
+       EventType::FriendlyFire, "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
       {"fishing boat", Kind::Merchant, false, Traffic::Fishing, 40, 48, false, 0,
-       "friendlyfire", "CIVILIAN CASUALTY — LOST 500", -500, 0},
+       EventType::FriendlyFire, "CIVILIAN CASUALTY — LOST 500", -500, 0},
       {"corvette damaged", Kind::Corvette, false, {}, 95, 48, false, 0,
-       "explosion", "HIT — CORVETTE DAMAGED", 0, 0},
+       EventType::Explosion, "HIT — CORVETTE DAMAGED", 0, 0},
       {"corvette sunk", Kind::Corvette, false, {}, 47, 48, false, 0,
-       "sunk", "CORVETTE SUNK — 500 PTS", 500, 1},
+       EventType::Sunk, "CORVETTE SUNK — 500 PTS", 500, 1},
       {"friendly screen", Kind::Corvette, true, {}, 95, 2000, true, 0,
-       "friendlyfire", "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
+       EventType::FriendlyFire, "FRIENDLY FIRE — LOST 2000 PTS", -2000, 0},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -337,9 +340,9 @@ TEST_F(Flight, EveryKindOfHitScoresAsItShould) {
     if (sunk) {
       EXPECT_EQ(last.Depth, 3) << c.what;
     }
-    bool hostileMerchant = c.kind == Kind::Merchant && !c.friendly && !c.traffic.Neutral();
+    bool hostileMerchant = c.kind == Kind::Merchant && !c.friendly && !sim::Neutral(c.traffic);
     EXPECT_EQ(w->MerchantsLeft, merchantsBefore - (hostileMerchant ? 1 : 0)) << c.what;
-    bool war = c.campaign && (c.friendly || c.traffic.Neutral());
+    bool war = c.campaign && (c.friendly || sim::Neutral(c.traffic));
     EXPECT_EQ(w->Escalation, war ? 2 : 0) << c.what;
     EXPECT_NEAR(w->Alert, war && c.friendly ? 0.35 : 0, 1e-12) << c.what;
   }

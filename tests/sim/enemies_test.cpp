@@ -98,13 +98,13 @@ TEST(Corvettes, OnlyOneEnemyTorpedoRunsAtATime) {
   running.Pos = Shift(w->Player->Pos, 0, 5000);
   Entity& torp = w->Add(running);
   for (int i = 0; i < 120; ++i) w->updateCorvettes();
-  EXPECT_TRUE(drained(*w, "torpedo").empty());
+  EXPECT_TRUE(drained(*w, EventType::Torpedo).empty());
   EXPECT_LE(first.TCool, 0);
   EXPECT_LE(second.TCool, 0);
 
   torp.Alive = false;
   w->updateCorvettes();
-  auto launches = drained(*w, "torpedo");
+  auto launches = drained(*w, EventType::Torpedo);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(countInboundTorps(*w), 1);
   EXPECT_GE(first.TCool, 22);  // the first in entity order fired
@@ -243,7 +243,7 @@ TEST(Corvettes, ChargesStartInsideTheDepthWindowOfTheBoat) {
     EXPECT_EQ(charges, 120);
     EXPECT_GE(c.DCool, 17);
     EXPECT_LT(c.DCool, 23);
-    auto warns = drained(*w, "dcwarn");
+    auto warns = drained(*w, EventType::DCWarn);
     ASSERT_EQ(warns.size(), 40u);
     EXPECT_EQ(warns[0].Msg, "DC SPLOUT — TURN AWAY");
     EXPECT_EQ(warns[0].Who, Kind::Corvette);
