@@ -28,7 +28,7 @@ std::string cpaText(const sim::World& w, const sim::Contact& c) {
 }
 
 void Game::drawCPA(platform::Image& dst, const sim::World& w) {
-  if (viewMode != 0 || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
+  if (viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
   auto it = w.Contacts.find(w.SelTarget);
   if (it == w.Contacts.end()) return;
   std::string text = cpaText(w, it->second);

@@ -118,7 +118,7 @@ void Game::handleZoom() {
   if (in.just(Key::Equal) || in.just(Key::KeypadPlus)) steps += 1;
   if (in.just(Key::Minus) || in.just(Key::KeypadMinus)) steps -= 1;
   if (steps == 0) return;
-  if (viewMode == 0) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewTactical) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
   if (viewMode == kViewRoute) zoomBy(routeSpan, std::pow(kSpanStep, -steps));
   if (viewMode == kViewPeriscope) {
     periZoom = std::clamp(periZoom * std::pow(kPeriZoomStep, steps), 1.0, 6.0);
@@ -230,7 +230,7 @@ void Game::stepMission() {
   }
   if (viewMode == kViewRoute) updateRoute(w);
   navKeys(w);
-  if (viewMode == 0 && !weaponClick(w)) designateClick(w);
+  if (viewMode == kViewTactical && !weaponClick(w)) designateClick(w);
   order.Thrust = throttle / 5.0;
   w.Step(order);
   takeRouteAllStop(w);

@@ -66,7 +66,7 @@ struct Game {
   std::optional<platform::Image> scene;
   int throttle = 0;
   double viewSpan = kDefaultSpan;
-  int viewMode = 0;
+  int viewMode = kViewTactical;
   double periScan = 0;
   double periZoom = 1;
   bool periDragging = false;

@@ -525,7 +525,7 @@ void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
     textTop(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
   }
   drawThrottle(dst, w);
-  if (viewMode == 0 || viewMode == kViewRoute) drawZoom(dst);
+  if (viewMode == kViewTactical || viewMode == kViewRoute) drawZoom(dst);
   drawScope(dst, w);
   textTop(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
   if (w.T >= w.PingCooldown)

@@ -80,7 +80,7 @@ void Game::drawZoom(platform::Image& dst) {
 }
 
 void Game::drawNavReadout(platform::Image& dst, const sim::World& w) {
-  if (!w.RouteOn || !w.Player || (viewMode != 0 && viewMode != kViewRoute)) return;
+  if (!w.RouteOn || !w.Player || (viewMode != kViewTactical && viewMode != kViewRoute)) return;
   if (w.RouteLeg < 0 || w.RouteLeg >= static_cast<int>(w.Route.size())) return;
   sim::Vec2 pin = w.Route[w.RouteLeg];
   double d = sim::Dist(w.Player->Pos, pin);

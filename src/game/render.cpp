@@ -23,7 +23,7 @@ namespace {
 // The tactical chart with the mission camera: view 0 (and any unknown view)
 // and the route view.
 bool showsChart(int view) {
-  return view == 0 || view == kViewRoute || view < 0 || view >= kViews;
+  return view == kViewTactical || view == kViewRoute || view < 0 || view >= kViews;
 }
 
 }  // namespace
@@ -327,7 +327,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   drawChartMarks(dst, w, c);
   drawCPA(dst, w);
   drawTrack(dst, w, c);
-  if (viewMode == 0 && hw < kDotSpan) drawOwnRose(f);
+  if (viewMode == kViewTactical && hw < kDotSpan) drawOwnRose(f);
   drawScaleBar(dst, c);
   viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);
 }

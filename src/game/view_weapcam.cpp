@@ -235,7 +235,7 @@ bool Game::keepWeaponCamHook(const sim::World* w) {
     setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   }
   camWpnID = 0;
-  viewMode = 0;
+  viewMode = kViewTactical;
   return false;
 }
 
