@@ -27,7 +27,7 @@ struct IntRange {
   std::int64_t lo, hi;
 };
 
-struct FlagSpec {
+struct FlagEntry {
   std::string_view name;
   FlagTarget target;
   std::string_view help;
@@ -35,7 +35,7 @@ struct FlagSpec {
 };
 
 // Alphabetical, as the usage lists them.
-const FlagSpec kFlags[] = {
+const FlagEntry kFlags[] = {
     {"array", &CaptureFlags::array,
      "with --go, dive deep and stream the towed RF array to station for a capture (shows the "
      "deep tow + TOW blip + flow)"},
@@ -132,7 +132,7 @@ bool parseBool(std::string_view s, bool& out) {
   return false;
 }
 
-bool setFlag(CaptureFlags& flags, const FlagSpec& spec, std::string_view value) {
+bool setFlag(CaptureFlags& flags, const FlagEntry& flag, std::string_view value) {
   return std::visit(
       [&](auto member) {
         auto& field = flags.*member;
@@ -145,12 +145,12 @@ bool setFlag(CaptureFlags& flags, const FlagSpec& spec, std::string_view value) 
         } else {
           if (!parseNumber(value, field)) return false;
           if constexpr (std::is_integral_v<Field>) {
-            if (spec.range) return field >= spec.range->lo && field <= spec.range->hi;
+            if (flag.range) return field >= flag.range->lo && field <= flag.range->hi;
           }
           return true;
         }
       },
-      spec.target);
+      flag.target);
 }
 
 std::string_view typeName(const FlagTarget& target) {
@@ -175,8 +175,8 @@ std::string defaultText(const FlagTarget& target) {
       target);
 }
 
-const FlagSpec* findFlag(std::string_view name) {
-  auto it = std::ranges::find(kFlags, name, &FlagSpec::name);
+const FlagEntry* findFlag(std::string_view name) {
+  auto it = std::ranges::find(kFlags, name, &FlagEntry::name);
   return it == std::end(kFlags) ? nullptr : &*it;
 }
 
@@ -201,7 +201,7 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
       out.status = ParsedFlags::Help;
       return out;
     }
-    const FlagSpec* flag = findFlag(name);
+    const FlagEntry* flag = findFlag(name);
     if (flag == nullptr) return fail("flag provided but not defined: -" + std::string(name));
     bool isBool = std::holds_alternative<bool CaptureFlags::*>(flag->target);
     if (!value && isBool) value = "true";
@@ -226,7 +226,7 @@ std::string flagUsage() {
   // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on
   // chains of temporary concatenations here.
   std::string text = "Usage of brinewolf:\n";
-  for (const FlagSpec& f : kFlags) {
+  for (const FlagEntry& f : kFlags) {
     text.append("  -").append(f.name);
     if (auto type = typeName(f.target); !type.empty()) text.append(" ").append(type);
     text.append("\n    \t").append(f.help);
