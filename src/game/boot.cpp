@@ -73,8 +73,8 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
   auto g = std::make_unique<Game>();
   if (flags.dbg) g->tracer = std::move(tracer);
   g->trace("parsed flags");
-  g->font = std::make_unique<platform::FontSource>(embedded::font_book());
-  g->fontBig = std::make_unique<platform::FontSource>(embedded::font_bold());
+  g->text.font = std::make_unique<platform::FontSource>(embedded::font_book());
+  g->text.fontBig = std::make_unique<platform::FontSource>(embedded::font_bold());
   if (flags.noaudio)
     g->muted = true;
   else

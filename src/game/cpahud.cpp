@@ -31,9 +31,7 @@ void Game::drawCPA(platform::Image& dst, const sim::World& w) {
   if (viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
   auto it = w.Contacts.find(w.SelTarget);
   if (it == w.Contacts.end()) return;
-  std::string text = cpaText(w, it->second);
-  double width = font->face(12).advance(text);
-  textTop(dst, text, palette::amber, 640 - width / 2, 68, 1.2);
+  text.centered(dst, cpaText(w, it->second), palette::amber, 640, 68, 1.2);
 }
 
 }  // namespace game

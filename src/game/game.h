@@ -18,6 +18,7 @@
 #include "game/flir.h"
 #include "game/routeview.h"
 #include "game/screens.h"
+#include "game/text.h"
 #include "game/view.h"
 #include "game/view_periscope.h"
 #include "game/view_weapcam.h"
@@ -81,7 +82,7 @@ struct Game {
   int routeGrab = -1;
   int paceIdx = 0;
   bool logOpen = false;
-  std::unique_ptr<platform::FontSource> font, fontBig;
+  Text text;
   std::vector<game::fx> fx;
   std::vector<logLine> log;
   double shake = 0;
@@ -211,13 +212,6 @@ struct Game {
   void drawLog(platform::Image& dst) const;
   void drawBanner(platform::Image& dst) const;
 
-  // Text with its top-left corner at (x, y), in the small face of 10 x scale pixels.
-  void textTop(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,
-               double scale) const;
-  // As textTop, centred horizontally on x.
-  void textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
-                    double y, double scale) const;
-
   // The chart camera: the mission chart of views 0 and 4 (with shake) or the
   // title's full-screen chart.
   game::cam camera(const sim::World& w, bool mission);
@@ -226,7 +220,6 @@ struct Game {
   void drawBackdrop(platform::Image& dst, const sim::World& w, const game::cam& c);
   void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
   void drawGraticule(platform::Image& dst, const game::cam& c, double hw, double hh);
-  double graticuleLabelWidth(std::string_view text, double scale) const;
   void drawScaleBar(platform::Image& dst, const game::cam& c);
   // The closest-approach readout of the designated target (view 0).
   void drawCPA(platform::Image& dst, const sim::World& w);
@@ -322,8 +315,6 @@ struct Game {
   void drawHelp(platform::Image& dst);
   void drawPaused(platform::Image& dst);
   void drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w);
-  // Advance width of a text in the small face of 10 x scale pixels.
-  double textWidth(std::string_view text, double scale) const;
 
  private:
   void updateMission();

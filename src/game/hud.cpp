@@ -23,7 +23,6 @@ namespace game {
 
 namespace {
 // The small face is 10 pixels per unit of text scale.
-constexpr double kFacePxPerScale = 10;
 
 // Track qualities: below this a track is still forming; above the floor it counts at all.
 constexpr double kFormingQ = 0.4;
@@ -79,21 +78,6 @@ double kmTo(const sim::World& w, sim::Vec2 p) {
 }  // namespace
 
 // ---- helpers
-
-void Game::textTop(platform::Image& dst, std::string_view text, platform::Color c, double x,
-                   double y, double scale) const {
-  font->face(kFacePxPerScale * scale).draw(dst, text, x, y, c);
-}
-
-void Game::textCentered(platform::Image& dst, std::string_view text, platform::Color c, double x,
-                        double y, double scale) const {
-  const platform::Face& face = font->face(kFacePxPerScale * scale);
-  face.draw(dst, text, x - face.advance(text) / 2, y, c);
-}
-
-double Game::textWidth(std::string_view text, double scale) const {
-  return font->face(kFacePxPerScale * scale).advance(text);
-}
 
 void panel(platform::Image& dst, double x, double y, double w, double h) {
   dst.fillRect(x, y, w, h, palette::panelFill);
@@ -256,37 +240,37 @@ void Game::drawHUD(platform::Image& dst, const sim::World& w) {
 void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
                             const struct sim::BottomStatus& status) {
   panel(dst, 1036, 26, 244, 750);
-  textTop(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
+  text.top(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;
   platform::Color hull = own.HP < kHullRed     ? palette::red
                          : own.HP < kHullAmber ? palette::amber
                                                : palette::green;
-  textTop(dst, "HULL", palette::dim, kSysX, 60, 1.1);
+  text.top(dst, "HULL", palette::dim, kSysX, 60, 1.1);
   bar(dst, hull, 1098, 60, 152, 13, own.HP / sim::kHullPoints);
-  textTop(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
-  textTop(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
-  textTop(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, sim::kCrushDepth),
-          own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
-  textTop(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
-  textTop(dst,
-          captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
-                   sim::compassDeg(own.Heading)),
-          palette::white, kValX, 104, 1.15);
-  textTop(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
+  text.top(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
+  text.top(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
+  text.top(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, sim::kCrushDepth),
+           own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
+  text.top(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
+  text.top(dst,
+           captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
+                    sim::compassDeg(own.Heading)),
+           palette::white, kValX, 104, 1.15);
+  text.top(dst, "FLEET", palette::dim, kSysX, 126, 1.1);
   bar(dst, palette::cyan, 1116, 126, 146, 13, w.Networked ? 1 : 0);
-  textTop(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
-  textTop(dst,
-          captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
-                   clearanceText(status.MinAhead).c_str()),
-          byLevel(status.Level), 1096, 142, 1.05);
-  textTop(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
-  if (w.NearestInbound()) textTop(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
+  text.top(dst, "CLEAR", palette::dim, kSysX, 142, 1.0);
+  text.top(dst,
+           captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
+                    clearanceText(status.MinAhead).c_str()),
+           byLevel(status.Level), 1096, 142, 1.05);
+  text.top(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
+  if (w.NearestInbound()) text.top(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
   drawWeaponRows(dst, w);
-  textTop(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
+  text.top(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
   drawTargetBlock(dst, w);
-  textTop(dst, captionf("%s   %s", fmtDegLon(own.Pos.X).c_str(), fmtDegLat(own.Pos.Y).c_str()),
-          palette::dim, kSysX, 410, 0.95);
+  text.top(dst, captionf("%s   %s", fmtDegLon(own.Pos.X).c_str(), fmtDegLat(own.Pos.Y).c_str()),
+           palette::dim, kSysX, 410, 0.95);
   drawCampaignLines(dst, w);
 }
 
@@ -302,29 +286,29 @@ platform::Color weaponRowColour(const sim::World& w, int slot) {
 
 void Game::drawWeaponRows(platform::Image& dst, const sim::World& w) {
   auto table = sim::WeaponTable();
-  const double indent = textWidth("  ", 1.0);
+  const double indent = text.width("  ", 1.0);
   for (int k = 0; k < sim::kWeaponSlots; ++k) {
     double y = kWeaponRowY + kWeaponRowStep * k;
     platform::Color c = weaponRowColour(w, k);
     // The marker and the label as two runs: in the monospaced face the label
     // starts where the two-space indent of the other rows ends.
-    if (k == w.SelWeapon) textTop(dst, "▸", c, kSysX, y, 1.0);
-    textTop(dst, table[k].Label, c, kSysX + indent, y, 1.0);
-    textTop(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
+    if (k == w.SelWeapon) text.top(dst, "▸", c, kSysX, y, 1.0);
+    text.top(dst, table[k].Label, c, kSysX + indent, y, 1.0);
+    text.top(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
     if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
-      textTop(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
-              y + 14, 0.75);
+      text.top(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
+               y + 14, 0.75);
     else
-      textTop(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
+      text.top(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
   }
 }
 
 void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
   auto first = [&](std::string_view s, platform::Color c, double scale = 1.1) {
-    textTop(dst, s, c, kSysX, 374, scale);
+    text.top(dst, s, c, kSysX, 374, scale);
   };
   auto second = [&](std::string_view s, platform::Color c) {
-    textTop(dst, s, c, kSysX, 390, 1.05);
+    text.top(dst, s, c, kSysX, 390, 1.05);
   };
   if (w.SelWeapon == sim::kSlotInterceptor) {
     if (const sim::Entity* in = w.NearestInbound()) {
@@ -367,8 +351,8 @@ void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
 
 void Game::drawStrikeBlock(platform::Image& dst, const sim::World& w) {
   if (!w.ICBMArmed) {
-    textTop(dst, "NO STRIKE TASKING", palette::amber, kSysX, 374, 1.1);
-    textTop(dst, "AWAIT NAVAL COMMAND", palette::dim, kSysX, 390, 1.05);
+    text.top(dst, "NO STRIKE TASKING", palette::amber, kSysX, 374, 1.1);
+    text.top(dst, "AWAIT NAVAL COMMAND", palette::dim, kSysX, 390, 1.05);
     return;
   }
   sim::Vec2 aim = sim::icbmAimPoint(w);
@@ -379,28 +363,29 @@ void Game::drawStrikeBlock(platform::Image& dst, const sim::World& w) {
   if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
     name = "DESTROYED", c = palette::dim;
   name = cutRunes(name, kNameLimit, kNameLimit - 1);
-  textTop(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
+  text.top(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready && w.Player) {
     double rel =
         std::fmod((w.Player->Heading - sim::Aim(w.Player->Pos, aim)) * 180 / sim::kPi + 720, 360);
-    textTop(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
+    text.top(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
   } else {
-    textTop(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390, 1.05);
+    text.top(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390,
+             1.05);
   }
 }
 
 void Game::drawCampaignLines(platform::Image& dst, const sim::World& w) {
   if (!w.CampaignOn) {
-    textTop(dst, format("WAVE %d/%d  MERCHANTS %d", w.Wave, 3, w.MerchantsLeft), palette::white,
-            kSysX, 428, 1.1);
+    text.top(dst, format("WAVE %d/%d  MERCHANTS %d", w.Wave, 3, w.MerchantsLeft), palette::white,
+             kSysX, 428, 1.1);
     auto secs = static_cast<long>(w.T);
-    textTop(dst, format("SCORE %d   T+%ld:%02ld", w.Score, secs / 60, secs % 60), palette::green,
-            kSysX, 446, 1.12);
+    text.top(dst, format("SCORE %d   T+%ld:%02ld", w.Score, secs / 60, secs % 60), palette::green,
+             kSysX, 446, 1.12);
     return;
   }
   hudLine quota = campaignQuotaLine(w);
-  textTop(dst, quota.text, quota.col, kSysX, 428, 1.1);
+  text.top(dst, quota.text, quota.col, kSysX, 428, 1.1);
   auto [alertWord, alertCol] = w.Alert >= 0.66   ? std::pair{"HOT", palette::red}
                                : w.Alert >= 0.33 ? std::pair{"WARM", palette::amber}
                                                  : std::pair{"CALM", palette::green};
@@ -414,7 +399,7 @@ void Game::drawCampaignLines(platform::Image& dst, const sim::World& w) {
                       : home                                   ? palette::green
                                                                : ladderCol;
   if (w.Escalation >= 1) c = ladderCol;
-  textTop(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
+  text.top(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
 }
 
 // ---- radio block
@@ -435,10 +420,10 @@ hudLine towedCaption(const sim::World& w) {
 void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
   auto row = [&](std::string_view label, double y, std::string_view value, platform::Color c,
                  double vx = kValX) {
-    textTop(dst, label, palette::dim, kSysX, y, 1.05);
-    textTop(dst, value, c, vx, y, 1.05);
+    text.top(dst, label, palette::dim, kSysX, y, 1.05);
+    text.top(dst, value, c, vx, y, 1.05);
   };
-  textTop(dst, "RADIO / RF  [C MAST · T ARRAY]", palette::cyan, kSysX, 464, 1.15);
+  text.top(dst, "RADIO / RF  [C MAST · T ARRAY]", palette::cyan, kSysX, 464, 1.15);
   std::string hold = w.MastHold();
   if (w.MastRetract)
     row("MAST", 486, "REELING IN…", palette::amber);
@@ -458,10 +443,10 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
                            : w.RFExposure > 0.2 ? palette::amber
                                                 : palette::green;
   std::string_view word = w.RFExposure >= 0.5 ? "FIXED" : w.RFExposure > 0.2 ? "BUILDING" : "";
-  textTop(dst, "SIGINT EXP", palette::dim, kSysX, 548, 1.05);
+  text.top(dst, "SIGINT EXP", palette::dim, kSysX, 548, 1.05);
   bar(dst, expCol, 1120, 548, 142, 13, w.RFExposure);
   if (!word.empty() && std::sin(tick / 60.0 * 8) > 0)
-    textTop(dst, word, expCol, 1266 - textWidth(word, 1.0), 548, 1.0);
+    text.top(dst, word, expCol, 1266 - text.width(word, 1.0), 548, 1.0);
   if (w.Networked) {
     int offNet = 0;
     for (const auto& [id, c] : w.Contacts) offNet += c.NetQ > c.Quality && c.NetQ > kHeldQ;
@@ -470,18 +455,18 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
     row("BATTLE NET", 568, "SONAR ONLY", palette::dim, 1132);
   }
   row("VIEW [V]", 590, viewName(viewMode), palette::cyan, 1108);
-  textTop(dst, "SURFACE RF ≤12 m", palette::dim, kSysX, 612, 1.05);
+  text.top(dst, "SURFACE RF ≤12 m", palette::dim, kSysX, 612, 1.05);
   if (w.ICBMArmed && !w.ICBMComplete) {
-    textTop(dst, "STRIKE TASK: ACTIVE",
-            std::sin(tick / 60.0 * 4) > 0 ? palette::cyan : palette::amber, kSysX, 632, 1.05);
+    text.top(dst, "STRIKE TASK: ACTIVE",
+             std::sin(tick / 60.0 * 4) > 0 ? palette::cyan : palette::amber, kSysX, 632, 1.05);
   } else if (w.NuclearAlert) {
-    textTop(dst, "HOSTILES ALERTED", palette::red, kSysX, 652, 1.05);
+    text.top(dst, "HOSTILES ALERTED", palette::red, kSysX, 652, 1.05);
   }
   if (!w.FleetQ.empty())
-    textTop(dst, format("FLEET HOLDING %d", static_cast<int>(w.FleetQ.size())), palette::amber,
-            kSysX, 672, 1.05);
+    text.top(dst, format("FLEET HOLDING %d", static_cast<int>(w.FleetQ.size())), palette::amber,
+             kSysX, 672, 1.05);
   else if (w.Networked)
-    textTop(dst, "FLEET LINK UP", palette::cyan, kSysX, 672, 1.05);
+    text.top(dst, "FLEET LINK UP", palette::cyan, kSysX, 672, 1.05);
 }
 
 // ---- sonar panel
@@ -518,34 +503,34 @@ sim::Vec2 rim(double a) {
 
 void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
   panel(dst, 0, 26, 244, 750);
-  textTop(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
+  text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
   if (muted) {
     dst.fillRect(1188, 4, 88, 18, kMuteBox);
     dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
-    textTop(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
+    text.top(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
   }
   drawThrottle(dst, w);
   if (viewMode == kViewTactical || viewMode == kViewRoute) drawZoom(dst);
   drawScope(dst, w);
-  textTop(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
+  text.top(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
   if (w.T >= w.PingCooldown)
-    textTop(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
+    text.top(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
   else
-    textTop(dst, format("PING COOL %.0fs", w.PingCooldown - w.T), palette::amber, 12, 586, 1.15);
+    text.top(dst, format("PING COOL %.0fs", w.PingCooldown - w.T), palette::amber, 12, 586, 1.15);
   double g = 0;
   for (const auto& [id, d] : w.Detect) g = std::max(g, d);
   if (g >= kLockThreat) {
     if (std::sin(tick / 60.0 * 8) > 0) {
       dst.fillRect(10, 612, 224, 22, kLockBox);
-      textTop(dst, "! LOCKED — EVASIVE ACTION !", palette::white, 16, 616, 1.2);
+      text.top(dst, "! LOCKED — EVASIVE ACTION !", palette::white, 16, 616, 1.2);
     }
   } else {
-    textTop(dst, format("THREAT TRACK %.0f%%", g * 100), palette::dim, 12, 612, 1.1);
+    text.top(dst, format("THREAT TRACK %.0f%%", g * 100), palette::dim, 12, 612, 1.1);
   }
-  textTop(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
+  text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
   for (std::size_t j = 0; j < log.size(); ++j) {
-    textTop(dst, firstRunes(log[j].t + " " + log[j].s, kLogLimit), log[j].c, 12,
-            110 + 17.0 * static_cast<double>(j), 0.95);
+    text.top(dst, firstRunes(log[j].t + " " + log[j].s, kLogLimit), log[j].c, 12,
+             110 + 17.0 * static_cast<double>(j), 0.95);
   }
 }
 
@@ -553,8 +538,8 @@ void Game::drawScope(platform::Image& dst, const sim::World& w) {
   dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
   for (double r : {26.0, 52.0, 78.0, 104.0})
     dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
-  textTop(dst, "FUSED", palette::dim, 24, 368, 0.85);
-  textTop(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
+  text.top(dst, "FUSED", palette::dim, 24, 368, 0.85);
+  text.top(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
   double s = mod2pi(kSweepRate * w.T);
   for (int n = 5; n >= 1; --n) {
     sim::Vec2 a = rim(s), b = rim(s - 0.1 * n);
@@ -583,7 +568,7 @@ void Game::drawScope(platform::Image& dst, const sim::World& w) {
       double len = 4.2 * static_cast<double>(label.size());
       double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;
       col.a = 230;
-      textTop(dst, label, col, lx, y - 10, 0.65);
+      text.top(dst, label, col, lx, y - 10, 0.65);
     }
     if (sim::NetSourced(w, c))
       dst.strokeCircle(x, y, 6.5, 1, palette::cyan);

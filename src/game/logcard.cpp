@@ -34,17 +34,17 @@ void Game::drawLog(platform::Image& dst) const {
   if (!logOpen) return;
   dst.fillRect(0, 0, dst.width(), dst.height(), kDarken);
   panel(dst, kCardX, kCardY, kCardW, kCardH);
-  textTop(dst, "CRUISE LOG", palette::cyan, kTextX, 80, 1.6);
+  text.top(dst, "CRUISE LOG", palette::cyan, kTextX, 80, 1.6);
   if (world) {
     const auto& journal = world->Journal;
     std::size_t first = journal.size() - std::min<std::size_t>(journal.size(), kLogCardLines);
     for (std::size_t i = first; i < journal.size(); ++i) {
       const sim::JournalLine& line = journal[i];
-      textTop(dst, missionClock(line.T) + "  " + line.Msg, palette::white, kTextX,
-              kFirstLineY + kLineStep * static_cast<double>(i - first), 1.15);
+      text.top(dst, missionClock(line.T) + "  " + line.Msg, palette::white, kTextX,
+               kFirstLineY + kLineStep * static_cast<double>(i - first), 1.15);
     }
   }
-  textTop(dst, "L  CLOSE", palette::amber, kTextX, 746, 1.2);
+  text.top(dst, "L  CLOSE", palette::amber, kTextX, 746, 1.2);
 }
 
 }  // namespace game

@@ -53,9 +53,9 @@ sim::FireCheck displayedFireSolution(const sim::World& w) {
 void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
   int n = displayedThrottle(w, throttle);
   platform::Color c = n > 0 ? kAheadNotch : n < 0 ? kAsternNotch : palette::dim;
-  caption text = captionf("TELEGRAPH · %s", throttleOrder(n).c_str());
-  textTop(dst, text, c, 10, 7, 1.15);
-  double x0 = 10 + textWidth(text, 1.15) + 14;
+  caption order = captionf("TELEGRAPH · %s", throttleOrder(n).c_str());
+  text.top(dst, order, c, 10, 7, 1.15);
+  double x0 = 10 + text.width(order, 1.15) + 14;
   for (int i = 0; i <= 2 * kMaxNotch; ++i) {
     double x = x0 + 12 * i;
     platform::Color cell = i > kMaxNotch ? kAheadNotch : i < kMaxNotch ? kAsternNotch : kStopNotch;
@@ -67,7 +67,7 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
   auto name = viewName(viewMode);
   caption counter =
       captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()), name.data());
-  textTop(dst, counter, palette::cyan, 1026 - textWidth(counter, 1.15), 7, 1.15);
+  text.top(dst, counter, palette::cyan, 1026 - text.width(counter, 1.15), 7, 1.15);
 }
 
 void Game::drawZoom(platform::Image& dst) {
@@ -75,8 +75,9 @@ void Game::drawZoom(platform::Image& dst) {
   if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan;
   if (span < kMinSpan) span = kDefaultSpan;
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
-  std::string text = "SPAN " + km + "  [+/-]";
-  textTop(dst, text, palette::cyan, kChartX + kChartW - textWidth(text, 1.1) - 8, kChartY + 4, 1.1);
+  std::string label = "SPAN " + km + "  [+/-]";
+  text.top(dst, label, palette::cyan, kChartX + kChartW - text.width(label, 1.1) - 8, kChartY + 4,
+           1.1);
 }
 
 void Game::drawNavReadout(platform::Image& dst, const sim::World& w) {
@@ -86,10 +87,10 @@ void Game::drawNavReadout(platform::Image& dst, const sim::World& w) {
   double d = sim::Dist(w.Player->Pos, pin);
   double flank = w.FlankMPS();
   std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
-  textTop(dst,
-          format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
-                 static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
-          palette::amber, 262, 74, 0.95);
+  text.top(dst,
+           format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
+                  static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
+           palette::amber, 262, 74, 0.95);
 }
 
 void Game::navKeys(sim::World& w) {

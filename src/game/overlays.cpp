@@ -116,14 +116,14 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
   dst.fillRect(248, 30, 784, 34, kStripFill);
   dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
   sim::FireCheck fc = displayedFireSolution(w);
-  std::string_view text = fc.Text();
+  std::string_view refusal = fc.Text();
   std::string shortName(
       sim::WeaponTable()[std::clamp(w.SelWeapon, 0, sim::kWeaponSlots - 1)].Short);
-  std::string_view solution = solutionWord(fc.Ready, text);
-  textTop(dst,
-          captionf("%s  %s  %.*s", shortName.c_str(), fightTarget(w).c_str(),
-                   static_cast<int>(solution.size()), solution.data()),
-          fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
+  std::string_view solution = solutionWord(fc.Ready, refusal);
+  text.top(dst,
+           captionf("%s  %s  %.*s", shortName.c_str(), fightTarget(w).c_str(),
+                    static_cast<int>(solution.size()), solution.data()),
+           fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
   auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
                      : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
                      : w.Networked                      ? std::pair{"LINKED", palette::cyan}
@@ -131,10 +131,10 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
                          ? std::pair{"LISTEN", palette::amber}
                          : std::pair{"QUIET", palette::green};
   caption line =
-      fc.Ready || text.empty()
+      fc.Ready || refusal.empty()
           ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
-          : captionf("POSTURE %s  %.*s", word, static_cast<int>(text.size()), text.data());
-  textTop(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
+          : captionf("POSTURE %s  %.*s", word, static_cast<int>(refusal.size()), refusal.data());
+  text.top(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
 }
 
 void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
@@ -153,7 +153,7 @@ void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
       dst.line(cx, cy, cx, cy - sy * kArm, 1.6, col, true);
     }
   }
-  textTop(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
+  text.top(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
 }
 
 void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
@@ -161,12 +161,13 @@ void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready) {
     bool dimmed = std::sin(tick / 60.0 * 5) < -0.6;
-    textCentered(dst, ">> WEAPONS FREE <<",
-                 dimmed ? platform::Color{30, 150, 90, 255} : palette::green, x, bottom - 78, 2);
+    text.centered(dst, ">> WEAPONS FREE <<",
+                  dimmed ? platform::Color{30, 150, 90, 255} : palette::green, x, bottom - 78, 2);
   } else {
     bool dimmed = std::sin(tick / 60.0 * 4) < -0.7;
-    textCentered(dst, "HOLD - " + std::string(fc.Text()),
-                 dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78, 1.7);
+    text.centered(dst, "HOLD - " + std::string(fc.Text()),
+                  dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78,
+                  1.7);
   }
   auto groups = sim::OwnWeaponsFlight(w, flightScratch);
   if (groups.empty()) return;
@@ -177,7 +178,7 @@ void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
     line += format("%s ×%d %ds", name.c_str(), groups[i].N,
                    std::max(0, static_cast<int>(std::ceil(groups[i].EtaS))));
   }
-  textCentered(dst, line, palette::white, x, bottom - 52, 1.05);
+  text.centered(dst, line, palette::white, x, bottom - 52, 1.05);
 }
 
 void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
@@ -185,24 +186,24 @@ void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
   if (dcThreat dc = nearCharges(w); dc.n > 0) {
     if (dc.fuse < kImpactS) {
       bool dimmed = std::sin(tick / 60.0 * 8) < -0.4;
-      textCentered(dst, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
-                   dimmed ? platform::Color{150, 30, 30, 255} : palette::red, x, y, 1.8);
+      text.centered(dst, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
+                    dimmed ? platform::Color{150, 30, 30, 255} : palette::red, x, y, 1.8);
     } else {
-      textCentered(dst, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, x, y, 1.4);
+      text.centered(dst, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, x, y, 1.4);
     }
     y = kChartY + 66;
   }
   if (const sim::Entity* in = w.NearestInbound()) {
-    textCentered(dst,
-                 format("!! INBOUND %s  %.1fkm", std::string(strikeName(*in, "TAC NUKE")).c_str(),
-                        kmTo(w, in->Pos)),
-                 palette::amber, x, y, 1.6);
+    text.centered(dst,
+                  format("!! INBOUND %s  %.1fkm", std::string(strikeName(*in, "TAC NUKE")).c_str(),
+                         kmTo(w, in->Pos)),
+                  palette::amber, x, y, 1.6);
   }
 }
 
 void Game::drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status) {
   dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
-  textTop(dst, kKeyHint, palette::dim, 10, 779, 1.0);
+  text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
   if (alarm > 0 && std::sin(tick / 60.0 * 10) > 0) {
     platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, alarm));
     dst.fillRect(0, 0, kScreenW, 6, flash);
@@ -240,10 +241,10 @@ void Game::drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus&
   double n = static_cast<double>(msg.size()), w = 11 * n + 24;
   dst.fillRect(640 - w / 2, 177.6, w, 26, kKeelBox);
   dst.strokeRect(640 - w / 2, 177.6, w, 26, 1.5, c);
-  textTop(dst, msg, c, 640 - 5.5 * n, 183.6, 1.5);
+  text.top(dst, msg, c, 640 - 5.5 * n, 183.6, 1.5);
   std::string ukc = format("UKC %4.0f M", s.Keel);
   if (s.MinAhead < 400) ukc += format("   SHOAL %+3.0f°", s.AheadRel);
-  textTop(dst, ukc, c, 640 - 3.2 * static_cast<double>(ukc.size()), 207.6, 1.0);
+  text.top(dst, ukc, c, 640 - 3.2 * static_cast<double>(ukc.size()), 207.6, 1.0);
 }
 
 }  // namespace game

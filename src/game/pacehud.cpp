@@ -35,9 +35,9 @@ std::string paceReadout(int paceIdx, const sim::World& w) {
 void Game::drawPaceHUD(platform::Image& dst, const sim::World& w) {
   std::string pace = paceReadout(paceIdx, w);
   std::string clock = patrolClock(w.T);
-  double paceX = 1024 - textWidth(pace, 0.95);
-  textTop(dst, pace, palette::dim, paceX, 86, 0.95);
-  textTop(dst, clock, palette::cyan, paceX - 12 - textWidth(clock, 0.95), 86, 0.95);
+  double paceX = 1024 - text.width(pace, 0.95);
+  text.top(dst, pace, palette::dim, paceX, 86, 0.95);
+  text.top(dst, clock, palette::cyan, paceX - 12 - text.width(clock, 0.95), 86, 0.95);
 }
 
 }  // namespace game

@@ -381,8 +381,8 @@ void Game::drawGraticule(platform::Image& dst, const game::cam& c, double hw, do
     if (x < c.vx0 - 1 || x > c.vx0 + c.vw + 1) continue;
     dst.line(x, c.vy0, x, c.vy0 + c.vh, 1, kGraticuleLine, false);
     std::string label = fmtDegLon(sim::WrapLon(k * spacing));
-    if (x + 2 + graticuleLabelWidth(label, 0.7) <= c.vx0 + c.vw - kRightKeepOut)
-      textTop(dst, label, kGraticuleLabel, x + 2, c.vy0 + (route ? 96 : 40), 0.7);
+    if (x + 2 + text.width(label, 0.7) <= c.vx0 + c.vw - kRightKeepOut)
+      text.top(dst, label, kGraticuleLabel, x + 2, c.vy0 + (route ? 96 : 40), 0.7);
   }
   double halfLat = hh / sim::kMetresPerDegLat;
   double top = std::min(c.y + halfLat, 80.0);
@@ -391,13 +391,8 @@ void Game::drawGraticule(platform::Image& dst, const game::cam& c, double hw, do
     if (y < c.vy0 - 1 || y > c.vy0 + c.vh + 1) continue;
     dst.line(c.vx0, y, c.vx0 + c.vw, y, 1, kGraticuleLine, false);
     if (y + 2 >= c.vy0 + (route ? 96 : 92) && y + 2 <= c.vy0 + c.vh - 40)
-      textTop(dst, fmtDegLat(k * spacing), kGraticuleLabel, c.vx0 + 4, y + 2, 0.7);
+      text.top(dst, fmtDegLat(k * spacing), kGraticuleLabel, c.vx0 + 4, y + 2, 0.7);
   }
-}
-
-double Game::graticuleLabelWidth(std::string_view text, double scale) const {
-  if (!font) return 10 * scale * 0.6 * static_cast<double>(text.size());
-  return font->face(10 * scale).advance(text);
 }
 
 void Game::drawLand(platform::Image& dst, const sim::World& w, const game::cam& c) {
@@ -455,8 +450,8 @@ void Game::drawScaleBar(platform::Image& dst, const game::cam& c) {
   dst.line(x1, y - 3, x1, y + 3, 2, palette::white, true);
   dst.line(x2, y - 3, x2, y + 3, 2, palette::white, true);
   std::string label = scaleBarLabel(length);
-  double lx = x1 < right - kRightKeepOut ? right - 8 - graticuleLabelWidth(label, 0.75) : x1;
-  textTop(dst, label, palette::white, lx, c.vy0 + c.vh - 34, 0.75);
+  double lx = x1 < right - kRightKeepOut ? right - 8 - text.width(label, 0.75) : x1;
+  text.top(dst, label, palette::white, lx, c.vy0 + c.vh - 34, 0.75);
 }
 
 // Every entity the own side may see, lowest layer first.

@@ -284,13 +284,13 @@ void Game::deleteSelectedWaypoint(sim::World& w) {
   }
 }
 
-void Game::drawChartLabel(platform::Image& dst, std::string_view text, Color col, double x,
+void Game::drawChartLabel(platform::Image& dst, std::string_view label, Color col, double x,
                           double y, double scale, const labelBox& bounds) {
-  const platform::Face& face = font->face(kFacePx * scale);
-  double w = face.advance(text), h = face.height();
+  const platform::Face& face = text.face(scale);
+  double w = face.advance(label), h = face.height();
   if (h < 1) h = kFacePx * scale;
   sim::Vec2 at = chartLabelAt(chartLabels, x, y, w, h, bounds);
-  textTop(dst, text, col, at.X, at.Y, scale);
+  text.top(dst, label, col, at.X, at.Y, scale);
   chartLabels.push_back({at.X, at.Y, at.X + w, at.Y + h});
 }
 
@@ -301,8 +301,8 @@ void Game::drawICBMAim(platform::Image& dst, const sim::World& w, const game::ca
   double r = sim::kObjectiveRadius * c.z;
   if (r >= 4) dst.strokeCircle(x, y, r, 1.5, kICBMAimColour);
   const char* name = w.ICBMAimName.empty() ? "AREA" : w.ICBMAimName.c_str();
-  textTop(dst, format("%s  %.0fm", name, sim::kObjectiveRadius), kICBMAimColour, x + 8, y - 14,
-          0.85);
+  text.top(dst, format("%s  %.0fm", name, sim::kObjectiveRadius), kICBMAimColour, x + 8, y - 14,
+           0.85);
 }
 
 void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
@@ -319,7 +319,7 @@ void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::
       double r = sim::kMooringRadius * c.z;
       Color ring = w.AtBase ? kMoorAtBase : kMoorAway;
       if (r >= 4) dst.strokeCircle(x, y, r, 1, ring);
-      if (r >= 18) textTop(dst, "MOOR", ring, x - 16, y - r - 11, 0.75);
+      if (r >= 18) text.top(dst, "MOOR", ring, x - 16, y - r - 11, 0.75);
     }
     if (b.Afloat == 1)
       dst.strokeCircle(x, y, 5, 1.5, col);
@@ -379,12 +379,12 @@ void Game::drawPilotButton(platform::Image& dst, const sim::World& w) {
   Color ink = on ? palette::cyan : palette::dim;
   dst.fillRect(kPilotX, kPilotY, kPilotW, kPilotH, on ? kPilotOnFill : kPilotOffFill);
   dst.strokeRect(kPilotX, kPilotY, kPilotW, kPilotH, 1, ink);
-  textTop(dst, on ? "PILOT ON" : "PILOT OFF", ink, kPilotX + 8, kPilotY + 3, 0.95);
+  text.top(dst, on ? "PILOT ON" : "PILOT OFF", ink, kPilotX + 8, kPilotY + 3, 0.95);
   double metres = routeMetres(&w);
   std::string help = fmtKM(metres) + "  " + legETAText(w, metres) +
                      "   CLICK EMPTY ADD  ·  CLICK POINT SELECT  ·  DRAG MOVE  ·  CLICK LEG "
                      "INSERT  ·  BACKSPACE DEL  ·  SHIFT+BACKSPACE CLEAR  ·  P PILOT";
-  textTop(dst, help, palette::dim, kPilotX, kPilotY + 22, 0.78);
+  text.top(dst, help, palette::dim, kPilotX, kPilotY + 22, 0.78);
 }
 
 void Game::drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c) {

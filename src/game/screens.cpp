@@ -112,9 +112,9 @@ void Game::drawTitle(platform::Image& dst) {
   for (const TitleLine& l : titleLines) {
     if (l.S == kDeployLine && !deployShown) continue;
     if (l.Centre)
-      textCentered(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+      text.centered(dst, l.S, l.Col, l.X, l.Y, l.Scale);
     else
-      textTop(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+      text.top(dst, l.S, l.Col, l.X, l.Y, l.Scale);
   }
 }
 
@@ -125,30 +125,30 @@ void Game::drawBanner(platform::Image& dst) const {
   double x = kScreenW / 2.0 - kBannerPxPerByte / 2 * n;
   dst.fillRect(x - kBannerPad, kBannerTop, kBannerPxPerByte * n + 2 * kBannerPad, kBannerH,
                withStrength(kBannerBox, a));
-  textTop(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
+  text.top(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
 }
 
 void Game::drawHelp(platform::Image& dst) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
   panel(dst, 248, 64, 784, 710);
-  textTop(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
+  text.top(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
   auto row = [&](const helpRow& r, std::size_t i) {
     double y = 116 + 22 * static_cast<double>(i);
-    textTop(dst, r.Key, palette::green, 272, y, 1.15);
-    textTop(dst, r.Desc, palette::white, 416, y, 1.15);
+    text.top(dst, r.Key, palette::green, 272, y, 1.15);
+    text.top(dst, r.Desc, palette::white, 416, y, 1.15);
   };
   for (std::size_t i = 0; i < kHelpRows.size(); ++i) row(kHelpRows[i], i);
   row(kDecoyRow, kHelpRows.size());
-  textTop(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
+  text.top(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
 }
 
 void Game::drawPaused(platform::Image& dst) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kPauseShade);
   double x = kScreenW / 2.0;
-  textCentered(dst, "PAUSED", palette::cyan, x, 300, 6);
-  textCentered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
-  textCentered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
-  if (muted) textCentered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
+  text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
+  text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
+  text.centered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
+  if (muted) text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }
 
 void Game::drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w) {
@@ -156,33 +156,34 @@ void Game::drawEndOverlay(platform::Image& dst, bool victory, const sim::World* 
   panel(dst, 280, 170, 720, 460);
   platform::Color c = victory ? palette::green : palette::red;
   double x = kScreenW / 2.0;
-  textCentered(dst, victory ? "CAMPAIGN COMPLETE" : "BOAT LOST", c, x, 188, 2.6);
+  text.centered(dst, victory ? "CAMPAIGN COMPLETE" : "BOAT LOST", c, x, 188, 2.6);
   std::string_view sub = !victory                                ? "HULL BREACH — BOAT LOST"
                          : w != nullptr && w->Terrain != nullptr ? "ENEMY FORCES DESTROYED"
                                                                  : "QUOTA MET";
-  textCentered(dst, sub, c, x, 228, 1.35);
+  text.centered(dst, sub, c, x, 228, 1.35);
   if (w != nullptr) {
     std::string leg = "PATROL";
     if (w->CampaignOn) {
       leg = std::string(w->ActiveLeg().Name);
       if (sweepAhead(*w)) leg += "  ·  FINAL SWEEP";
     }
-    textCentered(dst, leg + "    " + patrolClock(w->T), palette::cyan, x, 258, 1.2);
-    textCentered(dst,
-                 format("SCORE %d    HULLS %d    PATROLS %d    SUNK %d    SHOTS %d    HITS %d",
-                        w->Score, w->SunkQuota, w->Sorties, w->Kills, w->ShotsFired, w->HitsLanded),
-                 palette::white, x, 284, 1.05);
-    textTop(dst, "CRUISE LOG", palette::dim, 308, 318, 1.15);
+    text.centered(dst, leg + "    " + patrolClock(w->T), palette::cyan, x, 258, 1.2);
+    text.centered(
+        dst,
+        format("SCORE %d    HULLS %d    PATROLS %d    SUNK %d    SHOTS %d    HITS %d", w->Score,
+               w->SunkQuota, w->Sorties, w->Kills, w->ShotsFired, w->HitsLanded),
+        palette::white, x, 284, 1.05);
+    text.top(dst, "CRUISE LOG", palette::dim, 308, 318, 1.15);
     std::size_t n = std::min(kEndJournalLines, w->Journal.size());
     for (std::size_t i = 0; i < n; ++i) {
       const sim::JournalLine& j = w->Journal[w->Journal.size() - n + i];
       std::string line = patrolClock(j.T) + "  " + j.Msg;
-      textTop(dst, firstRunes(line, kEndJournalChars), palette::white, 308,
-              344 + 22 * static_cast<double>(i), 1.05);
+      text.top(dst, firstRunes(line, kEndJournalChars), palette::white, 308,
+               344 + 22 * static_cast<double>(i), 1.05);
     }
-    if (n == 0) textTop(dst, "—", palette::dim, 308, 344, 1.05);
+    if (n == 0) text.top(dst, "—", palette::dim, 308, 344, 1.05);
   }
-  textCentered(dst, "ENTER: TITLE     R: REDEPLOY", palette::cyan, x, 594, 1.3);
+  text.centered(dst, "ENTER: TITLE     R: REDEPLOY", palette::cyan, x, 594, 1.3);
 }
 
 }  // namespace game

@@ -65,7 +65,7 @@ void line3D(platform::Image& dst, platform::Color c, sim::Vec2 a, sim::Vec2 b) {
 void drawBoat3D(const Game& g, platform::Image& dst, double x, double y) {
   const std::array<double, 6> hull{x + 13, y, x - 9, y - 7, x - 9, y + 7};
   fillPoly(dst, hull, palette::green, true);
-  g.textTop(dst, "US", palette::green, x + 15, y - 5, 0.85);
+  g.text.top(dst, "US", palette::green, x + 15, y - 5, 0.85);
 }
 
 // The planes and the fan run past the view's sides: the screen around the
@@ -92,7 +92,7 @@ caption sonar3DStatus(double heading, double depth) {
 
 void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
-  textTop(dst, "ORGANIC", palette::cyan, 262, 72, 1);
+  text.top(dst, "ORGANIC", palette::cyan, 262, 72, 1);
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;
   const projection p{own.Depth};
@@ -101,7 +101,7 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
       std::clamp(kCentreX - kHalfWidth * kFocal / (kNear + kEyeBack) - 22, 256.0, 984.0);
   for (int d : {0, 100, 200, 400}) {
     double y = p(0, kNear, d).Y;
-    if (y >= 92 && y <= 746) textTop(dst, captionf("%d", d), palette::dim, labelX, y - 6, 0.7);
+    if (y >= 92 && y <= 746) text.top(dst, captionf("%d", d), palette::dim, labelX, y - 6, 0.7);
   }
   const double bottom = std::max(430.0, 200 + own.Depth);
   for (double d = 100; d <= bottom; d += 100)
@@ -115,8 +115,8 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
   fillPlane(dst, kLayerFill, p, w.Thermocline);
   planeEdges(dst, kLayerEdge, p, w.Thermocline);
   sim::Vec2 at = p(-1640, 2560, w.Thermocline);
-  textTop(dst, captionf("THERMOCLINE %dm", static_cast<int>(w.Thermocline)), kLayerCaption, at.X,
-          at.Y - 9, 0.9);
+  text.top(dst, captionf("THERMOCLINE %dm", static_cast<int>(w.Thermocline)), kLayerCaption, at.X,
+           at.Y - 9, 0.9);
 
   for (int b = -90; b <= 90; b += 30) {
     double sFar = std::abs(b) > 85
@@ -127,7 +127,7 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
   }
   for (int r = 500; r <= 3000; r += 500) {
     sim::Vec2 q = p(0, r, 0);
-    textTop(dst, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
+    text.top(dst, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
   }
 
   int drawn = 0, astern = 0;
@@ -145,15 +145,15 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
     sonar3DMark mark = sonar3DContactMark(c);
     if (c.Quality < sim::kSolutionQuality) mark.colr.a = 120;
     dst.fillCircle(q.X, q.Y, 2 + 1600 / (kEyeBack + f), mark.colr);
-    textTop(dst, mark.label, mark.colr, q.X + 7, q.Y - 9, 0.82);
+    text.top(dst, mark.label, mark.colr, q.X + 7, q.Y - 9, 0.82);
     if (c.Quality >= sim::kSolutionQuality)
-      textTop(dst, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
+      text.top(dst, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
   }
   drawBoat3D(*this, dst, kCentreX, kCentreY);
   if (drawn == 0) {
     std::string_view note = astern > 0 ? "CONTACTS ASTERN · OUTSIDE THE VOLUME"
                                        : organicEmptyNote(underLayer(w), ownKnots(w));
-    textTop(dst, note, palette::amber, 336, 72, 0.9);
+    text.top(dst, note, palette::amber, 336, 72, 0.9);
   }
   viewFooter(*this, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, kViewX, kViewY,
              kViewW, kViewH, 0.95);

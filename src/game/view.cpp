@@ -39,8 +39,8 @@ void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_
 void viewFooter(const Game& g, platform::Image& dst, std::string_view text, platform::Color c,
                 double x, double y, double w, double h, double scale) {
   viewBezel(dst, c.r, c.g, c.b, c.a);
-  g.textTop(dst, text, c, x + 14, y + h - 16, scale);
-  g.textTop(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
+  g.text.top(dst, text, c, x + 14, y + h - 16, scale);
+  g.text.top(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
 }
 
 void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,

@@ -55,11 +55,11 @@ std::string_view aScopeEmptyNote(int inside, int beyond, bool under, double knot
 void Game::drawAScope(platform::Image& dst, const sim::World& w) {
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
   if (!w.Player) return;
-  textTop(dst, "ACTIVE A-SCOPE · ORGANIC", palette::green, 262, 80, 1.2);
+  text.top(dst, "ACTIVE A-SCOPE · ORGANIC", palette::green, 262, 80, 1.2);
   if (w.pinging())
-    textTop(dst, "◉ ACTIVE PING · ECHO SWEEP LIVE", palette::cyan, 796, 80, 1);
+    text.top(dst, "◉ ACTIVE PING · ECHO SWEEP LIVE", palette::cyan, 796, 80, 1);
   else
-    textTop(dst, "PASSIVE SWEEP · NO TX", palette::dim, 796, 80, 1);
+    text.top(dst, "PASSIVE SWEEP · NO TX", palette::dim, 796, 80, 1);
 
   asLevels.resize(kBins);
   for (int i = 0; i < kBins; ++i)
@@ -93,7 +93,7 @@ void Game::drawAScope(platform::Image& dst, const sim::World& w) {
     dst.line(kLeft, kMid - v * kGain, kLeft + kWidth, kMid - v * kGain, 1, kLevelLine, true);
   for (double r = 0; r <= kRangeM; r += 500) {
     dst.line(rangeX(r), kTop, rangeX(r), kBottom, 1, kRangeLine, true);
-    textTop(dst, captionf("%.0f", r), palette::dim, rangeX(r) - 11, 736, 0.82);
+    text.top(dst, captionf("%.0f", r), palette::dim, rangeX(r) - 11, 736, 0.82);
   }
   dst.line(kLeft, kMid, kLeft + kWidth, kMid, 1, kCentreLine, true);
 
@@ -118,10 +118,10 @@ void Game::drawAScope(platform::Image& dst, const sim::World& w) {
     double width = 5.6 * tag.n;
     double left = flipLeft(x, 7, width, kTagLimit);
     dst.fillRect(left - 2, 122, width + 4, 13, kTagBox);
-    textTop(dst, tag, palette::cyan, left, 123, 0.85);
+    text.top(dst, tag, palette::cyan, left, 123, 0.85);
   }
   std::string_view note = aScopeEmptyNote(inside, beyond, underLayer(w), ownKnots(w));
-  if (!note.empty()) textCentered(dst, note, palette::amber, 652, 418, 1);
+  if (!note.empty()) text.centered(dst, note, palette::amber, 652, 418, 1);
   viewFooter(*this, dst, captionf("RANGE 0–%.0f M   GAIN AUTO   SWEEP %.1fs", kRangeM, 1.6),
              palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.92);
 }

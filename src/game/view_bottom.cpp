@@ -81,8 +81,9 @@ void Game::drawBottom(platform::Image& dst, const sim::World& w) {
   const double blink = std::sin(tick / 60.0 * 10);
   const double alt = floor - depth;
   smooth(botAltSm, alt, 0.2);
-  textTop(dst, "BOTTOM SCAN · BATHYMETRIC LOOK-DOWN", palette::cyan, 262, 80, 1.2);
-  textTop(dst, captionf("ALT %dm", static_cast<int>(botAltSm)), clearanceColour(alt), 940, 80, 1.3);
+  text.top(dst, "BOTTOM SCAN · BATHYMETRIC LOOK-DOWN", palette::cyan, 262, 80, 1.2);
+  text.top(dst, captionf("ALT %dm", static_cast<int>(botAltSm)), clearanceColour(alt), 940, 80,
+           1.3);
 
   botRanges.resize(kRanges);
   botGrid.resize(kRanges * kOffsets);
@@ -146,14 +147,14 @@ void Game::drawBottom(platform::Image& dst, const sim::World& w) {
   fillPoly(relief, boat, palette::green, true);
   dst.drawImage(relief, {1, 1, kReliefX, kReliefY}, platform::Filter::Nearest);
   dst.strokeRect(kReliefX, kReliefY, kReliefW, kReliefH, 1, kEdge);
-  textTop(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, 260, 736, 0.72);
+  text.top(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, 260, 736, 0.72);
 
   if (bs.ForwardShoal()) {
     platform::Color c = bs.ForwardDanger() ? palette::red : palette::amber;
     double x = 535 + bs.AheadRel / 55 * kReliefW * 0.42;
     const std::array<double, 6> mark{x - 8, 206.48, x + 8, 206.48, x, 219.48};
     fillPoly(dst, mark, c, true);
-    if (blink > 0) textTop(dst, bs.LandAhead ? "SHORE" : "SHOAL", c, x - 16, 192.48, 0.85);
+    if (blink > 0) text.top(dst, bs.LandAhead ? "SHORE" : "SHOAL", c, x - 16, 192.48, 0.85);
   }
   if (viewsAdvance(w)) {
     botTrack.reserve(kTrackValues + 3);  // once: the history then never reallocates
@@ -161,7 +162,7 @@ void Game::drawBottom(platform::Image& dst, const sim::World& w) {
     if (botTrack.size() > kTrackValues)
       botTrack.erase(botTrack.begin(), botTrack.end() - kTrackValues);
   }
-  textTop(dst, "DOWN-TRACK", palette::cyan, 830, 84, 0.95);
+  text.top(dst, "DOWN-TRACK", palette::cyan, 830, 84, 0.95);
   drawDownTrack(dst, 830, 106, 196, 644, scale);
 
   constexpr std::array<std::string_view, 3> kWords{"SHALLOW", "MID", "DEEP"};
@@ -169,7 +170,7 @@ void Game::drawBottom(platform::Image& dst, const sim::World& w) {
     double x = 262 + 78 * k;
     RGB c = sampleRamp(kBathRamp, 0.5 * k);
     dst.fillRect(x, 740, 10, 8, {c.r, c.g, c.b, 255});
-    textTop(dst, kWords[k], palette::dim, x + 14, 738, 0.7);
+    text.top(dst, kWords[k], palette::dim, x + 14, 738, 0.7);
   }
   viewFooter(*this, dst,
              captionf("OWN %dm   FLOOR %dm   ALT %dm   HDG %03d", static_cast<int>(depth),
@@ -184,7 +185,7 @@ void Game::drawDownTrack(platform::Image& dst, double x, double y, double w, dou
   dst.strokeRect(x, y, w, h, 1, kEdge);
   const std::size_t n = botTrack.size() / 3;
   if (n < 2) {
-    textTop(dst, "SOUNDING…", palette::dim, x + w / 2 - 28, y + h / 2 - 6, 0.9);
+    text.top(dst, "SOUNDING…", palette::dim, x + w / 2 - 28, y + h / 2 - 6, 0.9);
     return;
   }
   auto px = [&](std::size_t k) { return x + static_cast<double>(k) / (n - 1) * w; };
@@ -199,7 +200,7 @@ void Game::drawDownTrack(platform::Image& dst, double x, double y, double w, dou
   fillPoly(dst, botPoly, kFloorFill, true);
   for (std::size_t k = 1; k < n; ++k)
     dst.line(px(k - 1), py(own(k - 1)), px(k), py(own(k)), 1.3, kOwnTrace, true);
-  textTop(dst, "OWN", palette::cyan, x + 2, py(own(0)) - 11, 0.7);
+  text.top(dst, "OWN", palette::cyan, x + 2, py(own(0)) - 11, 0.7);
   for (std::size_t k = 1; k < n; ++k) {
     platform::Color c = alt(k) < kShoalM ? clearanceColour(alt(k)) : kFloorTrace;
     dst.line(px(k - 1), py(floor(k - 1)), px(k), py(floor(k)), 1.6, c, true);
@@ -207,9 +208,9 @@ void Game::drawDownTrack(platform::Image& dst, double x, double y, double w, dou
   for (double d = 0; d <= scale; d += 200) {
     double ry = py(d);
     dst.line(x, ry, x + w, ry, 1, kRule, true);
-    textTop(dst, captionf("%d", static_cast<int>(d)), palette::dim, x + w - 26, ry - 11, 0.68);
+    text.top(dst, captionf("%d", static_cast<int>(d)), palette::dim, x + w - 26, ry - 11, 0.68);
   }
-  textTop(dst, "FLOOR DEPTH → TIME", palette::dim, x + 4, y + h - 11, 0.66);
+  text.top(dst, "FLOOR DEPTH → TIME", palette::dim, x + 4, y + h - 11, 0.66);
 }
 
 }  // namespace game

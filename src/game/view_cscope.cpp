@@ -108,16 +108,17 @@ void Game::drawCScope(platform::Image& dst, const sim::World& w) {
   for (int k = 1; k <= 4; ++k) {
     double r = kRadius * k / 4;
     dst.strokeCircle(kCX, kCY, r, 1, kRing);
-    textTop(dst, captionf("%.1f", kRangeM / 1000 * k / 4), palette::dim, kCX + 6, kCY - r + 4, 0.8);
+    text.top(dst, captionf("%.1f", kRangeM / 1000 * k / 4), palette::dim, kCX + 6, kCY - r + 4,
+             0.8);
   }
   for (int b = 0; b < 360; b += 30) {
     sim::Vec2 u = cScopeBlip(b);
     dst.line(kCX + u.X * kRadius, kCY + u.Y * kRadius, kCX + u.X * (kRadius + 8),
              kCY + u.Y * (kRadius + 8), 1, kRim, true);
   }
-  textTop(dst, "▲ BOW", palette::cyan, 624, kCY - kRadius - 18, 0.95);
-  textTop(dst, "STBD", palette::dim, kCX + kRadius - 4, 427, 0.85);
-  textTop(dst, "PORT", palette::dim, kCX - kRadius - 30, 427, 0.85);
+  text.top(dst, "▲ BOW", palette::cyan, 624, kCY - kRadius - 18, 0.95);
+  text.top(dst, "STBD", palette::dim, kCX + kRadius - 4, 427, 0.85);
+  text.top(dst, "PORT", palette::dim, kCX - kRadius - 30, 427, 0.85);
   for (double centre : {-0.5, 0.5, sim::kPi})
     strokeArc(dst, kArc, kCX, kCY, 0.62 * kRadius, centre - 0.35, centre + 0.35, 2);
   dst.fillCircle(kCX, kCY, 3, palette::cyan);
@@ -127,8 +128,8 @@ void Game::drawCScope(platform::Image& dst, const sim::World& w) {
     if (c.Range > kRangeM || !sim::IsHull(c.Kind) || label.empty()) continue;
     sim::Vec2 o = blipOffset(w, c);
     double x = kCX + o.X, width = 4.6 * static_cast<double>(label.size());
-    textTop(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),
-            kCY + o.Y + 6, 0.7);
+    text.top(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),
+             kCY + o.Y + 6, 0.7);
   }
   if (const sim::Contact* sel = selectedPlottable(w); sel && sel->Range <= kRangeM) {
     sim::Vec2 o = blipOffset(w, *sel);
@@ -136,12 +137,12 @@ void Game::drawCScope(platform::Image& dst, const sim::World& w) {
     if (std::sin(9.0 * tick / 60) >= 0) dst.strokeCircle(x, y, 9, 1.5, palette::cyan);
     dst.strokeCircle(x, y, 5, 1, palette::cyan);
     caption tag = captionf("SEL %+.0f° %.0fm", sonarRelDeg(w, sel->Pos), sel->Range);
-    textTop(dst, tag, palette::cyan, flipLeft(x, 11, 5.6 * tag.n, kLabelLimit), y - 6, 0.85);
+    text.top(dst, tag, palette::cyan, flipLeft(x, 11, 5.6 * tag.n, kLabelLimit), y - 6, 0.85);
   }
   if (!inside) {
     std::string_view note =
         beyond ? "NO CONTACTS INSIDE 3.2 KM" : organicEmptyNote(underLayer(w), ownKnots(w));
-    textCentered(dst, note, palette::amber, kCX, kCY - kRadius - 36, 0.85);
+    text.centered(dst, note, palette::amber, kCX, kCY - kRadius - 36, 0.85);
   }
   viewFooter(*this, dst, "C-SCOPE · ORGANIC SONAR · BEARING vs RANGE", palette::cyan, kViewX,
              kViewY, kViewW, kViewH, 0.92);

@@ -103,25 +103,25 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
   rampPixels(kLofarRamp, lofarLevels, lofarCol);
   if (viewsAdvance(w)) lofarWF->pushCol(lofarCol);
 
-  textTop(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);
+  text.top(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);
   const bool loud = v > kMaskingKnots, noisy = v > 9;
-  textTop(dst,
-          loud    ? "SELF-NOISE LOUD"
-          : noisy ? "SELF-NOISE NOISY"
-                  : "SELF-NOISE QUIET",
-          loud    ? palette::red
-          : noisy ? palette::amber
-                  : palette::green,
-          928, 80, 1);
+  text.top(dst,
+           loud    ? "SELF-NOISE LOUD"
+           : noisy ? "SELF-NOISE NOISY"
+                   : "SELF-NOISE QUIET",
+           loud    ? palette::red
+           : noisy ? palette::amber
+                   : palette::green,
+           928, 80, 1);
   lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
   for (double hz = 0; hz <= kTopHz; hz += 200) {
     double y = rowY(lofarRow(hz));
     dst.line(kWFX, y, kWFX + kWFW, y, 1, kGridLine, true);
-    textTop(dst, captionf("%.0f", hz), palette::dim, 256, y - 6, 0.82);
+    text.top(dst, captionf("%.0f", hz), palette::dim, 256, y - 6, 0.82);
   }
-  textTop(dst, "Hz", palette::dim, 256, 100, 0.82);
-  textTop(dst, "TIME →", palette::dim, 968, 744, 0.82);
+  text.top(dst, "Hz", palette::dim, 256, 100, 0.82);
+  text.top(dst, "TIME →", palette::dim, 968, 744, 0.82);
 
   std::ranges::sort(lofarTracks, {}, &trackT::bin);
   for (auto it = lofarTracks.begin(); it != lofarTracks.end(); ++it) {
@@ -132,10 +132,10 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
     fillPoly(dst, tri, colr, true);
     caption hz = lofarHzCaption(c);
     std::string_view name = c.PlotLabel();
-    caption text = sim::IsHull(c.Kind) && !name.empty()
-                       ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
-                                  static_cast<int>(hz.n), hz.s.data(), knots(c))
-                       : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
+    caption label = sim::IsHull(c.Kind) && !name.empty()
+                        ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
+                                   static_cast<int>(hz.n), hz.s.data(), knots(c))
+                        : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
     for (int k = 0; k < 4 && !it->placed; ++k) {
       double y0 = y - 6 + kCaptionGap * k;
       bool clear = std::all_of(lofarTracks.begin(), it, [y0](const trackT& t) {
@@ -144,10 +144,10 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
       if (clear) it->captionY = y0, it->placed = true;
     }
     if (it->placed)
-      textTop(dst, text, colr, std::max(kWFX, 1004 - 5.2 * text.n), it->captionY, 0.8);
+      text.top(dst, label, colr, std::max(kWFX, 1004 - 5.2 * label.n), it->captionY, 0.8);
   }
   if (lofarTracks.empty())
-    textCentered(dst, lofarEmptyNote(underLayer(w), v), palette::amber, 651, 419, 1);
+    text.centered(dst, lofarEmptyNote(underLayer(w), v), palette::amber, 651, 419, 1);
   viewFooter(*this, dst, captionf("ANALYSIS BAND 0–%.0f Hz   PASSIVE NARROWBAND   TIME→", kTopHz),
              palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.9);
 }

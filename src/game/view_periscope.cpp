@@ -225,7 +225,7 @@ void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
   for (const periBearingTick& t : periTicks) {
     double len = t.major ? 13 : 6;
     dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
-    if (t.major) textTop(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
+    if (t.major) text.top(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
   }
   dst.line(cx, kViewY + 36, cx, cy - 18, 1, kHair, true);
   dst.line(cx, cy + 18, cx, kViewY + kViewH - 36, 1, kHair, true);
@@ -233,11 +233,11 @@ void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
   for (double d : {-15, -10, -5, 5, 10, 15})
     dst.line(cx + d, cy - 2, cx + d, cy + 2, 1, kMark, true);
   constexpr double xr = kViewX + kViewW - 30;
-  textTop(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
+  text.top(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
   for (double m = 5; m <= 30; m += 5) {
     double y = cy - 0.17 * kViewH + (m / 34) * 0.34 * kViewH;
     dst.line(xr - 4, y, xr + 4, y, 1, kRangeTick, false);
-    textTop(dst, captionf("%.0f", m), palette::dim, xr + 7, y - 4, 0.6);
+    text.top(dst, captionf("%.0f", m), palette::dim, xr + 7, y - 4, 0.6);
   }
 }
 
@@ -262,10 +262,10 @@ void Game::drawPeriOverlay(platform::Image& dst, const sim::World& w, const peri
     double hy = horizon(v.sx);
     if (c.ID == w.SelTarget) drawPeriSelBox(dst, v.sx, hy, v.scale);
     if (!sim::IsHull(c.Kind) && !c.Friendly && !c.Civilian()) continue;
-    caption text =
+    caption tag =
         captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
                  v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));
-    double tagW = 6 + 0.78 * 6 * static_cast<double>(text.n), half = tagW / 2;
+    double tagW = 6 + 0.78 * 6 * static_cast<double>(tag.n), half = tagW / 2;
     double y = hy - (16 + 34 * v.scale) / 2 - 15;
     auto collides = [&] {
       return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
@@ -283,7 +283,7 @@ void Game::drawPeriOverlay(platform::Image& dst, const sim::World& w, const peri
     else if (c.Kind == sim::Kind::Corvette)
       col = {255, 120, 110, 255};
     dst.fillRect(v.sx - half, y - 2, tagW, 12, {4, 10, 16, 205}, true);
-    textTop(dst, text, col, v.sx - half + 3, y, 0.78);
+    text.top(dst, tag, col, v.sx - half + 3, y, 0.78);
   }
 }
 
@@ -311,28 +311,28 @@ void Game::drawPeriscope(platform::Image& dst, const sim::World& w) {
     drawPeriDaylight(dst, w.T);
   }
   drawPeriVignette(dst);
-  textTop(dst,
-          captionf("THERMAL PERISCOPE · MAG %.1fx · LOOK %03d°", periZoom,
-                   static_cast<int>(sim::compassDeg(look))),
-          palette::cyan, 264, 72, 1.05);
-  textTop(dst, captionf("FLIR · %s · PASSIVE", flirPaletteName(flirPal).data()), palette::green,
-          804, 72, 0.82);
+  text.top(dst,
+           captionf("THERMAL PERISCOPE · MAG %.1fx · LOOK %03d°", periZoom,
+                    static_cast<int>(sim::compassDeg(look))),
+           palette::cyan, 264, 72, 1.05);
+  text.top(dst, captionf("FLIR · %s · PASSIVE", flirPaletteName(flirPal).data()), palette::green,
+           804, 72, 0.82);
   if (raised) {
     std::string_view note = periGlassNote(&w, look, fov);
-    textTop(dst, captionf("FLIR LIVE · %s", note.empty() ? "SCOPE CLEAR" : note.data()),
-            palette::green, 480, 90, 1);
+    text.top(dst, captionf("FLIR LIVE · %s", note.empty() ? "SCOPE CLEAR" : note.data()),
+             palette::green, 480, 90, 1);
   } else {
     auto alpha = static_cast<std::uint8_t>(std::sin(8 * tick / 60.0) < -0.4 ? 150 : 230);
-    textTop(dst,
-            captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(depth),
-                     static_cast<int>(kPeriDepthM)),
-            {255, 40, 40, alpha}, 480, 90, 1);
+    text.top(dst,
+             captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(depth),
+                      static_cast<int>(kPeriDepthM)),
+             {255, 40, 40, alpha}, 480, 90, 1);
   }
-  textTop(dst,
-          captionf("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
-                   "· SPACE FIRE",
-                   fov / kDeg, kPeriVisM / 1000),
-          palette::dim, 264, 758, 0.82);
+  text.top(dst,
+           captionf("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
+                    "· SPACE FIRE",
+                    fov / kDeg, kPeriVisM / 1000),
+           palette::dim, 264, 758, 0.82);
 }
 
 }  // namespace game

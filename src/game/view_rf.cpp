@@ -79,7 +79,7 @@ void legendRF(const Game& g, platform::Image& dst, bool active, double x, double
     if (!active) colr.a = 90;
     dst.fillRect(x, y, 11, 9, colr);
     dst.strokeRect(x, y, 11, 9, 1, kSwatchEdge);
-    g.textTop(dst, name, active ? palette::white : palette::dim, x + 15, y - 2, 0.85);
+    g.text.top(dst, name, active ? palette::white : palette::dim, x + 15, y - 2, 0.85);
     x += 7.2 * static_cast<double>(name.size()) + 27;
   }
 }
@@ -140,15 +140,15 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;
-  textTop(dst, "RF / SIGINT SPECTRUM", palette::amber, 262, 80, 1.2);
-  textTop(dst, stateLine(w), w.RFActive ? palette::amber : palette::dim, 262, 100, 1);
+  text.top(dst, "RF / SIGINT SPECTRUM", palette::amber, 262, 80, 1.2);
+  text.top(dst, stateLine(w), w.RFActive ? palette::amber : palette::dim, 262, 100, 1);
 
-  textTop(dst, "SIGINT EXPOSURE", palette::dim, 262, 118, 0.9);
+  text.top(dst, "SIGINT EXPOSURE", palette::dim, 262, 118, 0.9);
   dst.fillRect(368, 132, 650, 13, kBarWell);
   dst.strokeRect(368, 132, 650, 13, 1, palette::dim);
   const bool fixedBlink = w.RFExposure >= kFixedExposure && std::sin(10.0 * tick / 60) > 0;
   dst.fillRect(368, 132, 650 * w.RFExposure, 13, fixedBlink ? kBarFixed : palette::amber);
-  if (fixedBlink) textTop(dst, "FIXED", palette::red, 986, 119, 0.95);
+  if (fixedBlink) text.top(dst, "FIXED", palette::red, 986, 119, 0.95);
   dst.line(693, 130, 693, 147, 1, palette::red, false);
   legendRF(*this, dst, w.RFActive, 262, 152);
 
@@ -201,9 +201,9 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
   for (int f = 0; f <= 16; f += 2) {
     double x = kWFX + bandFraction(f) * kWFW;
     dst.line(x, kWFY, x, kWFY + kWFH, 1, kGridLine, true);
-    textTop(dst, captionf("%d", f), palette::dim, x - 8, 745, 0.82);
+    text.top(dst, captionf("%d", f), palette::dim, x - 8, 745, 0.82);
   }
-  textTop(dst, "GHz", palette::dim, 992, 745, 0.82);
+  text.top(dst, "GHz", palette::dim, 992, 745, 0.82);
 
   std::ranges::sort(rfTracks, {}, &rfTrack::col);
   labelRows rows;
@@ -217,7 +217,7 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
     int k = rows.place(left, width);
     if (k < 0) continue;
     bool alert = tr.tag.n > 0 && tr.tag.s[0] == '!';
-    textTop(dst, tr.tag, alert && alertPhase ? kAlertTag : tr.colr, left, 174 + 13 * k, 0.82);
+    text.top(dst, tr.tag, alert && alertPhase ? kAlertTag : tr.colr, left, 174 + 13 * k, 0.82);
   }
 
   std::string_view quiet = rfQuietNote(&w);
@@ -228,7 +228,7 @@ void Game::drawRF(platform::Image& dst, const sim::World& w) {
     viewFooter(*this, dst, quiet.empty() ? std::string_view(heardLine) : quiet, palette::amber,
                kViewX, kViewY, kViewW, kViewH, 0.95);
   } else {
-    textCentered(dst, quiet, kQuietNote, 640, 449, 1.05);
+    text.centered(dst, quiet, kQuietNote, 640, 449, 1.05);
     viewFooter(*this, dst, "EM-QUIET · NOTHING RECEIVED", palette::dim, kViewX, kViewY, kViewW,
                kViewH, 0.95);
   }

@@ -97,36 +97,37 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
   rampPixels(kSonarRamp, sonarLevels, sonarRow);
   if (viewsAdvance(w)) sonarWF->push(sonarRow);
 
-  textTop(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);
+  text.top(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);
   const bool under = underLayer(w);
   auto layer = static_cast<int>(w.Thermocline);
   if (under)
-    textTop(dst, captionf("THERMOCLINE %dm — UNDER LAYER · DEEP SHADOW", layer), kLayerNote, 578,
-            82, 0.95);
+    text.top(dst, captionf("THERMOCLINE %dm — UNDER LAYER · DEEP SHADOW", layer), kLayerNote, 578,
+             82, 0.95);
   else
-    textTop(dst, captionf("THERMOCLINE %dm — NOT UNDER LAYER", layer), palette::dim, 578, 82, 0.95);
+    text.top(dst, captionf("THERMOCLINE %dm — NOT UNDER LAYER", layer), palette::dim, 578, 82,
+             0.95);
   const bool high = v > kMaskingKnots, med = v > 9;
-  textTop(dst,
-          high  ? "SELF-NOISE HIGH"
-          : med ? "SELF-NOISE MED"
-                : "SELF-NOISE LOW",
-          high  ? palette::red
-          : med ? palette::amber
-                : palette::green,
-          936, 80, 1);
+  text.top(dst,
+           high  ? "SELF-NOISE HIGH"
+           : med ? "SELF-NOISE MED"
+                 : "SELF-NOISE LOW",
+           high  ? palette::red
+           : med ? palette::amber
+                 : palette::green,
+           936, 80, 1);
 
   sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
   for (int d = -180; d <= 180; d += 30) {
     double x = sonarX(sonarColumn(d));
     dst.line(x, kWFY, x, kWFY + kWFH, 1, d == 0 ? kBowLine : kGridLine, true);
-    textTop(dst, captionf("%d", d), palette::dim, x - 9, 743, 0.82);
+    text.top(dst, captionf("%d", d), palette::dim, x - 9, 743, 0.82);
   }
-  textTop(dst, "▲ BOW", palette::cyan, 622, 93, 0.92);
-  textTop(dst, "PORT", palette::dim, 285, 93, 0.85);
-  textTop(dst, "STBD", palette::dim, 972, 93, 0.85);
-  textTop(dst, "NOW", palette::dim, 256, 108, 0.7);
-  textTop(dst, "OLDER", palette::dim, 256, 728, 0.7);
+  text.top(dst, "▲ BOW", palette::cyan, 622, 93, 0.92);
+  text.top(dst, "PORT", palette::dim, 285, 93, 0.85);
+  text.top(dst, "STBD", palette::dim, 972, 93, 0.85);
+  text.top(dst, "NOW", palette::dim, 256, 108, 0.7);
+  text.top(dst, "OLDER", palette::dim, 256, 728, 0.7);
 
   const sim::Contact* sel = selectedPlottable(w);
   double selX = sel ? sonarX(sonarColumn(sonarRelDeg(w, sel->Pos))) : 0;
@@ -149,7 +150,7 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
     double width = 5.4 * label.n + 4;
     double left = flipLeft(x, 7, width, kLabelLimit);
     if (int k = rows.place(left, width); k >= 0)
-      textTop(dst, label, colr, left, 108 + 13 * k, 0.82);
+      text.top(dst, label, colr, left, 108 + 13 * k, 0.82);
   }
 
   if (sel) {
@@ -158,10 +159,10 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
     double width = 5.6 * tag.n;
     double left = flipLeft(selX, 7, width, kLabelLimit);
     dst.fillRect(left - 2, 415, width + 4, 13, kTagBox);
-    textTop(dst, tag, palette::cyan, left, 416, 0.85);
+    text.top(dst, tag, palette::cyan, left, 416, 0.85);
   }
   if (sonarPlotted.empty())
-    textCentered(dst, organicEmptyNote(under, v), palette::amber, 640, 415, 1);
+    text.centered(dst, organicEmptyNote(under, v), palette::amber, 640, 415, 1);
   if (w.pinging())
     viewFooter(*this, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, kViewX, kViewY,
                kViewW, kViewH, 0.98);

@@ -286,9 +286,9 @@ void Game::drawCamNoSignal(platform::Image& dst, const viewRect& r) {
                  {120, 150, 170, static_cast<std::uint8_t>(16 + 44 * g)});
   }
   double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-  textCentered(dst, "NO SIGNAL", palette::dim, cx, cy - 26, 2.6);
-  textCentered(dst, "CLICK ONE OF OUR WEAPONS IN FLIGHT TO HOOK THE CAMERA", palette::dim, cx,
-               cy + 18, 1.1);
+  text.centered(dst, "NO SIGNAL", palette::dim, cx, cy - 26, 2.6);
+  text.centered(dst, "CLICK ONE OF OUR WEAPONS IN FLIGHT TO HOOK THE CAMERA", palette::dim, cx,
+                cy + 18, 1.1);
 }
 
 void Game::drawCamOptical(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c,
@@ -311,7 +311,7 @@ void Game::drawCamOptical(platform::Image& dst, const sim::World& w, const sim::
   flir.draw(dst, r.x, r.y, r.w, r.h);
   drawCamOpticalOverlay(dst, c, r);
   if (std::string_view note = opticalNote(c, fov); !note.empty())
-    textCentered(dst, note, palette::amber, r.x + r.w / 2, r.y + r.h - 36, 1.15);
+    text.centered(dst, note, palette::amber, r.x + r.w / 2, r.y + r.h - 36, 1.15);
 }
 
 void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
@@ -327,7 +327,7 @@ void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, 
     bool tens = a % 10 == 0;
     dst.line(x, r.y + 6, x, r.y + 6 + (tens ? 11 : 5), 1, kScale, true);
     if (tens && a != 0)
-      textCentered(dst, captionf("%d", std::abs(a)), kScaleText, x, r.y + 19, 0.72);
+      text.centered(dst, captionf("%d", std::abs(a)), kScaleText, x, r.y + 19, 0.72);
   }
   const double near = closeness(c.RangeM);
   if (c.HasTarget && c.RangeM > 1) {
@@ -339,21 +339,21 @@ void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, 
       // A box for a target off the field would land outside the picture, or
       // for one abaft the beam on the wrong side: an arrow points to it instead.
       if (c.BearErr > 0)
-        textTop(dst, "TRK <<", palette::amber, r.x + 8, by - 6, 0.95);
+        text.top(dst, "TRK <<", palette::amber, r.x + 8, by - 6, 0.95);
       else
-        textTop(dst, "TRK >>", palette::amber, r.x + r.w - 34, by - 6, 0.95);
+        text.top(dst, "TRK >>", palette::amber, r.x + r.w - 34, by - 6, 0.95);
     } else {
       double half = focal * (c.TargetLen / c.RangeM) / 2;
       half = half < 9 ? 9 : std::min(half, 0.28 * r.w);
       double v = std::max(7.0, 0.34 * half);
       platform::Color box = c.Locked ? kLockGreen : kTrackAmber;
       cornerMarks(dst, box, {bx - half, by - v, 2 * half, 2 * v}, 0.6 * half, 0.6 * v, 2);
-      textTop(dst, captionf("%.0fm", c.RangeM), box, bx + half + 6, by - v, 0.9);
+      text.top(dst, captionf("%.0fm", c.RangeM), box, bx + half + 6, by - v, 0.9);
     }
   }
-  textTop(dst, "HORIZON", {150, 200, 230, 110}, r.x + 8, r.y + horizonDrop(near, r.h) - 13, 0.75);
-  textTop(dst, captionf("FOV %.1f°", fov / kDeg), {150, 200, 230, 150}, r.x + r.w - 74,
-          r.y + r.h - 16, 0.8);
+  text.top(dst, "HORIZON", {150, 200, 230, 110}, r.x + 8, r.y + horizonDrop(near, r.h) - 13, 0.75);
+  text.top(dst, captionf("FOV %.1f°", fov / kDeg), {150, 200, 230, 150}, r.x + r.w - 74,
+           r.y + r.h - 16, 0.8);
 }
 
 void Game::drawScopeFrame(platform::Image& dst, double cx, double cy, double radius,
@@ -363,8 +363,8 @@ void Game::drawScopeFrame(platform::Image& dst, double cx, double cy, double rad
     double ring = i * radius / 4;
     dst.strokeCircle(cx, cy, ring, 1, {70, 130, 150, 90});
     if (scaleM > 0)
-      textTop(dst, captionf("%.0f", i * scaleM / 4), palette::dim, cx + 0.707 * ring + 3,
-              cy - 0.707 * ring - 11, 0.72);
+      text.top(dst, captionf("%.0f", i * scaleM / 4), palette::dim, cx + 0.707 * ring + 3,
+               cy - 0.707 * ring - 11, 0.72);
   }
   constexpr platform::Color kTick{90, 160, 180, 120};
   for (int k = 0; k < 24; ++k) {
@@ -372,7 +372,7 @@ void Game::drawScopeFrame(platform::Image& dst, double cx, double cy, double rad
     dst.line(cx + sn * radius, cy - cs * radius, cx + sn * (radius - 7), cy - cs * (radius - 7),
              k % 3 == 0 ? 2 : 1, kTick, true);
   }
-  textCentered(dst, "BOW", palette::cyan, cx, cy - radius - 13, 0.8);
+  text.centered(dst, "BOW", palette::cyan, cx, cy - radius - 13, 0.8);
 }
 
 void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
@@ -395,7 +395,7 @@ void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const 
   }
   weaponMarker(dst, cx, cy);
   if (!c.HasTarget && !c.Locked) {
-    textCentered(dst, "NO TRACK — NO ECHO", palette::red, cx, r.y + r.h - 58, 1.3);
+    text.centered(dst, "NO TRACK — NO ECHO", palette::red, cx, r.y + r.h - 58, 1.3);
     return;
   }
   sim::Vec2 echo =
@@ -404,7 +404,7 @@ void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const 
     for (int i = 0; i < 4; ++i)
       dst.strokeCircle(echo.X, echo.Y, 5 + 4 * i, 1,
                        {120, 200, 220, static_cast<std::uint8_t>(110 - 24 * i)});
-    textTop(dst, "REMEMBRANCE", palette::amber, echo.X + 20, echo.Y - 6, 0.9);
+    text.top(dst, "REMEMBRANCE", palette::amber, echo.X + 20, echo.Y - 6, 0.9);
     return;
   }
   double q = std::clamp(1 - c.RangeM / c.SeekerR, 0.0, 1.0), l = 3 + 22 * q;
@@ -413,7 +413,7 @@ void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const 
                    {255, 240, 200, static_cast<std::uint8_t>(50 * n * (0.4 + 0.6 * q))});
   dst.fillCircle(echo.X, echo.Y, 0.34 * l, {255, 255, 240, 255});
   dst.strokeCircle(echo.X, echo.Y, l + 5, 1, {255, 120, 110, 220});
-  textTop(dst, captionf("HULL %.0fm", c.RangeM), palette::red, echo.X + l + 8, echo.Y - 6, 1);
+  text.top(dst, captionf("HULL %.0fm", c.RangeM), palette::red, echo.X + l + 8, echo.Y - 6, 1);
 }
 
 void Game::drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
@@ -449,37 +449,37 @@ void Game::drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const 
     dst.line(cx, tip, cx - 8, cy - radius + 20, 2, palette::amber, true);
     dst.line(cx, tip, cx + 8, cy - radius + 20, 2, palette::amber, true);
   }
-  textCentered(dst, "NO TERMINAL SEEKER", palette::amber, cx, cy + radius + 6, 1.6);
-  textCentered(dst,
-               captionf("%.*s · %.*s", static_cast<int>(plot.what.size()), plot.what.data(),
-                        static_cast<int>(plot.detail.n), plot.detail.s.data()),
-               palette::dim, cx, cy + radius + 30, 1.1);
+  text.centered(dst, "NO TERMINAL SEEKER", palette::amber, cx, cy + radius + 6, 1.6);
+  text.centered(dst,
+                captionf("%.*s · %.*s", static_cast<int>(plot.what.size()), plot.what.data(),
+                         static_cast<int>(plot.detail.n), plot.detail.s.data()),
+                palette::dim, cx, cy + radius + 30, 1.1);
 }
 
 void Game::drawCamChrome(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c) {
   dst.strokeRect(kPicture.x, kPicture.y, kPicture.w, kPicture.h, 1, {52, 150, 190, 160});
   std::string_view seeker = c.Seeker.String();
-  textTop(dst,
-          captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
-                   c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
-          palette::cyan, 256, 70, 1.15);
+  text.top(dst,
+           captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
+                    c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
+           palette::cyan, 256, 70, 1.15);
   std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
   auto at = std::ranges::find(flight, c.ID, &sim::Entity::ID);
   bool listed = at != flight.end();
-  textTop(
+  text.top(
       dst,
       captionf("TRACK %d OF %d IN FLIGHT", listed ? static_cast<int>(at - flight.begin()) + 1 : 0,
                listed ? static_cast<int>(flight.size()) : 1),
       palette::dim, 796, 72, 0.9);
   if (std::sin(5 * tick / 60.0) > 0) {
     dst.fillCircle(1002, 78, 4, palette::red);
-    textTop(dst, "REC", palette::red, 1008, 72, 0.9);
+    text.top(dst, "REC", palette::red, 1008, 72, 0.9);
   }
   drawCamStatus(dst, c);
   drawCamReadout(dst, c);
-  textTop(dst,
-          "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
-          palette::dim, 256, 758, 0.8);
+  text.top(dst,
+           "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
+           palette::dim, 256, 758, 0.8);
 }
 
 void Game::drawCamStatus(platform::Image& dst, const sim::WeaponCam& c) {
@@ -494,7 +494,7 @@ void Game::drawCamStatus(platform::Image& dst, const sim::WeaponCam& c) {
   } else if (c.Seeker == sim::SeekerKind::None) {
     status = "NO SEEKER — PROGRAMMED RUN";
   }
-  textCentered(dst, status, col, 640, 710, 1.2);
+  text.centered(dst, status, col, 640, 710, 1.2);
 }
 
 void Game::drawCamReadout(platform::Image& dst, const sim::WeaponCam& c) {
@@ -512,8 +512,8 @@ void Game::drawCamReadout(platform::Image& dst, const sim::WeaponCam& c) {
   constexpr double kColumn = kViewW / 8;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     double x = 256 + kColumn * static_cast<double>(i);
-    textTop(dst, cells[i].first, palette::dim, x, 728, 0.78);
-    textTop(dst, cells[i].second, palette::green, x, 741, 1.05);
+    text.top(dst, cells[i].first, palette::dim, x, 728, 0.78);
+    text.top(dst, cells[i].second, palette::green, x, 741, 1.05);
   }
 }
 

@@ -276,7 +276,7 @@ TEST_F(HudFrame, QuotaLineAfterASinking) {
     platform::Image ref(kScreenW, kScreenH);
     Color under = px(1040, 440);  // panel over the chart, clear of any text
     ref.fill({under.r, under.g, under.b, 255});
-    g->textTop(ref, text, palette::white, 1048, 428, 1.1);
+    g->text.top(ref, text, palette::white, 1048, 428, 1.1);
     int differ = 0;
     for (int y = 428; y < 442; ++y)
       for (int x = 1048; x < 1270; ++x) {
