@@ -13,6 +13,7 @@
 
 #include "game/draw.h"
 #include "game/format.h"
+#include "game/text.h"
 #include "game/waterfall.h"
 #include "platform/platform.h"
 #include "sim/world.h"
@@ -35,6 +36,15 @@ inline constexpr int kViewAScope = 8;
 inline constexpr int kViewLOFAR = 9;
 inline constexpr int kViewWeaponCam = 10;
 inline constexpr int kViews = 11;
+
+// What a view's display step and painter read besides the world.
+struct FrameCtx {
+  const Text& text;
+  const platform::InputState& in;  // this frame's mouse and keys
+  int tick = 0;                    // updates since boot: the displays' flicker and noise
+  bool frozen = false;             // pause, a card or the end of the patrol holds the displays
+  double pingAt = 0;               // world time of the last own active ping; 0 before any
+};
 
 // The view area of the 1280 x 800 screen that every instrument fills.
 inline constexpr double kViewX = 248, kViewY = 64, kViewW = 784, kViewH = 710;
