@@ -44,7 +44,7 @@ std::unique_ptr<game::Game> chartGame(double lon, double lat, double span) {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});
   g->newMission(5);
   g->mode = game::modeMission;
-  g->banner.clear();
+  g->feedback.banner.clear();
   g->viewSpan = span;
   g->world->Player->Pos = {lon, lat};
   populate(*g->world, std::min(span, 40000.0));

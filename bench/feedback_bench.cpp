@@ -52,11 +52,11 @@ void BM_DrainBusyStep(benchmark::State& state) {
   long drainAllocs = 0, logLines = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    g->decayTimers();  // effects age as they would, one update per step
+    g->feedback.age(false, g->sounds);  // effects age as they would, one update per step
     w.events = batch;
     long before = benchsupport::allocations();
     state.ResumeTiming();
-    g->drain(w);
+    g->feedback.drain(w, g->sounds);
     state.PauseTiming();
     drainAllocs += benchsupport::allocations() - before;
     logLines += 6;
@@ -77,17 +77,17 @@ void BM_Frame256Steps(benchmark::State& state) {
   auto g = missionGame();
   sim::World& w = *g->world;
   for (int i = 0; i < 600; ++i) w.Step(sim::Autopilot(w));
-  g->drain(w);
+  g->feedback.drain(w, g->sounds);
   for (auto _ : state) {
     for (int i = 0; i < 256; ++i) {
       w.Step(sim::Autopilot(w));
       w.NoteTrack();
       if constexpr (WithDrain)
-        g->drain(w);
+        g->feedback.drain(w, g->sounds);
       else
         w.events.clear();
     }
-    g->decayTimers();
+    g->feedback.age(false, g->sounds);
   }
 }
 BENCHMARK(BM_Frame256Steps<false>)->Name("Frame256Steps/stepsOnly")->Unit(benchmark::kMillisecond);

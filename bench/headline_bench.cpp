@@ -52,7 +52,7 @@ void fireAtConvoy(sim::World& w) {
 std::vector<std::uint8_t> busiestPatrol(game::Game& g) {
   g.newMission(kSeed);
   g.mode = game::modeMission;
-  g.banner.clear();
+  g.feedback.banner.clear();
   sim::World& w = *g.world;
   w.Player->Pos = kStation;
   w.Player->Depth = 60;
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> busiestPatrol(game::Game& g) {
   for (int i = 0; i < kWarmUpSteps; ++i) {
     w.Step({});
     sim::maintainSea(w);
-    g.drain(w);
+    g.feedback.drain(w, g.sounds);
   }
   benchsupport::addWeaponsInTheWater(w, kFuseS);
   fireAtConvoy(w);
@@ -90,7 +90,7 @@ void BM_FrameAtTopPace(benchmark::State& state) {
       const double t0 = benchsupport::threadCpuMicros();
       w.Step(coast);
       w.NoteTrack();
-      g->drain(w);
+      g->feedback.drain(w, g->sounds);
       stepUs.push_back(benchsupport::threadCpuMicros() - t0);
     }
     const double t0 = benchsupport::threadCpuMicros();

@@ -51,15 +51,16 @@ void busyPicture(game::Game& g) {
   add(w, Kind::DepthCharge, -240, -110);
   add(w, Kind::DepthCharge, -300, 150);
   for (int i = 0; i < kLogLines; ++i)
-    g.log.push_back({"12:34", "SONAR TRACK — MERCHANT FORMING ON THE PORT BOW, CLOSING FAST",
-                     game::palette::amber});
+    g.feedback.log.push_back({"12:34",
+                              "SONAR TRACK — MERCHANT FORMING ON THE PORT BOW, CLOSING FAST",
+                              game::palette::amber});
 }
 
 std::unique_ptr<game::Game> fightGame() {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});
   g->newMission(5);
   g->mode = game::modeMission;
-  g->banner.clear();
+  g->feedback.banner.clear();
   busyPicture(*g);
   return g;
 }

@@ -49,7 +49,7 @@ std::unique_ptr<game::Game> largestSaveGame(int view, double span) {
   if (!back.world) throw std::runtime_error(back.err);
   g->world = std::move(back.world);
   g->mode = game::modeMission;
-  g->banner.clear();
+  g->feedback.banner.clear();
   g->viewMode = view;
   g->viewSpan = span;
   return g;

@@ -38,7 +38,7 @@ void BM_SoakPatrol(benchmark::State& state) {
       for (int i = 0; i < kBatchTicks && w.Phase == sim::Phase::Running; ++i) {
         w.Step(sim::Autopilot(w));
         w.NoteTrack();
-        g->drain(w);
+        g->feedback.drain(w, g->sounds);
       }
       g->Draw(screen);
       frameMs.push_back((benchsupport::threadCpuMicros() - t0) / 1e3);

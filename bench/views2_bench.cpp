@@ -52,7 +52,7 @@ std::unique_ptr<game::Game> missionGame() {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});
   g->newMission(5);
   g->mode = game::modeMission;
-  g->banner.clear();
+  g->feedback.banner.clear();
   return g;
 }
 

@@ -49,7 +49,7 @@ std::unique_ptr<game::Game> viewGame(int view) {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});
   g->newMission(5);
   g->mode = game::modeMission;
-  g->banner.clear();
+  g->feedback.banner.clear();
   g->viewMode = view;
   populate(*g->world);
   return g;

@@ -1,13 +1,9 @@
 #include "game/assets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <exception>
-#include <utility>
 
-#include "game/format.h"
-#include "game/game.h"
+#include "sim/geo.h"
 
 namespace game {
 
@@ -156,54 +152,6 @@ void voicePool::play() {
   ++steal;
   voice.rewind();
   voice.play();
-}
-
-void Game::initAudio() {
-  try {
-    ctx = std::make_unique<platform::Audio>(tracer);
-    sndPing = wavSonarPing();
-    sndFire = wavFire();
-    sndBlast = wavBlast();
-    sndNuke = wavNuke();
-    sndAlarm = wavAlarm(false);
-    sndAlarmHi = wavAlarm(true);
-    for (auto [pool, buffer] : soundBanks()) *pool = makePool(*buffer);
-  } catch (const std::exception& e) {
-    trace(format("audio: %s — running silent", e.what()));
-  }
-}
-
-voicePool Game::makePool(const pcmBuffer& buffer) {
-  voicePool pool;
-  if (!ctx) return pool;
-  for (int i = 0; i < kVoicesPerSound; ++i) pool.players.push_back(ctx->newPlayer(buffer));
-  return pool;
-}
-
-std::array<std::pair<voicePool*, const pcmBuffer*>, 6> Game::soundBanks() {
-  return {{{&poolPing, &sndPing},
-           {&poolFire, &sndFire},
-           {&poolBlast, &sndBlast},
-           {&poolNuke, &sndNuke},
-           {&poolAlarm, &sndAlarm},
-           {&poolAlarmHi, &sndAlarmHi}}};
-}
-
-void Game::sfx(const pcmBuffer& buffer) {
-  if (!ctx || muted || buffer.empty()) return;
-  for (auto [pool, bank] : soundBanks()) {
-    if (bank != &buffer) continue;
-    try {
-      pool->play();
-    } catch (const std::exception& e) {
-      trace(format("audio: %s", e.what()));
-    }
-    return;
-  }
-}
-
-void Game::playAlarm(bool urgent) {
-  sfx(urgent ? sndAlarmHi : sndAlarm);
 }
 
 }  // namespace game

@@ -3,11 +3,9 @@
 // overlap instead of cutting each other off.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"

@@ -76,9 +76,9 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
   g->text.font = std::make_unique<platform::FontSource>(embedded::font_book());
   g->text.fontBig = std::make_unique<platform::FontSource>(embedded::font_bold());
   if (flags.noaudio)
-    g->muted = true;
+    g->sounds.muted = true;
   else
-    g->initAudio();
+    g->sounds.init(g->tracer);
   for (auto& [tick, file] : parseDumpList(flags.dump)) g->dumpTicks.emplace(tick, file);
   g->attract = sim::NewRealMap(kAttractSeed);
   g->stage(flags);
@@ -96,7 +96,7 @@ void Game::stage(const CaptureFlags& flags) {
     newMission(flags.seed);
     trace("newMission done");
     prerollMission(flags);
-    banner.clear();
+    feedback.banner.clear();
     if (flags.sel && !world->Contacts.empty()) {
       world->SelTarget = world->Contacts.begin()->first;
       world->SelWeapon = 0;
@@ -124,30 +124,23 @@ void Game::prerollMission(const CaptureFlags& flags) {
   }
   for (std::int64_t i = 0; i < stepsFor(flags.preroll); ++i) {
     autopilotStep(w);
-    fastForwardDrain(w);
+    feedback.fastForwardDrain(w, sounds);
   }
   trace(format("preroll loop done (T=%.1f contacts=%zu)", w.T, w.Contacts.size()));
   int i = 0;
   for (; i < kActionLoopSteps && w.Phase == sim::Phase::Running; ++i) {
     if (ownShotsInWater(w) > 0 && !w.Contacts.empty()) break;
     autopilotStep(w);
-    fastForwardDrain(w);
+    feedback.fastForwardDrain(w, sounds);
   }
   trace(format("action loop broke at i=%d (T=%.1f torps=%d contacts=%zu)", i, w.T,
                ownShotsInWater(w), w.Contacts.size()));
 }
 
-// A fast-forwarded tick's events, their chart effects aged as if it had been
-// shown, so only the last seconds' effects are still alight when play starts.
-void Game::fastForwardDrain(sim::World& w) {
-  drain(w);
-  ageEffects();
-}
-
 void Game::fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in) {
   for (std::int64_t i = 0; i < ticks; ++i) {
     w.Step(in);
-    fastForwardDrain(w);
+    feedback.fastForwardDrain(w, sounds);
   }
 }
 

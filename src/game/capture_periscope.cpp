@@ -123,7 +123,7 @@ void Game::rigPeriscopeShot(const CaptureFlags& flags) {
     if (auto off = nearestLandOffset(w)) periScan = *off;
   }
   paused = false;
-  banner.clear();
+  feedback.banner.clear();
   const double bow = w.Player->Heading;
   trace(format("periscope rigged (mag=%.1f pal=%d bow=%03d look=%03d depth=%.0fm)", periZoom,
                flirPal, static_cast<int>(std::lround(sim::compassDeg(bow))),

@@ -100,7 +100,7 @@ void rigWeaponShot(Game& g, sim::World& w, int slot) {
     if (c) face(w, *c);
     if (slot > sim::kSlotSC) w.Player->Depth = std::min(w.Player->Depth, kLaunchDepth);
     w.Step({.Thrust = 0.5, .Weapon = slot});
-    g.fastForwardDrain(w);
+    g.feedback.fastForwardDrain(w, g.sounds);
     linkFor(w, slot);
     if (sim::FireSolution(w).Ready) w.FireWeapon();
   }

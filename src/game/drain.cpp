@@ -7,17 +7,14 @@
 #include <iterator>
 #include <string>
 
-#include "game/format.h"
+#include "game/feedback.h"
 #include "game/game.h"
 #include "game/palette.h"
-#include "sim/journal.h"
+#include "game/sounds.h"
 
 namespace game {
 
 namespace {
-
-// Lines of the on-screen event log.
-constexpr std::size_t kLogLines = 7;
 
 // One chart effect as it starts.
 struct fxTemplate {
@@ -50,7 +47,7 @@ enum class bannerRule {
 // What one event type turns into.
 struct reaction {
   sim::EventType type = sim::EventType::Alert;
-  pcmBuffer Game::*sound = nullptr;  // none: silent
+  pcmBuffer Sounds::*sound = nullptr;  // none: silent
   platform::Color log = palette::dim;
   bannerRule banner = bannerRule::none;
   double alarm = 0;  // the alarm is raised to this level; 0 leaves it
@@ -71,20 +68,20 @@ constexpr reaction kReactions[] = {
     {.type = sim::EventType::Array},
     {.type = sim::EventType::BaseDead, .log = red, .banner = bannerRule::message, .alarm = 1.6},
     {.type = sim::EventType::BlueOut, .log = cyan},
-    {.type = sim::EventType::ConvoyOut, .sound = &Game::sndPing, .log = amber},
+    {.type = sim::EventType::ConvoyOut, .sound = &Sounds::sndPing, .log = amber},
     {.type = sim::EventType::DCWarn, .log = amber, .alarm = 1.2},
     {.type = sim::EventType::Decoy},
     {.type = sim::EventType::Defeat, .log = red, .banner = bannerRule::message},
     {.type = sim::EventType::Deflected},
     {.type = sim::EventType::Detected, .log = red, .alarm = 2.5},
-    {.type = sim::EventType::Docked, .sound = &Game::sndPing, .log = cyan},
-    {.type = sim::EventType::Dud, .sound = &Game::sndAlarm},
+    {.type = sim::EventType::Docked, .sound = &Sounds::sndPing, .log = cyan},
+    {.type = sim::EventType::Dud, .sound = &Sounds::sndAlarm},
     {.type = sim::EventType::Explosion,
-     .sound = &Game::sndBlast,
+     .sound = &Sounds::sndBlast,
      .log = amber,
      .effects = {&kExplosionBurst},
      .attractEffect = &kExplosionBurstAttract},
-    {.type = sim::EventType::Fire, .sound = &Game::sndFire, .log = amber},
+    {.type = sim::EventType::Fire, .sound = &Sounds::sndFire, .log = amber},
     {.type = sim::EventType::Fleet, .log = cyan, .banner = bannerRule::messageIfAny},
     {.type = sim::EventType::FriendlyFire,
      .log = red,
@@ -92,16 +89,16 @@ constexpr reaction kReactions[] = {
      .alarm = 2,
      .shake = 6,
      .shakeCap = 16},
-    {.type = sim::EventType::Grounded, .sound = &Game::sndAlarm},
+    {.type = sim::EventType::Grounded, .sound = &Sounds::sndAlarm},
     {.type = sim::EventType::HullHit,
-     .sound = &Game::sndBlast,
+     .sound = &Sounds::sndBlast,
      .log = red,
      .shake = 3,
      .shakePerAmount = 1.2,
      .shakeCap = 14},
-    {.type = sim::EventType::HunterOut, .sound = &Game::sndPing, .log = red, .alarm = 1.4},
+    {.type = sim::EventType::HunterOut, .sound = &Sounds::sndPing, .log = red, .alarm = 1.4},
     {.type = sim::EventType::ICBMBurst,
-     .sound = &Game::sndNuke,
+     .sound = &Sounds::sndNuke,
      .log = amber,
      .alarm = 3,
      .shake = 22,
@@ -109,44 +106,44 @@ constexpr reaction kReactions[] = {
      .effects = {&kBallisticFlash, &kBallisticShock}},
     {.type = sim::EventType::Inbound, .log = red, .banner = bannerRule::message, .alarm = 2.5},
     {.type = sim::EventType::Intercept,
-     .sound = &Game::sndBlast,
+     .sound = &Sounds::sndBlast,
      .log = green,
      .banner = bannerRule::message},
-    {.type = sim::EventType::Mast, .sound = &Game::sndPing, .log = cyan},
-    {.type = sim::EventType::Misfire, .sound = &Game::sndAlarm},
-    {.type = sim::EventType::Missile, .sound = &Game::sndFire, .log = cyan},
+    {.type = sim::EventType::Mast, .sound = &Sounds::sndPing, .log = cyan},
+    {.type = sim::EventType::Misfire, .sound = &Sounds::sndAlarm},
+    {.type = sim::EventType::Missile, .sound = &Sounds::sndFire, .log = cyan},
     {.type = sim::EventType::Mooring,
-     .sound = &Game::sndPing,
+     .sound = &Sounds::sndPing,
      .log = cyan,
      .banner = bannerRule::mooring},
     {.type = sim::EventType::Nuke,
-     .sound = &Game::sndNuke,
+     .sound = &Sounds::sndNuke,
      .log = amber,
      .alarm = 3,
      .shake = 18,
      .shakeCap = 24,
      .effects = {&kNuclearFlash, &kNuclearShock}},
     {.type = sim::EventType::Ping,
-     .sound = &Game::sndPing,
+     .sound = &Sounds::sndPing,
      .log = cyan,
      .ownPing = true,
      .effects = {&kPingRing},
      .attractEffect = &kPingRingAttract},
     {.type = sim::EventType::Resupply,
-     .sound = &Game::sndPing,
+     .sound = &Sounds::sndPing,
      .log = green,
      .banner = bannerRule::message},
     {.type = sim::EventType::RFAcquire, .log = red, .alarm = 2.2},
     {.type = sim::EventType::RFBuild, .log = amber},
     {.type = sim::EventType::Solution, .log = green},
-    {.type = sim::EventType::Sortie, .sound = &Game::sndPing, .log = cyan},
+    {.type = sim::EventType::Sortie, .sound = &Sounds::sndPing, .log = cyan},
     {.type = sim::EventType::Sunk,
-     .sound = &Game::sndBlast,
+     .sound = &Sounds::sndBlast,
      .log = red,
      .effects = {&kSunkBurst},
      .attractEffect = &kSunkBurstAttract},
     {.type = sim::EventType::Tasking,
-     .sound = &Game::sndPing,
+     .sound = &Sounds::sndPing,
      .log = cyan,
      .banner = bannerRule::message},
     {.type = sim::EventType::Torpedo, .log = red, .alarm = 2.5},
@@ -180,77 +177,63 @@ sim::Vec2 effectCentre(const reaction& r, const sim::Event& e, const sim::World&
 }
 
 // The centre banner an event raises, if any.
-void announce(Game& g, bannerRule rule, const sim::Event& e) {
+void announce(Feedback& f, bannerRule rule, const sim::Event& e) {
   switch (rule) {
     case bannerRule::none:
       return;
     case bannerRule::messageIfAny:
-      if (!e.Msg.empty()) g.setBanner(e.Msg);
+      if (!e.Msg.empty()) f.setBanner(e.Msg);
       return;
     case bannerRule::message:
-      g.setBanner(e.Msg);
+      f.setBanner(e.Msg);
       return;
     case bannerRule::friendlyFire:
-      g.setBanner("FRIENDLY FIRE — CHECK YOUR TARGETS");
+      f.setBanner("FRIENDLY FIRE — CHECK YOUR TARGETS");
       return;
     case bannerRule::mooring:
-      g.setBanner("MOORING UP " + std::string(tenderName(e.Pos)) + " — ALL STOP TO TAKE LOAD");
+      f.setBanner("MOORING UP " + std::string(tenderName(e.Pos)) + " — ALL STOP TO TAKE LOAD");
       return;
   }
 }
 
-void react(Game& g, const reaction& r, const sim::Event& e, const sim::World& w) {
-  if (r.sound != nullptr) g.sfx(g.*(r.sound));
-  if (r.ownPing) g.sonarPing = w.T;
+void react(Feedback& f, Sounds& sounds, const reaction& r, const sim::Event& e,
+           const sim::World& w) {
+  if (r.sound != nullptr) sounds.play(sounds.*(r.sound));
+  if (r.ownPing) f.sonarPing = w.T;
   for (const fxTemplate* t : r.effects) {
-    if (t != nullptr) addEffect(g.fx, *t, effectCentre(r, e, w));
+    if (t != nullptr) addEffect(f.fx, *t, effectCentre(r, e, w));
   }
-  if (r.alarm > 0) g.raiseAlarm(r.alarm);
+  if (r.alarm > 0) f.raiseAlarm(r.alarm);
   if (r.shakeCap > 0) {
     double amount = std::isfinite(e.Amount) ? e.Amount : 0;
-    g.shake = std::min(g.shake + r.shake + r.shakePerAmount * amount, r.shakeCap);
+    f.shake = std::min(f.shake + r.shake + r.shakePerAmount * amount, r.shakeCap);
   }
-  announce(g, r.banner, e);
+  announce(f, r.banner, e);
   // A fleet message already on the log (a sitrep asked for with K) is not repeated.
-  bool repeat = e.Type == sim::EventType::Fleet && !g.log.empty() && g.log.back().s == e.Msg;
-  if (!repeat) g.pushLog(&w, e.Msg, r.log);
+  bool repeat = e.Type == sim::EventType::Fleet && !f.log.empty() && f.log.back().s == e.Msg;
+  if (!repeat) f.pushLog(&w, e.Msg, r.log);
 }
 
 }  // namespace
 
-void Game::drain(sim::World& w) {
+void Feedback::drain(sim::World& w, Sounds& sounds) {
   drained.swap(w.events);
-  for (const sim::Event& e : drained) react(*this, reactionTo(e.Type), e, w);
+  for (const sim::Event& e : drained) react(*this, sounds, reactionTo(e.Type), e, w);
   drained.clear();
 }
 
-void Game::drainAttract() {
-  sim::World& w = *attract;
-  drained.swap(w.events);
+void Feedback::fastForwardDrain(sim::World& w, Sounds& sounds) {
+  drain(w, sounds);
+  ageEffects();
+}
+
+void Feedback::drainAttract(sim::World& demo) {
+  drained.swap(demo.events);
   for (const sim::Event& e : drained) {
     const reaction& r = reactionTo(e.Type);
-    if (r.attractEffect != nullptr) addEffect(fx, *r.attractEffect, effectCentre(r, e, w));
+    if (r.attractEffect != nullptr) addEffect(fx, *r.attractEffect, effectCentre(r, e, demo));
   }
   drained.clear();
-}
-
-void Game::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
-  if (w == nullptr || text.empty()) return;
-  auto secs = static_cast<long>(w->T);
-  logLine& line = sim::pushCapped(log, kLogLines);
-  line.t = format("%02ld:%02ld", secs / 60, secs % 60);
-  line.s.assign(text);
-  line.c = c;
-}
-
-void Game::raiseAlarm(double level) {
-  alarm = std::max(alarm, level);
-  alarmBeep = 0;
-}
-
-void Game::setBanner(std::string_view text) {
-  banner.assign(text);
-  banAgo = 0;
 }
 
 }  // namespace game

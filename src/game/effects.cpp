@@ -1,10 +1,14 @@
-// The chart's transient effects: bursts that swell and fade where something
-// blew up, and rings that spread from a ping or a shock wave.
+// The feedback's painters: the chart's transient effects — bursts that swell
+// and fade where something blew up, rings that spread from a ping or a shock
+// wave — and the centre banner.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "game/chart.h"
+#include "game/feedback.h"
 #include "game/game.h"
+#include "game/text.h"
 
 namespace game {
 
@@ -15,30 +19,48 @@ constexpr platform::Color kBurstRim{255, 240, 200, 120};
 constexpr double kRimScale = 1.4;
 constexpr double kStrokeWidth = 2;
 
-// An alpha faded by the effect's remaining life, 1 - t.
-std::uint8_t faded(std::uint8_t alpha, double life) {
-  return static_cast<std::uint8_t>(alpha * life);
+// A banner holds for four seconds, then fades out over the fifth.
+constexpr double kBannerHoldS = 4;
+constexpr double kBannerGoneS = 5;
+// The box is sized on an estimate of 13 px per byte of text at scale 1.6.
+constexpr double kBannerPxPerByte = 13;
+constexpr double kBannerPad = 14;
+constexpr double kBannerTop = 44, kBannerH = 40, kBannerTextY = 52;
+constexpr platform::Color kBannerBox{8, 20, 34, 220};
+constexpr platform::Color kBannerText{255, 230, 140, 255};
+
+// The colour with its alpha scaled by a strength in [0, 1].
+platform::Color withStrength(platform::Color c, double a) {
+  c.a = static_cast<std::uint8_t>(c.a * a);
+  return c;
 }
 
 }  // namespace
 
-void Game::drawEffects(platform::Image& dst, const game::cam& c) const {
+void Feedback::drawEffects(platform::Image& dst, const game::cam& c) const {
   for (const game::fx& f : fx) {
     if (!(f.dur > 0)) continue;
     double t = std::clamp(f.age / f.dur, 0.0, 1.0);
     double r = f.r0 + (f.r1 - f.r0) * t;
     double x = c.px(f.x), y = c.py(f.y);
-    platform::Color col = f.col;
-    col.a = faded(f.col.a, 1 - t);
+    platform::Color col = withStrength(f.col, 1 - t);
     if (f.k == fxRing) {
       dst.strokeCircle(x, y, r, kStrokeWidth, col);
       continue;
     }
     dst.fillCircle(x, y, r, col);
-    platform::Color rim = kBurstRim;
-    rim.a = faded(kBurstRim.a, 1 - t);
-    dst.strokeCircle(x, y, kRimScale * r, kStrokeWidth, rim);
+    dst.strokeCircle(x, y, kRimScale * r, kStrokeWidth, withStrength(kBurstRim, 1 - t));
   }
+}
+
+void Feedback::drawBanner(platform::Image& dst, const Text& text) const {
+  if (banner.empty() || banAgo > kBannerGoneS) return;
+  double a = banAgo > kBannerHoldS ? kBannerGoneS - banAgo : 1;
+  double n = static_cast<double>(banner.size());
+  double x = kScreenW / 2.0 - kBannerPxPerByte / 2 * n;
+  dst.fillRect(x - kBannerPad, kBannerTop, kBannerPxPerByte * n + 2 * kBannerPad, kBannerH,
+               withStrength(kBannerBox, a));
+  text.top(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
 }
 
 }  // namespace game

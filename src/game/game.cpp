@@ -18,14 +18,8 @@ using platform::Key;
 
 namespace {
 
-constexpr double kTick = sim::kTick;
 constexpr double kSpanStep = 1.55;
 constexpr double kPeriZoomStep = 1.3;
-constexpr double kShakeDecayPerUpdate = 1.0 / 3;
-// Alarms beep faster when urgent: at two seconds of alarm left or more.
-constexpr double kUrgentAlarm = 2;
-constexpr double kUrgentBeepS = 0.38;
-constexpr double kCalmBeepS = 0.75;
 
 std::int64_t clockNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -72,7 +66,7 @@ std::string_view tenderName(sim::Vec2 p) {
 }
 
 void Game::trace(std::string_view text) const {
-  if (tracer) tracer(text);
+  traceTo(tracer, text);
 }
 
 platform::UpdateResult Game::Update(const platform::InputState& input) {
@@ -81,10 +75,10 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   ++tick;
   if (tracer && tick % 3 == 0 && tick <= 30) {
     trace(format("Update tick=%d mode=%d view=%d fx=%zu contacts=%zu", tick, static_cast<int>(mode),
-                 viewMode, fx.size(), world ? world->Contacts.size() : 0));
+                 viewMode, feedback.fx.size(), world ? world->Contacts.size() : 0));
   }
-  decayTimers();
-  if (in.just(Key::M)) muted = !muted;
+  feedback.age(paused || help || logOpen, sounds);
+  if (in.just(Key::M)) sounds.muted = !sounds.muted;
   if (mode == modeMission) {
     handleZoom();
     if (viewMode == kViewWeaponCam) updateWeaponCam(world.get());
@@ -102,7 +96,7 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   if (mode == modeMission && viewMode == kViewPeriscope && !cardsUp) updatePeriscope();
   if (mode == modeTitle) {
     attract->Step(sim::Autopilot(*attract));
-    drainAttract();
+    feedback.drainAttract(*attract);
     if (in.just(Key::Enter) || in.just(Key::Space)) {
       mode = modeMission;
       newMission(0);
@@ -147,7 +141,7 @@ void Game::handleCards() {
 
 void Game::updateMission() {
   if (!world) return;
-  if (in.just(Key::K)) pushLog(world.get(), world->Sitrep(), palette::cyan);
+  if (in.just(Key::K)) feedback.pushLog(world.get(), world->Sitrep(), palette::cyan);
   if (paused || help || logOpen) clearRouteGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
@@ -171,7 +165,7 @@ void Game::runCompressedSteps() {
   for (int i = 1; i < n && world->Phase == sim::Phase::Running && world->RouteOn; ++i) {
     world->Step(coast);
     world->NoteTrack();
-    drain(*world);
+    feedback.drain(*world, sounds);
   }
   takeRouteAllStop(*world);
 }
@@ -234,51 +228,25 @@ void Game::stepMission() {
   order.Thrust = throttle / 5.0;
   w.Step(order);
   takeRouteAllStop(w);
-  drain(w);
-  if (w.Phase == sim::Phase::Defeat) {
-    banner = "HULL LOST — PATROL OVER";
-    banAgo = 0;
-  }
-}
-
-void Game::decayTimers() {
-  banAgo += kTick;
-  shake = std::max(0.0, shake - kShakeDecayPerUpdate);
-  if (alarm > 0 && !paused && !help && !logOpen) {
-    alarm = std::max(0.0, alarm - kTick);
-    alarmBeep -= kTick;
-    if (alarm > 0 && alarmBeep <= 0) {
-      bool urgent = alarm >= kUrgentAlarm;
-      playAlarm(urgent);
-      alarmBeep = urgent ? kUrgentBeepS : kCalmBeepS;
-    }
-  }
-  ageEffects();
-}
-
-void Game::ageEffects() {
-  for (auto& f : fx) f.age += kTick;
-  std::erase_if(fx, [](const game::fx& f) { return f.age >= f.dur; });
+  feedback.drain(w, sounds);
+  if (w.Phase == sim::Phase::Defeat) feedback.setBanner("HULL LOST — PATROL OVER");
 }
 
 void Game::newMission(std::int64_t seed) {
   if (seed <= 0) seed = clockNanos() + ++seedOff;
   world = sim::NewRealMap(seed);
-  drain(*world);
-  fx.clear();
-  log.clear();
+  feedback.drain(*world, sounds);
+  feedback.reset();
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;
   help = false;
   logOpen = false;
   throttle = 0;
-  sonarPing = 0;
   blipFlash.clear();
   camWpnID = 0;
   resetMissionWaterfalls();
-  banner = "MISSION START — BRINEWOLF AWAY";
-  banAgo = 0;
+  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
 }
 
 void Game::toTitle() {
@@ -287,7 +255,7 @@ void Game::toTitle() {
   help = false;
   camWpnID = 0;
   attract = sim::NewRealMap(kAttractSeed);
-  banner.clear();
+  feedback.banner.clear();
 }
 
 void Game::cycleView(int d) {

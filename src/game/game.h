@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,13 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "game/assets.h"
 #include "game/capture.h"
 #include "game/chart.h"
+#include "game/feedback.h"
 #include "game/flir.h"
 #include "game/routeview.h"
 #include "game/screens.h"
+#include "game/sounds.h"
 #include "game/text.h"
+#include "game/tracer.h"
 #include "game/view.h"
 #include "game/view_periscope.h"
 #include "game/view_weapcam.h"
@@ -36,27 +37,6 @@ inline constexpr int kScreenH = 800;
 inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
 inline constexpr std::int64_t kAttractSeed = 99;
 inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
-
-// One line of the on-screen event log.
-struct logLine {
-  std::string t;  // "mm:ss" of world time
-  std::string s;
-  platform::Color c;
-};
-
-enum fxKind : int { fxBurst = 0, fxRing = 1 };
-
-// One transient chart effect.
-struct fx {
-  fxKind k = fxBurst;
-  double x = 0, y = 0;  // longitude, latitude of its centre
-  double age = 0, dur = 0;
-  double r0 = 0, r1 = 0;  // start and end radius, screen pixels
-  platform::Color col;
-};
-
-// A sink for the "[brinewolf] " diagnostic trace; empty when tracing is off.
-using Tracer = std::function<void(std::string_view)>;
 
 struct Game {
   modeT mode = modeTitle;
@@ -83,24 +63,11 @@ struct Game {
   int paceIdx = 0;
   bool logOpen = false;
   Text text;
-  std::vector<game::fx> fx;
-  std::vector<logLine> log;
-  double shake = 0;
-  std::string banner;
-  double banAgo = 0;
-  double alarm = 0;
-  double alarmBeep = 0;
   std::map<int, double> blipFlash;
   bool paused = false;
   bool help = false;
-  double sonarPing = 0;
-  std::unique_ptr<platform::Audio> ctx;
-  bool muted = false;
-  // Sounds, synthesized at start-up, with a pool of voices each; the drains'
-  // reused copy of a world's event queue.
-  pcmBuffer sndPing, sndFire, sndBlast, sndNuke, sndAlarm, sndAlarmHi;
-  voicePool poolPing, poolFire, poolBlast, poolNuke, poolAlarm, poolAlarmHi;
-  std::vector<sim::Event> drained;
+  Sounds sounds;
+  Feedback feedback;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
   std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
   // The lists the world's queries refill for the HUD and the weapon camera.
@@ -185,32 +152,9 @@ struct Game {
   void newMission(std::int64_t seed);
   void toTitle();
   void cycleView(int d);
-  void decayTimers();
-  // Chart effects run one tick of their lives; fast-forwards age them as they go.
-  void ageEffects();
-  void drain(sim::World& w);
-  // drain for a tick no frame shows: its chart effects age with it.
-  void fastForwardDrain(sim::World& w);
   // Ticks of the world under one unchanging order, each drained so.
   void fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in);
-  void drainAttract();
-  void pushLog(const sim::World* w, std::string_view text, platform::Color c);
   void trace(std::string_view text) const;
-  // Feedback: sound, the alarm, the chart effects, the cruise-log card and the banner.
-  void initAudio();
-  voicePool makePool(const pcmBuffer& buffer);
-  // Plays the sound of this very buffer, unless muted or without audio.
-  void sfx(const pcmBuffer& buffer);
-  // Each sound's pool with its buffer: ping, fire, blast, nuke, low and high alarm.
-  std::array<std::pair<voicePool*, const pcmBuffer*>, 6> soundBanks();
-  // The alarm runs for at least level seconds and beeps at the next update.
-  void raiseAlarm(double level);
-  void setBanner(std::string_view text);
-  // The chart's bursts and rings, painted after the entities.
-  void drawEffects(platform::Image& dst, const game::cam& c) const;
-  // The cruise-log card, while it is open.
-  void drawLog(platform::Image& dst) const;
-  void drawBanner(platform::Image& dst) const;
 
   // The chart camera: the mission chart of views 0 and 4 (with shake) or the
   // title's full-screen chart.
@@ -344,7 +288,6 @@ struct Game {
   void clearRouteGesture();
   void frameRoute(sim::World& w);
   void navKeys(sim::World& w);
-  void playAlarm(bool urgent);
   void prerollMission(const CaptureFlags& flags);
   void applyHelmFlags(const CaptureFlags& flags);
   void stageBoat(const CaptureFlags& flags, sim::World& w);

@@ -504,7 +504,7 @@ sim::Vec2 rim(double a) {
 void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
   panel(dst, 0, 26, 244, 750);
   text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
-  if (muted) {
+  if (sounds.muted) {
     dst.fillRect(1188, 4, 88, 18, kMuteBox);
     dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
     text.top(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
@@ -528,6 +528,7 @@ void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
     text.top(dst, format("THREAT TRACK %.0f%%", g * 100), palette::dim, 12, 612, 1.1);
   }
   text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
+  const std::vector<logLine>& log = feedback.log;
   for (std::size_t j = 0; j < log.size(); ++j) {
     text.top(dst, firstRunes(log[j].t + " " + log[j].s, kLogLimit), log[j].c, 12,
              110 + 17.0 * static_cast<double>(j), 0.95);

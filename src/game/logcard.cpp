@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/format.h"
-#include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
+#include "game/text.h"
 
 namespace game {
 
@@ -30,8 +30,7 @@ std::string missionClock(double t) {
   return format("D+%02ld %02ld:%02ld", static_cast<long>(day), ofDay / 3600, ofDay % 3600 / 60);
 }
 
-void Game::drawLog(platform::Image& dst) const {
-  if (!logOpen) return;
+void drawLogCard(platform::Image& dst, const Text& text, const sim::World* world) {
   dst.fillRect(0, 0, dst.width(), dst.height(), kDarken);
   panel(dst, kCardX, kCardY, kCardW, kCardH);
   text.top(dst, "CRUISE LOG", palette::cyan, kTextX, 80, 1.6);

@@ -204,8 +204,8 @@ void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
 void Game::drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status) {
   dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
   text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
-  if (alarm > 0 && std::sin(tick / 60.0 * 10) > 0) {
-    platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, alarm));
+  if (feedback.alarm > 0 && std::sin(tick / 60.0 * 10) > 0) {
+    platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, feedback.alarm));
     dst.fillRect(0, 0, kScreenW, 6, flash);
     dst.fillRect(0, 794, kScreenW, 6, flash);
   }

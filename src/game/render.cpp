@@ -11,6 +11,7 @@
 #include "game/format.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "game/logcard.h"
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/network.h"
@@ -37,7 +38,7 @@ void Game::Draw(platform::Image& screen) {
     drawWorld(*scene, *attract, false);
     drawTitle(*scene);
   }
-  drawBanner(*scene);
+  feedback.drawBanner(*scene, text);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
   captureScreenshots();
 }
@@ -63,7 +64,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   if (!running) drawEndOverlay(dst, w.Phase == sim::Phase::Victory, &w);
   if (paused) drawPaused(dst);
   if (help) drawHelp(dst);
-  drawLog(dst);
+  if (logOpen) drawLogCard(dst, text, world.get());
 }
 
 namespace {
@@ -297,9 +298,9 @@ game::cam Game::camera(const sim::World& w, bool mission) {
   if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan, centre = routeC;
   if (span < kMinSpan) span = kDefaultSpan;
   game::cam c{centre.X, centre.Y, kChartW / span, kChartX, kChartW, kChartY, kChartH, 0, 0};
-  if (shake > 0) {
-    c.shakeX = (fastrand() - 0.5) * shake;
-    c.shakeY = (fastrand() - 0.5) * shake;
+  if (feedback.shake > 0) {
+    c.shakeX = (fastrand() - 0.5) * feedback.shake;
+    c.shakeY = (fastrand() - 0.5) * feedback.shake;
   }
   return c;
 }
@@ -322,7 +323,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   drawEntities(f);
   // Painted next, as their features arrive: the chart effects, the route
   // marks, the pace readout and the own track around the CPA readout.
-  drawEffects(dst, c);
+  feedback.drawEffects(dst, c);
   if (!mission) return;
   drawChartMarks(dst, w, c);
   drawCPA(dst, w);

@@ -203,7 +203,7 @@ void Game::updateRoute(sim::World& w) {
 
 bool Game::routeHasRoom(const sim::World& w) {
   if (w.Route.size() < sim::kMaxRoutePins) return true;
-  setBanner(kRouteFullBanner);
+  feedback.setBanner(kRouteFullBanner);
   return false;
 }
 

@@ -111,7 +111,7 @@ void Game::savePatrol() {
   sim::MarshalResult snap = sim::Marshal(world.get());
   if (!snap.err.empty()) trace("savePatrol: " + snap.err);
   bool saved = snap.err.empty() && writeFileAtomic(patrolSavePath(), snap.bytes);
-  setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
+  feedback.setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
 }
 
 void Game::loadPatrol() {
@@ -120,17 +120,15 @@ void Game::loadPatrol() {
       bytes ? sim::Unmarshal(*bytes) : sim::UnmarshalResult{nullptr, "no readable save"};
   if (!loaded.world) {
     trace("loadPatrol: " + loaded.err);
-    setBanner("NO PATROL SAVED");
+    feedback.setBanner("NO PATROL SAVED");
     return;
   }
   world = std::move(loaded.world);
   world->DrainEvents();  // reported before the save
   throttle = 0;
-  fx.clear();
-  log.clear();
+  feedback.reset();
   blipFlash.clear();
   camWpnID = 0;
-  sonarPing = 0;
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;
@@ -139,7 +137,7 @@ void Game::loadPatrol() {
   help = false;
   logOpen = false;
   if (mode == modeTitle) mode = modeMission;
-  setBanner("PATROL RESUMED");
+  feedback.setBanner("PATROL RESUMED");
 }
 
 }  // namespace game

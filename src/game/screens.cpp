@@ -1,5 +1,5 @@
-// The shell's full-screen and overlay texts: title, banner, help card, pause
-// overlay and the end-of-patrol card.
+// The shell's full-screen and overlay texts: title, help card, pause overlay
+// and the end-of-patrol card.
 #include "game/screens.h"
 
 #include <array>
@@ -15,16 +15,6 @@
 namespace game {
 
 namespace {
-
-// A banner holds for four seconds, then fades out over the fifth.
-constexpr double kBannerHoldS = 4;
-constexpr double kBannerGoneS = 5;
-// The box is sized on an estimate of 13 px per byte of text at scale 1.6.
-constexpr double kBannerPxPerByte = 13;
-constexpr double kBannerPad = 14;
-constexpr double kBannerTop = 44, kBannerH = 40, kBannerTextY = 52;
-constexpr platform::Color kBannerBox{8, 20, 34, 220};
-constexpr platform::Color kBannerText{255, 230, 140, 255};
 
 constexpr platform::Color kTitleShade{2, 8, 16, 150};
 constexpr platform::Color kHelpShade{2, 8, 16, 200};
@@ -65,11 +55,6 @@ constexpr std::array<helpRow, 25> kHelpRows{{
     {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
     {"H", "keyboard help"},
 }};
-
-platform::Color withStrength(platform::Color c, double a) {
-  c.a = static_cast<std::uint8_t>(c.a * a);
-  return c;
-}
 
 }  // namespace
 
@@ -118,16 +103,6 @@ void Game::drawTitle(platform::Image& dst) {
   }
 }
 
-void Game::drawBanner(platform::Image& dst) const {
-  if (banner.empty() || banAgo > kBannerGoneS) return;
-  double a = banAgo > kBannerHoldS ? kBannerGoneS - banAgo : 1;
-  double n = static_cast<double>(banner.size());
-  double x = kScreenW / 2.0 - kBannerPxPerByte / 2 * n;
-  dst.fillRect(x - kBannerPad, kBannerTop, kBannerPxPerByte * n + 2 * kBannerPad, kBannerH,
-               withStrength(kBannerBox, a));
-  text.top(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
-}
-
 void Game::drawHelp(platform::Image& dst) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
   panel(dst, 248, 64, 784, 710);
@@ -148,7 +123,7 @@ void Game::drawPaused(platform::Image& dst) {
   text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
   text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
   text.centered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
-  if (muted) text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
+  if (sounds.muted) text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }
 
 void Game::drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w) {

@@ -65,9 +65,9 @@ void Game::drawAScope(platform::Image& dst, const sim::World& w) {
   for (int i = 0; i < kBins; ++i)
     asLevels[i] = static_cast<float>(
         0.02 + 0.035 * (hashNoise(1.7 * i, 0.9 * tick) + hashNoise(0.5 * i, 0.55 * tick)));
-  const bool burst = sonarPing > 0 && w.T - sonarPing < kBurstS;
+  const bool burst = feedback.sonarPing > 0 && w.T - feedback.sonarPing < kBurstS;
   if (burst) {
-    double m = std::clamp(1 - (w.T - sonarPing) / kReverbS, 0.0, 1.0);
+    double m = std::clamp(1 - (w.T - feedback.sonarPing) / kReverbS, 0.0, 1.0);
     for (int i = 0; i < kBins; ++i)
       asLevels[i] += static_cast<float>(m * m * std::exp(-16.0 * i / kBins));
   }

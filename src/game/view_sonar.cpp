@@ -83,7 +83,8 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
   const double v = ownKnots(w);
   const double floor = 0.16 + 0.3 * std::clamp(v / 30, 0.0, 1.0);
   double flash = 0;
-  if (sonarPing > 0) flash = 0.45 * std::clamp(1 - (w.T - sonarPing) / kPingFlashS, 0.0, 1.0);
+  if (feedback.sonarPing > 0)
+    flash = 0.45 * std::clamp(1 - (w.T - feedback.sonarPing) / kPingFlashS, 0.0, 1.0);
   for (int i = 0; i < kBins; ++i) {
     sonarLevels[i] = static_cast<float>(0.11 * hashNoise(1.3 * i, 0.7 * tick) +
                                         0.06 * hashNoise(0.35 * i, 0.5 * tick) + floor + flash);

@@ -232,7 +232,7 @@ bool Game::keepWeaponCamHook(const sim::World* w) {
   if (w != nullptr) {
     std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, flightScratch);
     if (!flight.empty()) return hookWeaponCamera(*w, flight.back()->ID);
-    setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
+    feedback.setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   }
   camWpnID = 0;
   viewMode = kViewTactical;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../platform/audio_driver.h"
-#include "game/game.h"
+#include "game/sounds.h"
 
 namespace game {
 
@@ -22,9 +22,9 @@ inline int voicesPlaying(const voicePool& pool) {
   return n;
 }
 
-// Stops every voice of the game, so the next sound asked for stands alone.
-inline void hushAll(Game& g) {
-  for (auto [pool, buffer] : g.soundBanks()) {
+// Stops every voice, so the next sound asked for stands alone.
+inline void hushAll(Sounds& sounds) {
+  for (auto [pool, buffer] : sounds.soundBanks()) {
     for (auto& voice : pool->players) voice->rewind();
   }
 }

@@ -167,7 +167,7 @@ TEST(Boot, StagesAMissionFromTheFlags) {
   EXPECT_EQ(g->throttle, 5);
   EXPECT_DOUBLE_EQ(g->viewSpan, 3400 / 40.0 < 2500 ? 2500 : 3400 / 40.0);
   EXPECT_EQ(g->viewMode, 5);
-  EXPECT_TRUE(g->banner.empty());
+  EXPECT_TRUE(g->feedback.banner.empty());
   EXPECT_EQ(g->world->Route.size(), 1u);
   EXPECT_GT(g->world->T, 60.0);  // the preroll and the action loop ran
 }

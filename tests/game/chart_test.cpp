@@ -140,7 +140,7 @@ TEST_F(Chart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
   c = g->camera(w(), true);
   EXPECT_EQ(c.x, 120);
   EXPECT_DOUBLE_EQ(c.z, kChartW / 9000);
-  g->shake = 8;
+  g->feedback.shake = 8;
   c = g->camera(w(), true);
   EXPECT_TRUE(c.shakeX != 0 || c.shakeY != 0);
   EXPECT_LE(std::abs(c.shakeX), 4);

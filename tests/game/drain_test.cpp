@@ -1,6 +1,6 @@
 // The event drain: each event type's sound, log line, banner, alarm, shake
-// and chart effects, the attract world's effects-only drain, and the
-// feedback seen through a Game driven frame by frame.
+// and chart effects, the attract world's effects-only drain, the log's
+// stamps and the cruise-log card's clock.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "audio_fixture.h"
+#include "game/feedback.h"
 #include "game/game.h"
 #include "game/logcard.h"
 #include "game/palette.h"
+#include "game/sounds.h"
 
 namespace game {
 namespace {
@@ -28,7 +30,7 @@ struct Effect {
 
 struct Reaction {
   sim::EventType type;
-  pcmBuffer Game::*sound;  // nullptr: silent
+  pcmBuffer Sounds::*sound;  // nullptr: silent
   Color log;
   const char* banner;  // nullptr: unchanged; "" for the event's own message
   double alarm;
@@ -51,7 +53,7 @@ const Effect kBallisticRing{fxRing, 3.0, 40, 900, {255, 220, 170, 150}};
 const std::vector<Reaction>& reactions() {
   static const std::vector<Reaction> rows = {
       {sim::EventType::Ping,
-       &Game::sndPing,
+       &Sounds::sndPing,
        kCyan,
        nullptr,
        0,
@@ -59,7 +61,7 @@ const std::vector<Reaction>& reactions() {
        {kPing},
        Effect{fxRing, 3.2, 60, 3750, {64, 224, 255, 90}}},
       {sim::EventType::Sunk,
-       &Game::sndBlast,
+       &Sounds::sndBlast,
        kRed,
        nullptr,
        0,
@@ -67,23 +69,23 @@ const std::vector<Reaction>& reactions() {
        {kSunk},
        Effect{fxBurst, 1.4, 20, 140, {255, 120, 40, 220}}},
       {sim::EventType::Explosion,
-       &Game::sndBlast,
+       &Sounds::sndBlast,
        kAmber,
        nullptr,
        0,
        0,
        {kExplosion},
        Effect{fxBurst, 0.9, 14, 90, {255, 190, 80, 200}}},
-      {sim::EventType::Nuke, &Game::sndNuke, kAmber, nullptr, 3, 18, {kNukeFlash, kNukeRing}, {}},
+      {sim::EventType::Nuke, &Sounds::sndNuke, kAmber, nullptr, 3, 18, {kNukeFlash, kNukeRing}, {}},
       {sim::EventType::ICBMBurst,
-       &Game::sndNuke,
+       &Sounds::sndNuke,
        kAmber,
        nullptr,
        3,
        22,
        {kBallisticFlash, kBallisticRing},
        {}},
-      {sim::EventType::HullHit, &Game::sndBlast, kRed, nullptr, 0, 3 + 1.2 * kAmount, {}, {}},
+      {sim::EventType::HullHit, &Sounds::sndBlast, kRed, nullptr, 0, 3 + 1.2 * kAmount, {}, {}},
       {sim::EventType::FriendlyFire,
        nullptr,
        kRed,
@@ -92,27 +94,27 @@ const std::vector<Reaction>& reactions() {
        6,
        {},
        {}},
-      {sim::EventType::Fire, &Game::sndFire, kAmber, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Missile, &Game::sndFire, kCyan, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Dud, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Misfire, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Grounded, &Game::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Mast, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Docked, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Sortie, &Game::sndPing, kCyan, nullptr, 0, 0, {}, {}},
-      {sim::EventType::Tasking, &Game::sndPing, kCyan, "", 0, 0, {}, {}},
+      {sim::EventType::Fire, &Sounds::sndFire, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Missile, &Sounds::sndFire, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Dud, &Sounds::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Misfire, &Sounds::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Grounded, &Sounds::sndAlarm, kDim, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Mast, &Sounds::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Docked, &Sounds::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Sortie, &Sounds::sndPing, kCyan, nullptr, 0, 0, {}, {}},
+      {sim::EventType::Tasking, &Sounds::sndPing, kCyan, "", 0, 0, {}, {}},
       {sim::EventType::Mooring,
-       &Game::sndPing,
+       &Sounds::sndPing,
        kCyan,
        "MOORING UP TENDER FRONT — ALL STOP TO TAKE LOAD",
        0,
        0,
        {},
        {}},
-      {sim::EventType::Resupply, &Game::sndPing, kGreen, "", 0, 0, {}, {}},
-      {sim::EventType::ConvoyOut, &Game::sndPing, kAmber, nullptr, 0, 0, {}, {}},
-      {sim::EventType::HunterOut, &Game::sndPing, kRed, nullptr, 1.4, 0, {}, {}},
-      {sim::EventType::Intercept, &Game::sndBlast, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::Resupply, &Sounds::sndPing, kGreen, "", 0, 0, {}, {}},
+      {sim::EventType::ConvoyOut, &Sounds::sndPing, kAmber, nullptr, 0, 0, {}, {}},
+      {sim::EventType::HunterOut, &Sounds::sndPing, kRed, nullptr, 1.4, 0, {}, {}},
+      {sim::EventType::Intercept, &Sounds::sndBlast, kGreen, "", 0, 0, {}, {}},
       {sim::EventType::Fleet, nullptr, kCyan, "", 0, 0, {}, {}},
       {sim::EventType::Alert, nullptr, kAmber, "", 0, 0, {}, {}},
       {sim::EventType::Transit, nullptr, kCyan, "", 0, 0, {}, {}},
@@ -139,27 +141,32 @@ const std::vector<Reaction>& reactions() {
 
 class Drain : public AudioDriver {
  protected:
-  std::unique_ptr<Game> g;
+  Sounds sounds;
+  Feedback fb;
+  std::unique_ptr<sim::World> mission, demo;
   sim::World* w = nullptr;
 
   void SetUp() override {
     AudioDriver::SetUp();
-    g = bootGame(CaptureFlags{}, {});
-    g->newMission(7);
-    w = g->world.get();
+    sounds.init({});
+    mission = sim::NewRealMap(7);
+    demo = sim::NewRealMap(kAttractSeed);
+    mission->DrainEvents();
+    demo->DrainEvents();
+    w = mission.get();
     w->SetClock(125.5);
   }
-  // A calm shell: no effects, log, alarm, shake or ping, a stale banner and no sound.
+  // Calm feedback: no effects, log, alarm, shake or ping, a stale banner and no sound.
   void calm() {
-    g->fx.clear();
-    g->log.clear();
-    g->banner = "EARLIER NEWS";
-    g->banAgo = 3;
-    g->alarm = 0;
-    g->alarmBeep = 0.5;
-    g->shake = 0;
-    g->sonarPing = 0;
-    hushAll(*g);
+    fb.fx.clear();
+    fb.log.clear();
+    fb.banner = "EARLIER NEWS";
+    fb.banAgo = 3;
+    fb.alarm = 0;
+    fb.alarmBeep = 0.5;
+    fb.shake = 0;
+    fb.sonarPing = 0;
+    hushAll(sounds);
   }
   void emit(sim::World& world, sim::EventType type, std::string msg, double amount = kAmount) {
     world.emit(type, kWhere, 40, amount, sim::Kind::None, std::move(msg));
@@ -181,53 +188,52 @@ TEST_F(Drain, EveryEventTypeGetsItsOwnFeedback) {
     calm();
     std::string msg = "NEWS OF " + std::string(sim::name(r.type));
     emit(*w, r.type, msg);
-    g->drain(*w);
+    fb.drain(*w, sounds);
     EXPECT_TRUE(w->events.empty()) << sim::name(r.type);
 
-    for (auto [pool, buffer] : g->soundBanks()) {
-      bool asked = r.sound != nullptr && buffer == &(g.get()->*r.sound);
+    for (auto [pool, buffer] : sounds.soundBanks()) {
+      bool asked = r.sound != nullptr && buffer == &(sounds.*r.sound);
       EXPECT_EQ(voicesPlaying(*pool), asked ? 1 : 0) << sim::name(r.type);
     }
-    ASSERT_EQ(g->log.size(), 1u) << sim::name(r.type);
-    EXPECT_EQ(g->log[0].t, "02:05") << sim::name(r.type);
-    EXPECT_EQ(g->log[0].s, msg) << sim::name(r.type);
-    EXPECT_EQ(g->log[0].c, r.log) << sim::name(r.type);
+    ASSERT_EQ(fb.log.size(), 1u) << sim::name(r.type);
+    EXPECT_EQ(fb.log[0].t, "02:05") << sim::name(r.type);
+    EXPECT_EQ(fb.log[0].s, msg) << sim::name(r.type);
+    EXPECT_EQ(fb.log[0].c, r.log) << sim::name(r.type);
     if (r.banner == nullptr) {
-      EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(r.type);
-      EXPECT_EQ(g->banAgo, 3) << sim::name(r.type);
+      EXPECT_EQ(fb.banner, "EARLIER NEWS") << sim::name(r.type);
+      EXPECT_EQ(fb.banAgo, 3) << sim::name(r.type);
     } else {
-      EXPECT_EQ(g->banner, *r.banner ? std::string(r.banner) : msg) << sim::name(r.type);
-      EXPECT_EQ(g->banAgo, 0) << sim::name(r.type);
+      EXPECT_EQ(fb.banner, *r.banner ? std::string(r.banner) : msg) << sim::name(r.type);
+      EXPECT_EQ(fb.banAgo, 0) << sim::name(r.type);
     }
-    EXPECT_EQ(g->alarm, r.alarm) << sim::name(r.type);
-    EXPECT_EQ(g->alarmBeep, r.alarm > 0 ? 0 : 0.5)
+    EXPECT_EQ(fb.alarm, r.alarm) << sim::name(r.type);
+    EXPECT_EQ(fb.alarmBeep, r.alarm > 0 ? 0 : 0.5)
         << sim::name(r.type) << ": a raised alarm beeps at once";
-    EXPECT_DOUBLE_EQ(g->shake, r.shake) << sim::name(r.type);
-    ASSERT_EQ(g->fx.size(), r.effects.size()) << sim::name(r.type);
+    EXPECT_DOUBLE_EQ(fb.shake, r.shake) << sim::name(r.type);
+    ASSERT_EQ(fb.fx.size(), r.effects.size()) << sim::name(r.type);
     sim::Vec2 at = r.type == sim::EventType::Ping ? w->Player->Pos : kWhere;
     for (std::size_t i = 0; i < r.effects.size(); ++i)
-      expectEffect(g->fx[i], r.effects[i], at, r.type);
-    EXPECT_EQ(g->sonarPing, r.type == sim::EventType::Ping ? w->T : 0) << sim::name(r.type);
+      expectEffect(fb.fx[i], r.effects[i], at, r.type);
+    EXPECT_EQ(fb.sonarPing, r.type == sim::EventType::Ping ? w->T : 0) << sim::name(r.type);
   }
 }
 
 TEST_F(Drain, TheAttractWorldOnlyGetsItsEffects) {
-  sim::World& demo = *g->attract;
   for (const Reaction& r : reactions()) {
     calm();
-    emit(demo, r.type, "DEMO NEWS");
-    g->drainAttract();
-    EXPECT_TRUE(demo.events.empty()) << sim::name(r.type);
-    for (auto [pool, buffer] : g->soundBanks())
+    emit(*demo, r.type, "DEMO NEWS");
+    fb.drainAttract(*demo);
+    EXPECT_TRUE(demo->events.empty()) << sim::name(r.type);
+    for (auto [pool, buffer] : sounds.soundBanks())
       EXPECT_EQ(voicesPlaying(*pool), 0) << sim::name(r.type);
-    EXPECT_TRUE(g->log.empty()) << sim::name(r.type);
-    EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(r.type);
-    EXPECT_EQ(g->alarm, 0) << sim::name(r.type);
-    EXPECT_EQ(g->shake, 0) << sim::name(r.type);
-    ASSERT_EQ(g->fx.size(), r.attract ? 1u : 0u) << sim::name(r.type);
+    EXPECT_TRUE(fb.log.empty()) << sim::name(r.type);
+    EXPECT_EQ(fb.banner, "EARLIER NEWS") << sim::name(r.type);
+    EXPECT_EQ(fb.alarm, 0) << sim::name(r.type);
+    EXPECT_EQ(fb.shake, 0) << sim::name(r.type);
+    ASSERT_EQ(fb.fx.size(), r.attract ? 1u : 0u) << sim::name(r.type);
     if (r.attract)
-      expectEffect(g->fx[0], *r.attract, r.type == sim::EventType::Ping ? demo.Player->Pos : kWhere,
-                   r.type);
+      expectEffect(fb.fx[0], *r.attract,
+                   r.type == sim::EventType::Ping ? demo->Player->Pos : kWhere, r.type);
   }
 }
 
@@ -235,63 +241,63 @@ TEST_F(Drain, FleetMessagesAreNotRepeated) {
   calm();
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
-  g->drain(*w);
-  EXPECT_EQ(g->log.size(), 1u);
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.log.size(), 1u);
   emit(*w, sim::EventType::Track, "SONAR TRACK — FORMING");
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
-  g->drain(*w);
-  EXPECT_EQ(g->log.size(), 3u);
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.log.size(), 3u);
 }
 
 TEST_F(Drain, EmptyMessagesLeaveTheBannerExceptForTasking) {
   for (sim::EventType type : {sim::EventType::Fleet, sim::EventType::Alert}) {
     calm();
     emit(*w, type, "");
-    g->drain(*w);
-    EXPECT_EQ(g->banner, "EARLIER NEWS") << sim::name(type);
-    EXPECT_TRUE(g->log.empty()) << sim::name(type);
+    fb.drain(*w, sounds);
+    EXPECT_EQ(fb.banner, "EARLIER NEWS") << sim::name(type);
+    EXPECT_TRUE(fb.log.empty()) << sim::name(type);
   }
   calm();
   emit(*w, sim::EventType::Tasking, "");
-  g->drain(*w);
-  EXPECT_EQ(g->banner, "");
-  EXPECT_TRUE(g->log.empty());
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.banner, "");
+  EXPECT_TRUE(fb.log.empty());
 }
 
 TEST_F(Drain, ShakeAndAlarmAreRaisedUpToTheirCaps) {
   calm();
   emit(*w, sim::EventType::HullHit, "HULL HIT — DEPTH CHARGE", 16);
-  g->drain(*w);
-  EXPECT_EQ(g->shake, 14) << "3 + 19.2, capped";
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.shake, 14) << "3 + 19.2, capped";
   emit(*w, sim::EventType::Nuke, "NUCLEAR DETONATION — AREA KILL");
-  g->drain(*w);
-  EXPECT_EQ(g->shake, 24);
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.shake, 24);
 
   calm();
-  g->alarm = 1.2;
+  fb.alarm = 1.2;
   emit(*w, sim::EventType::Nuke, "NUCLEAR DETONATION — AREA KILL");
-  g->drain(*w);
-  EXPECT_EQ(g->alarm, 3);
-  EXPECT_EQ(g->alarmBeep, 0);
-  g->alarmBeep = 0.3;
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.alarm, 3);
+  EXPECT_EQ(fb.alarmBeep, 0);
+  fb.alarmBeep = 0.3;
   emit(*w, sim::EventType::DCWarn, "DC SPLOUT — TURN AWAY");
-  g->drain(*w);
-  EXPECT_EQ(g->alarm, 3) << "a lesser alarm leaves a running one";
-  EXPECT_EQ(g->alarmBeep, 0) << "but restarts its beep";
+  fb.drain(*w, sounds);
+  EXPECT_EQ(fb.alarm, 3) << "a lesser alarm leaves a running one";
+  EXPECT_EQ(fb.alarmBeep, 0) << "but restarts its beep";
 }
 
 TEST_F(Drain, TheLogKeepsSevenStampedLines) {
   calm();
   w->SetClock(3725.9);
   for (int i = 1; i <= 9; ++i) emit(*w, sim::EventType::Track, "LINE " + std::to_string(i));
-  g->drain(*w);
-  ASSERT_EQ(g->log.size(), 7u);
-  EXPECT_EQ(g->log.front().s, "LINE 3");
-  EXPECT_EQ(g->log.back().s, "LINE 9");
-  EXPECT_EQ(g->log.back().t, "62:05");
-  g->pushLog(nullptr, "NO WORLD", kCyan);
-  g->pushLog(w, "", kCyan);
-  EXPECT_EQ(g->log.back().s, "LINE 9");
+  fb.drain(*w, sounds);
+  ASSERT_EQ(fb.log.size(), 7u);
+  EXPECT_EQ(fb.log.front().s, "LINE 3");
+  EXPECT_EQ(fb.log.back().s, "LINE 9");
+  EXPECT_EQ(fb.log.back().t, "62:05");
+  fb.pushLog(nullptr, "NO WORLD", kCyan);
+  fb.pushLog(w, "", kCyan);
+  EXPECT_EQ(fb.log.back().s, "LINE 9");
 }
 
 TEST(MissionClock, StartsAtSixOnDayZero) {

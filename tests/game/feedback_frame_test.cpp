@@ -82,10 +82,10 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
   w().emit(sim::EventType::Tasking, {}, 0, 0, sim::Kind::None, orders);
   w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
-  ASSERT_FALSE(g->log.empty());
-  EXPECT_EQ(g->log[g->log.size() - 3].s, "CORVETTE SUNK — 500 PTS");
-  EXPECT_EQ(g->log.back().s, "ACTIVE PING — LIT UP");
-  EXPECT_EQ(g->banner, orders);
+  ASSERT_FALSE(g->feedback.log.empty());
+  EXPECT_EQ(g->feedback.log[g->feedback.log.size() - 3].s, "CORVETTE SUNK — 500 PTS");
+  EXPECT_EQ(g->feedback.log.back().s, "ACTIVE PING — LIT UP");
+  EXPECT_EQ(g->feedback.banner, orders);
   draw();
   EXPECT_TRUE(sunkOrange(screen.pixel(burstX, kBoatY))) << "the sunk burst over the wreck";
   EXPECT_GT(countPixels(screen, bannerTail, bannerYellow), 20) << "the longer banner";
@@ -99,36 +99,36 @@ TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
 TEST_F(Frames, TheAlarmBeepsFasterWhileUrgentThenRunsDown) {
   w().emit(sim::EventType::Torpedo, {}, 0, 0, sim::Kind::Corvette, "TORPEDO IN THE WATER");
   frame();
-  ASSERT_EQ(g->alarm, 2.5);
+  ASSERT_EQ(g->feedback.alarm, 2.5);
   std::string beeps;
   for (int i = 0; i < 240; ++i) {
-    double before = g->alarmBeep;
-    hushAll(*g);
+    double before = g->feedback.alarmBeep;
+    hushAll(g->sounds);
     frame();
-    if (g->alarmBeep <= before) continue;
-    bool urgent = voicesPlaying(g->poolAlarmHi) == 1;
-    bool calm = voicesPlaying(g->poolAlarm) == 1;
+    if (g->feedback.alarmBeep <= before) continue;
+    bool urgent = voicesPlaying(g->sounds.poolAlarmHi) == 1;
+    bool calm = voicesPlaying(g->sounds.poolAlarm) == 1;
     ASSERT_NE(urgent, calm) << "frame " << i;
     beeps += urgent ? 'H' : 'L';
   }
   EXPECT_EQ(beeps, "HHLLL");
-  EXPECT_EQ(g->alarm, 0);
+  EXPECT_EQ(g->feedback.alarm, 0);
 }
 
 TEST_F(Frames, MMutesEverythingAndMAgainRestoresIt) {
   frame({Key::M});
-  ASSERT_TRUE(g->muted);
-  hushAll(*g);
+  ASSERT_TRUE(g->sounds.muted);
+  hushAll(g->sounds);
   w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   w().emit(sim::EventType::HunterOut, {}, 0, 0, sim::Kind::Corvette, "HUNTER OUT — SUBIC BAY");
   for (int i = 0; i < 5; ++i) frame();
-  for (auto [pool, buffer] : g->soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
-  EXPECT_EQ(g->log.back().s, "HUNTER OUT — SUBIC BAY") << "the rest of the feedback stays";
+  for (auto [pool, buffer] : g->sounds.soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
+  EXPECT_EQ(g->feedback.log.back().s, "HUNTER OUT — SUBIC BAY") << "the rest of the feedback stays";
   frame({Key::M});
-  ASSERT_FALSE(g->muted);
+  ASSERT_FALSE(g->sounds.muted);
   w().emit(sim::EventType::Ping, w().Player->Pos, 60, 0, sim::Kind::None, "ACTIVE PING — LIT UP");
   frame();
-  EXPECT_EQ(voicesPlaying(g->poolPing), 1);
+  EXPECT_EQ(voicesPlaying(g->sounds.poolPing), 1);
 }
 
 TEST_F(Frames, LOpensTheCruiseLogCardAndLClosesIt) {

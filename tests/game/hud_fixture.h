@@ -11,7 +11,7 @@ class SceneFixture : public MissionFixture {
  protected:
   void SetUp() override {
     MissionFixture::SetUp();
-    g->banner.clear();
+    g->feedback.banner.clear();
   }
   platform::Color px(int x, int y) { return g->scene->pixel(x, y); }
   // How many pixels of the box lie within tol (summed over R, G and B) of the colour.

@@ -293,7 +293,8 @@ TEST_F(HudFrame, QuotaLineAfterASinking) {
 }
 
 TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {
-  for (int i = 0; i < 7; ++i) g->log.push_back({"00:00", std::string(200, 'W'), palette::red});
+  for (int i = 0; i < 7; ++i)
+    g->feedback.log.push_back({"00:00", std::string(200, 'W'), palette::red});
   frame();
   EXPECT_GT(near(12, 110, 240, 225, palette::red), 100);
   EXPECT_EQ(near(246, 110, 400, 225, palette::red), 0) << "no log text beyond the panel";

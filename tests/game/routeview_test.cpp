@@ -240,9 +240,9 @@ TEST_F(RoutePlanner, AFullRouteRefusesTheNextPinWithABanner) {
   }
   const std::vector<sim::Vec2> full = w().Route;
   click(900, 700);
-  EXPECT_EQ(g->banner, kRouteFullBanner);
+  EXPECT_EQ(g->feedback.banner, kRouteFullBanner);
   EXPECT_EQ(w().Route, full);
-  g->banner.clear();
+  g->feedback.banner.clear();
   w().Contacts[99] = {.ID = 99,
                       .Kind = sim::Kind::Merchant,
                       .Pos = sim::Shift(p, 4000, 3000),
@@ -250,7 +250,7 @@ TEST_F(RoutePlanner, AFullRouteRefusesTheNextPinWithABanner) {
                       .Quality = 1};
   w().SelTarget = 99;
   frame({Key::I});
-  EXPECT_EQ(g->banner, kRouteFullBanner);
+  EXPECT_EQ(g->feedback.banner, kRouteFullBanner);
   EXPECT_EQ(w().Route, full);
 }
 

@@ -112,7 +112,7 @@ TEST(SavePath, FollowsTheConfigurationFolder) {
 
 TEST_F(SaveSlot, F9WithNoSaveKeepsTheTitleRunning) {
   frame({Key::F9});
-  EXPECT_EQ(g->banner, "NO PATROL SAVED");
+  EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
   EXPECT_EQ(g->mode, modeTitle);
   EXPECT_EQ(g->world, nullptr);
   double t = g->attract->T;
@@ -122,7 +122,7 @@ TEST_F(SaveSlot, F9WithNoSaveKeepsTheTitleRunning) {
 
 TEST_F(SaveSlot, F5OnTheTitleBeforeAnyMissionFails) {
   frame({Key::F5});
-  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
   EXPECT_FALSE(fs::exists(save));
 }
 
@@ -130,13 +130,13 @@ TEST_F(SaveSlot, F5AndF9OnlyActWhilePausedInAMission) {
   frame({Key::Enter});
   frame({Key::F5});
   EXPECT_FALSE(fs::exists(save));
-  EXPECT_NE(g->banner, "SAVE FAILED");
+  EXPECT_NE(g->feedback.banner, "SAVE FAILED");
 }
 
 TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   startPaused();
   frame({Key::F5});
-  EXPECT_EQ(g->banner, "PATROL SAVED");
+  EXPECT_EQ(g->feedback.banner, "PATROL SAVED");
   ASSERT_TRUE(fs::exists(save));
   EXPECT_EQ(fs::status(save).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -153,17 +153,17 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   g->routeSel = 2;
   g->routeGrab = 1;
   g->routeSpan = 9000;
-  g->sonarPing = 3;
+  g->feedback.sonarPing = 3;
   g->blipFlash[4] = 1;
-  g->fx.push_back({});
-  g->log.push_back({"00:01", "TEST", {}});
+  g->feedback.fx.push_back({});
+  g->feedback.log.push_back({"00:01", "TEST", {}});
   frame({Key::Escape});
   g->help = true;
   ASSERT_NE(g->world->T, savedT);
 
   frame({Key::F9});
-  EXPECT_EQ(g->banner, "PATROL RESUMED");
-  EXPECT_EQ(g->banAgo, 0);
+  EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
+  EXPECT_EQ(g->feedback.banAgo, 0);
   EXPECT_EQ(g->world->T, savedT);
   EXPECT_EQ(g->world->Player->Pos, savedPos);
   EXPECT_TRUE(g->world->events.empty());
@@ -172,11 +172,11 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_FALSE(g->logOpen);
   EXPECT_EQ(g->mode, modeMission);
   EXPECT_EQ(g->throttle, 0);
-  EXPECT_TRUE(g->fx.empty());
-  EXPECT_TRUE(g->log.empty());
+  EXPECT_TRUE(g->feedback.fx.empty());
+  EXPECT_TRUE(g->feedback.log.empty());
   EXPECT_TRUE(g->blipFlash.empty());
   EXPECT_EQ(g->camWpnID, 0);
-  EXPECT_EQ(g->sonarPing, 0);
+  EXPECT_EQ(g->feedback.sonarPing, 0);
   EXPECT_EQ(g->routeSpan, 0);
   EXPECT_EQ(g->routeSel, -1);
   EXPECT_EQ(g->routeGrab, -1);
@@ -192,7 +192,7 @@ TEST_F(SaveSlot, F9OnTheTitleEntersTheMissionPaused) {
   frame({Key::F9});
   EXPECT_EQ(g->mode, modeMission);
   EXPECT_TRUE(g->paused);
-  EXPECT_EQ(g->banner, "PATROL RESUMED");
+  EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
 }
 
 TEST_F(SaveSlot, ADamagedSaveChangesNothing) {
@@ -202,7 +202,7 @@ TEST_F(SaveSlot, ADamagedSaveChangesNothing) {
   std::ofstream(save, std::ios::binary | std::ios::trunc) << good.substr(0, good.size() / 2);
   sim::World* before = g->world.get();
   frame({Key::F9});
-  EXPECT_EQ(g->banner, "NO PATROL SAVED");
+  EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
   EXPECT_EQ(g->world.get(), before);
 }
 
@@ -230,7 +230,7 @@ TEST_F(SaveSlot, AnUnwritableFolderFailsAndKeepsTheEarlierSave) {
     unprivileged asNobody;
     frame({Key::F5});
   }
-  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
   EXPECT_EQ(readFile(save), earlier);
   EXPECT_EQ(folderEntries(), std::vector<fs::path>{save});
 }
@@ -249,7 +249,7 @@ TEST_F(SaveSlot, AWriteCutShortHalfWayKeepsTheEarlierSave) {
     rlimit tight{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &tight);
     frame({Key::F5});
-    std::_Exit(g->banner == "SAVE FAILED" ? 0 : 1);
+    std::_Exit(g->feedback.banner == "SAVE FAILED" ? 0 : 1);
   };
   EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(readFile(save), earlier);
@@ -262,18 +262,18 @@ TEST_F(SaveSlot, APatrolTheLoaderWouldRefuseIsNotWrittenOverTheEarlierSave) {
   std::string earlier = readFile(save);
   g->world->Player->Speed = 1e12;
   frame({Key::F5});
-  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
   EXPECT_EQ(readFile(save), earlier);
   g->world->Player->Speed = 0;
   frame({Key::F9});
-  EXPECT_EQ(g->banner, "PATROL RESUMED");
+  EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
 }
 
 TEST_F(SaveSlot, AFolderInTheWayFailsTheSave) {
   startPaused();
   fs::create_directories(save);  // a folder where the save file should be
   frame({Key::F5});
-  EXPECT_EQ(g->banner, "SAVE FAILED");
+  EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
   EXPECT_TRUE(fs::is_directory(save));
 }
 

@@ -65,8 +65,8 @@ TEST_F(Screens, DeployLineBlinksOnTheTitle) {
 TEST_F(Screens, BannerFadesInTheFifthSecond) {
   // How far the box's corner moved the picture from the frame without a banner.
   auto shade = [&](std::string_view text, double ago) {
-    g->banner = text;
-    g->banAgo = ago;
+    g->feedback.banner = text;
+    g->feedback.banAgo = ago;
     frame();
     Color p = px(600, 48);
     return p.r + p.g + p.b;
@@ -94,11 +94,11 @@ TEST_F(Screens, HelpCardShowsEveryRowAndTheDecoyKey) {
 
 TEST_F(Screens, PauseOverlayNamesTheMute) {
   g->paused = true;
-  g->muted = false;
+  g->sounds.muted = false;
   frame();
   EXPECT_GT(near(520, 300, 760, 360, palette::cyan), 500) << "PAUSED";
   EXPECT_EQ(near(560, 470, 720, 482, palette::red), 0);
-  g->muted = true;
+  g->sounds.muted = true;
   frame("paused.png");
   EXPECT_GT(near(560, 470, 720, 482, palette::red), 20) << "AUDIO MUTED [M]";
 }

@@ -46,7 +46,7 @@ TEST_F(Shell, TheAttractWorldRunsBehindTheTitle) {
 TEST_F(Shell, EnterStartsAMissionFromTheClock) {
   g->paceIdx = 2;
   startMission();
-  EXPECT_EQ(g->banner, "MISSION START — BRINEWOLF AWAY");
+  EXPECT_EQ(g->feedback.banner, "MISSION START — BRINEWOLF AWAY");
   EXPECT_EQ(g->paceIdx, 2);  // kept from before
   EXPECT_EQ(g->world->Player->Pos, (sim::Vec2{119.3, 12.2}));
 }
@@ -216,23 +216,23 @@ TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {
 
 TEST_F(Shell, TimersAgeWhilePausedButTheAlarmWaits) {
   startMission();
-  g->shake = 1;
-  g->alarm = 3;
-  g->fx.push_back({.k = fxBurst, .dur = 0.05});
+  g->feedback.shake = 1;
+  g->feedback.alarm = 3;
+  g->feedback.fx.push_back({.k = fxBurst, .dur = 0.05});
   g->paused = true;
   press(Key::A, 4);
-  EXPECT_EQ(g->shake, 0);
-  EXPECT_TRUE(g->fx.empty());
-  EXPECT_EQ(g->alarm, 3);
+  EXPECT_EQ(g->feedback.shake, 0);
+  EXPECT_TRUE(g->feedback.fx.empty());
+  EXPECT_EQ(g->feedback.alarm, 3);
   g->paused = false;
   frame();
-  EXPECT_NEAR(g->alarm, 3 - 1 / 60.0, 1e-12);
+  EXPECT_NEAR(g->feedback.alarm, 3 - 1 / 60.0, 1e-12);
 }
 
 TEST_F(Shell, MuteTogglesInEveryMode) {
-  bool before = g->muted;
+  bool before = g->sounds.muted;
   frame({Key::M});
-  EXPECT_NE(g->muted, before);
+  EXPECT_NE(g->sounds.muted, before);
 }
 
 TEST(ShellText, TelegraphOrders) {

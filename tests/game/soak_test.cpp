@@ -81,7 +81,7 @@ void update(Game& g, platform::Image& screen) {
   for (int i = 0; i < kBatchTicks && w.Phase == sim::Phase::Running; ++i) {
     w.Step(sim::Autopilot(w));
     w.NoteTrack();
-    g.drain(w);
+    g.feedback.drain(w, g.sounds);
   }
   g.Draw(screen);
 }

@@ -8,6 +8,7 @@
 #include "audio_fixture.h"
 #include "game/assets.h"
 #include "game/game.h"
+#include "game/sounds.h"
 
 namespace game {
 namespace {
@@ -124,48 +125,48 @@ TEST(Sounds, AlarmBeepsStepDownBetweenTheirTwoTones) {
 using VoicePools = AudioDriver;
 
 TEST_F(VoicePools, RapidRepeatsOverlapThenStealInTurn) {
-  Game g;
-  g.initAudio();
-  ASSERT_TRUE(g.ctx && g.ctx->live());
-  ASSERT_EQ(g.poolPing.players.size(), 4u);
+  Sounds s;
+  s.init({});
+  ASSERT_TRUE(s.ctx && s.ctx->live());
+  ASSERT_EQ(s.poolPing.players.size(), 4u);
   for (int i = 1; i <= 4; ++i) {
-    g.sfx(g.sndPing);
-    EXPECT_EQ(voicesPlaying(g.poolPing), i) << "the earlier pings keep sounding";
+    s.play(s.sndPing);
+    EXPECT_EQ(voicesPlaying(s.poolPing), i) << "the earlier pings keep sounding";
   }
-  EXPECT_EQ(g.poolPing.steal, 0);
-  g.sfx(g.sndPing);  // restarts voice 0
-  g.sfx(g.sndPing);  // then voice 1
-  EXPECT_EQ(g.poolPing.steal, 2);
-  EXPECT_EQ(voicesPlaying(g.poolPing), 4);
-  EXPECT_EQ(voicesPlaying(g.poolBlast), 0) << "each sound has its own voices";
+  EXPECT_EQ(s.poolPing.steal, 0);
+  s.play(s.sndPing);  // restarts voice 0
+  s.play(s.sndPing);  // then voice 1
+  EXPECT_EQ(s.poolPing.steal, 2);
+  EXPECT_EQ(voicesPlaying(s.poolPing), 4);
+  EXPECT_EQ(voicesPlaying(s.poolBlast), 0) << "each sound has its own voices";
 }
 
 TEST_F(VoicePools, SoundsAreAskedForByTheirBufferItself) {
-  Game g;
-  g.initAudio();
-  for (auto [pool, buffer] : g.soundBanks()) {
-    hushAll(g);
-    g.sfx(*buffer);
-    for (auto [other, otherBuffer] : g.soundBanks())
+  Sounds s;
+  s.init({});
+  for (auto [pool, buffer] : s.soundBanks()) {
+    hushAll(s);
+    s.play(*buffer);
+    for (auto [other, otherBuffer] : s.soundBanks())
       EXPECT_EQ(voicesPlaying(*other), other == pool ? 1 : 0);
   }
-  hushAll(g);
-  const pcmBuffer copy = g.sndPing;  // equal bytes, but not the game's buffer
-  g.sfx(copy);
-  g.sfx({});
-  for (auto [pool, buffer] : g.soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
+  hushAll(s);
+  const pcmBuffer copy = s.sndPing;  // equal bytes, but not the game's buffer
+  s.play(copy);
+  s.play({});
+  for (auto [pool, buffer] : s.soundBanks()) EXPECT_EQ(voicesPlaying(*pool), 0);
 }
 
 TEST_F(VoicePools, MutedPlaysNothingAndStealsNoVoice) {
-  Game g;
-  g.initAudio();
-  g.muted = true;
-  for (int i = 0; i < 6; ++i) g.sfx(g.sndPing);
-  EXPECT_EQ(voicesPlaying(g.poolPing), 0);
-  EXPECT_EQ(g.poolPing.steal, 0);
-  g.muted = false;
-  g.sfx(g.sndPing);
-  EXPECT_EQ(voicesPlaying(g.poolPing), 1);
+  Sounds s;
+  s.init({});
+  s.muted = true;
+  for (int i = 0; i < 6; ++i) s.play(s.sndPing);
+  EXPECT_EQ(voicesPlaying(s.poolPing), 0);
+  EXPECT_EQ(s.poolPing.steal, 0);
+  s.muted = false;
+  s.play(s.sndPing);
+  EXPECT_EQ(voicesPlaying(s.poolPing), 1);
 }
 
 TEST_F(VoicePools, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
@@ -173,15 +174,15 @@ TEST_F(VoicePools, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   std::vector<std::string> lines;
   auto g = bootGame(CaptureFlags{.dbg = true},
                     [&lines](std::string_view line) { lines.emplace_back(line); });
-  ASSERT_TRUE(g->ctx);
-  EXPECT_FALSE(g->ctx->live());
-  EXPECT_EQ(g->sndNuke.size(), 4u * 202859) << "the sounds are still made";
+  ASSERT_TRUE(g->sounds.ctx);
+  EXPECT_FALSE(g->sounds.ctx->live());
+  EXPECT_EQ(g->sounds.sndNuke.size(), 4u * 202859) << "the sounds are still made";
   platform::InputState enter;
   enter.press(platform::Key::Enter);
   g->Update(enter);
-  g->raiseAlarm(3);
+  g->feedback.raiseAlarm(3);
   for (int i = 0; i < 30; ++i) g->Update({});
-  g->sfx(g->sndBlast);
+  g->sounds.play(g->sounds.sndBlast);
   int audioLines = 0;
   for (const std::string& l : lines) audioLines += l.rfind("audio:", 0) == 0 ? 1 : 0;
   EXPECT_EQ(audioLines, 1);

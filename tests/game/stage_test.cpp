@@ -94,7 +94,7 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   sim::Entity& ship = target();
   holdFire(true);
   ASSERT_EQ(w().ShotsFired, 1);
-  EXPECT_TRUE(std::ranges::any_of(g->log, [](const logLine& l) {
+  EXPECT_TRUE(std::ranges::any_of(g->feedback.log, [](const logLine& l) {
     return l.c == palette::amber && l.s.find("MK-9") != std::string::npos;
   })) << "the launch's amber log line";
   sim::Entity& torpedo = *alive(w(), Kind::Torpedo).front();
@@ -106,10 +106,10 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   EXPECT_GT(w().ShotsFired, 5) << "the held key fires at the reload pace";
   for (int i = 0; i < 60 * 60 && ship.Alive; ++i) holdFire(false);
   ASSERT_FALSE(ship.Alive);
-  auto sunk = std::ranges::find(g->log, palette::red, &logLine::c);
-  ASSERT_NE(sunk, g->log.end()) << "the sinking's red line reaches the event log";
+  auto sunk = std::ranges::find(g->feedback.log, palette::red, &logLine::c);
+  ASSERT_NE(sunk, g->feedback.log.end()) << "the sinking's red line reaches the event log";
   EXPECT_NE(sunk->s.find("1/"), std::string::npos) << sunk->s;  // the quota counts it
-  EXPECT_TRUE(std::ranges::any_of(g->fx, [&](const fx& f) {
+  EXPECT_TRUE(std::ranges::any_of(g->feedback.fx, [&](const fx& f) {
     return f.k == fxBurst && sim::Dist({f.x, f.y}, ship.Pos) < 50;
   })) << "a burst where the merchant went down";
   EXPECT_EQ(w().Kills, 1);

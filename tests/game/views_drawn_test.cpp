@@ -26,7 +26,7 @@ class Views : public MissionFixture {
  protected:
   void SetUp() override {
     MissionFixture::SetUp();
-    g->banner.clear();
+    g->feedback.banner.clear();
     own().Heading = sim::kPi / 2;  // north: relative bearings read as compass ones
     own().Speed = 0;
     sim::setCourse(own());
@@ -97,9 +97,9 @@ TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
     return sum / 256;
   };
   const long quiet = topRowGreen();  // no ping heard yet this mission
-  g->sonarPing = w().T - 0.2;
+  g->feedback.sonarPing = w().T - 0.2;
   EXPECT_GT(topRowGreen(), quiet + 40);
-  g->sonarPing = w().T - 1.2;  // the flash has faded
+  g->feedback.sonarPing = w().T - 1.2;  // the flash has faded
   EXPECT_LT(topRowGreen(), quiet + 15);
 
   stage(Kind::Corvette, 0, 1500, 0.5);
@@ -109,13 +109,13 @@ TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
       if (px(x, y).g > 150) return y;
     return 426;
   };
-  g->sonarPing = 0;
+  g->feedback.sonarPing = 0;
   const int plain = echoTop(650);
   EXPECT_GT(echoTop(300), 380);  // no reverberation close in
-  g->sonarPing = w().T - 0.1;
+  g->feedback.sonarPing = w().T - 0.1;
   EXPECT_LT(echoTop(650), plain - 40);  // half as strong again
   EXPECT_LT(echoTop(300), 280);         // the reverberation close in
-  g->sonarPing = w().T - 0.95;
+  g->feedback.sonarPing = w().T - 0.95;
   EXPECT_EQ(echoTop(650), plain);
 }
 
@@ -283,7 +283,7 @@ std::unique_ptr<Game> busyPatrol() {
   w.Route = {sim::Shift(at, 0, 3000), sim::Shift(at, 2000, 6000)};
   w.RouteOn = true;
   w.RouteLeg = 0;
-  g->drain(w);
+  g->feedback.drain(w, g->sounds);
   return g;
 }
 

@@ -69,7 +69,7 @@ class WeaponCam : public MissionFixture {
  protected:
   void SetUp() override {
     MissionFixture::SetUp();
-    g->banner.clear();
+    g->feedback.banner.clear();
   }
   int launch(sim::Kind kind, double aheadM = 200) {
     const sim::Entity& own = *w().Player;
@@ -118,7 +118,7 @@ TEST_F(WeaponCam, FollowsTheNewestWeaponThenReleasesWithTheBanner) {
   frame();
   EXPECT_EQ(g->camWpnID, 0);
   EXPECT_EQ(g->viewMode, 0);
-  EXPECT_EQ(g->banner, "NO WEAPONS IN FLIGHT — CAMERA RELEASED");
+  EXPECT_EQ(g->feedback.banner, "NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   EXPECT_FALSE(g->keepWeaponCamHook(nullptr));
 }
 

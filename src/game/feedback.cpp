@@ -1,0 +1,69 @@
+#include "game/feedback.h"
+
+#include <algorithm>
+
+#include "game/format.h"
+#include "game/sounds.h"
+#include "sim/journal.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kTick = sim::kTick;
+// Lines of the on-screen event log.
+constexpr std::size_t kLogLines = 7;
+constexpr double kShakeDecayPerUpdate = 1.0 / 3;
+// Alarms beep faster when urgent: at two seconds of alarm left or more.
+constexpr double kUrgentAlarm = 2;
+constexpr double kUrgentBeepS = 0.38;
+constexpr double kCalmBeepS = 0.75;
+
+}  // namespace
+
+void Feedback::reset() {
+  fx.clear();
+  log.clear();
+  sonarPing = 0;
+}
+
+void Feedback::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
+  if (w == nullptr || text.empty()) return;
+  auto secs = static_cast<long>(w->T);
+  logLine& line = sim::pushCapped(log, kLogLines);
+  line.t = format("%02ld:%02ld", secs / 60, secs % 60);
+  line.s.assign(text);
+  line.c = c;
+}
+
+void Feedback::raiseAlarm(double level) {
+  alarm = std::max(alarm, level);
+  alarmBeep = 0;
+}
+
+void Feedback::setBanner(std::string_view text) {
+  banner.assign(text);
+  banAgo = 0;
+}
+
+void Feedback::age(bool alarmHeld, Sounds& sounds) {
+  banAgo += kTick;
+  shake = std::max(0.0, shake - kShakeDecayPerUpdate);
+  if (alarm > 0 && !alarmHeld) {
+    alarm = std::max(0.0, alarm - kTick);
+    alarmBeep -= kTick;
+    if (alarm > 0 && alarmBeep <= 0) {
+      bool urgent = alarm >= kUrgentAlarm;
+      sounds.playAlarm(urgent);
+      alarmBeep = urgent ? kUrgentBeepS : kCalmBeepS;
+    }
+  }
+  ageEffects();
+}
+
+void Feedback::ageEffects() {
+  for (auto& f : fx) f.age += kTick;
+  std::erase_if(fx, [](const game::fx& f) { return f.age >= f.dur; });
+}
+
+}  // namespace game
