@@ -274,7 +274,7 @@ void Game::newMission(std::int64_t seed) {
   logOpen = false;
   throttle = 0;
   sonarPing = 0;
-  blipFlash.clear();
+  hud.reset();
   camWpnID = 0;
   resetMissionWaterfalls();
   banner = "MISSION START — BRINEWOLF AWAY";

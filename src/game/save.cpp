@@ -128,7 +128,7 @@ void Game::loadPatrol() {
   throttle = 0;
   fx.clear();
   log.clear();
-  blipFlash.clear();
+  hud.reset();
   camWpnID = 0;
   sonarPing = 0;
   routeSpan = 0;

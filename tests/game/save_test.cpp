@@ -154,7 +154,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   g->routeGrab = 1;
   g->routeSpan = 9000;
   g->sonarPing = 3;
-  g->blipFlash[4] = 1;
+  g->hud.blipFlash[4] = 1;
   g->fx.push_back({});
   g->log.push_back({"00:01", "TEST", {}});
   frame({Key::Escape});
@@ -174,7 +174,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_EQ(g->throttle, 0);
   EXPECT_TRUE(g->fx.empty());
   EXPECT_TRUE(g->log.empty());
-  EXPECT_TRUE(g->blipFlash.empty());
+  EXPECT_TRUE(g->hud.blipFlash.empty());
   EXPECT_EQ(g->camWpnID, 0);
   EXPECT_EQ(g->sonarPing, 0);
   EXPECT_EQ(g->routeSpan, 0);
