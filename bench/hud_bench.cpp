@@ -93,7 +93,8 @@ void BM_HUDOnly(benchmark::State& state) {
   g->Draw(*std::make_unique<platform::Image>(game::kScreenW, game::kScreenH));
   measure(state, [&] {
     ++g->tick;
-    g->drawHUD(*g->scene, *g->world);
+    g->hud.advance(*g, *g->world);
+    g->hud.draw(*g->scene, *g, *g->world);
   });
 }
 BENCHMARK(BM_HUDOnly)->Unit(benchmark::kMillisecond);

@@ -102,7 +102,7 @@ void BM_WeaponCamFrame(benchmark::State& state) {
   bool missile = kind == Kind::Storm;
   benchsupport::addOwnWeapon(w, kind, at, own.Heading, missile ? 0 : 40, missile ? 250 : 20,
                              kind == Kind::SCTorpedo ? 0 : target, w.Ent(target)->Pos);
-  if (!g->hookWeaponCamera(w, sim::OwnFlight(w, g->flightScratch).back()->ID))
+  if (!g->hookWeaponCamera(w, sim::OwnFlight(w, g->hud.flightScratch).back()->ID))
     state.SkipWithError("no camera");
   state.SetLabel(std::string(sim::ShortWeaponName(kind)));
   runFrames(state, *g, state.range(1) != 0);

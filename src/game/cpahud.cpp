@@ -6,6 +6,7 @@
 #include "game/chart.h"
 #include "game/format.h"
 #include "game/game.h"
+#include "game/hud.h"
 #include "game/palette.h"
 #include "sim/cpa.h"
 #include "sim/fire.h"
@@ -27,11 +28,11 @@ std::string cpaText(const sim::World& w, const sim::Contact& c) {
                 cpaAimBearing(w, &c));
 }
 
-void Game::drawCPA(platform::Image& dst, const sim::World& w) {
-  if (viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
+void drawCPA(platform::Image& dst, const Game& g, const sim::World& w) {
+  if (g.viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
   auto it = w.Contacts.find(w.SelTarget);
   if (it == w.Contacts.end()) return;
-  text.centered(dst, cpaText(w, it->second), palette::amber, 640, 68, 1.2);
+  g.text.centered(dst, cpaText(w, it->second), palette::amber, 640, 68, 1.2);
 }
 
 }  // namespace game

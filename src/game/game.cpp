@@ -243,7 +243,7 @@ void Game::newMission(std::int64_t seed) {
   help = false;
   logOpen = false;
   throttle = 0;
-  blipFlash.clear();
+  hud.reset();
   camWpnID = 0;
   resetMissionWaterfalls();
   feedback.setBanner("MISSION START — BRINEWOLF AWAY");

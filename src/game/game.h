@@ -15,6 +15,7 @@
 #include "game/chart.h"
 #include "game/feedback.h"
 #include "game/flir.h"
+#include "game/hud.h"
 #include "game/routeview.h"
 #include "game/screens.h"
 #include "game/sounds.h"
@@ -63,17 +64,13 @@ struct Game {
   int paceIdx = 0;
   bool logOpen = false;
   Text text;
-  std::map<int, double> blipFlash;
   bool paused = false;
   bool help = false;
   Sounds sounds;
   Feedback feedback;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
   std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
-  // The lists the world's queries refill for the HUD and the weapon camera.
-  std::vector<const sim::Contact*> contactScratch;
-  sim::FlightScratch flightScratch;
-  game::cam cam;  // the last mission-chart camera
+  game::cam cam;                              // the last mission-chart camera
   // Set by the chart painter when it draws an overwatch ring, node marker or
   // dot; cleared at the start of every chart frame.
   bool owRing = false, owMarker = false, owDot = false;
@@ -111,11 +108,7 @@ struct Game {
   double botAltSm = 0, botRangeSm = 0, botFloorMin = 0;
   std::vector<double> botRanges, botGrid, botPoly;
 
-  // HUD and screens: the scope's listed contacts this frame, its sweep wedge
-  // and the title layout, kept between frames.
-  std::vector<int> scopeSeen;
-  std::vector<double> scopeWedge;
-  std::vector<TitleLine> titleLines;
+  Hud hud;
 
   // Route planner: the press point (or last pan step) and this frame's chart labels.
   int routePressX = 0, routePressY = 0;
@@ -165,8 +158,6 @@ struct Game {
   void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
   void drawGraticule(platform::Image& dst, const game::cam& c, double hw, double hh);
   void drawScaleBar(platform::Image& dst, const game::cam& c);
-  // The closest-approach readout of the designated target (view 0).
-  void drawCPA(platform::Image& dst, const sim::World& w);
   // Aims the ballistic missile at the base under the click, else at the point.
   void aimSLBM(sim::World& w, double lon, double lat, double radius);
   // Instrument views: the dispatch, each view, the own track and the resets.
@@ -233,32 +224,8 @@ struct Game {
   void drawCamStatus(platform::Image& dst, const sim::WeaponCam& c);
   void drawCamReadout(platform::Image& dst, const sim::WeaponCam& c);
 
-  // HUD: the frame and its panels, the helm readouts, the combat overlays and the screens.
+  // The view, its combat overlays on the tactical chart, the HUD and the cards.
   void drawMission(platform::Image& dst, const sim::World& w);
-  void drawHUD(platform::Image& dst, const sim::World& w);
-  void drawSystemsPanel(platform::Image& dst, const sim::World& w,
-                        const struct sim::BottomStatus& status);
-  void drawWeaponRows(platform::Image& dst, const sim::World& w);
-  void drawTargetBlock(platform::Image& dst, const sim::World& w);
-  void drawStrikeBlock(platform::Image& dst, const sim::World& w);
-  void drawCampaignLines(platform::Image& dst, const sim::World& w);
-  void drawRadioPanel(platform::Image& dst, const sim::World& w);
-  void drawSonarPanel(platform::Image& dst, const sim::World& w);
-  void drawScope(platform::Image& dst, const sim::World& w);
-  void drawThrottle(platform::Image& dst, const sim::World& w);
-  void drawZoom(platform::Image& dst);
-  void drawNavReadout(platform::Image& dst, const sim::World& w);
-  void drawPaceHUD(platform::Image& dst, const sim::World& w);
-  void drawFightStrip(platform::Image& dst, const sim::World& w);
-  void drawTargetLock(platform::Image& dst, const sim::World& w);
-  void drawWeaponsStatus(platform::Image& dst, const sim::World& w);
-  void drawDCThreat(platform::Image& dst, const sim::World& w);
-  void drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status);
-  void drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus& status);
-  void drawTitle(platform::Image& dst);
-  void drawHelp(platform::Image& dst);
-  void drawPaused(platform::Image& dst);
-  void drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w);
 
  private:
   void updateMission();

@@ -226,19 +226,140 @@ const sim::Base* aimedBase(const sim::World& w) {
   return living(w, w.BaseAim) ? &sim::BaseTable()[w.BaseAim] : nullptr;
 }
 
-// ---- the frame
+// ---- systems panel
 
-void Game::drawHUD(platform::Image& dst, const sim::World& w) {
-  drawSonarPanel(dst, w);
-  const struct sim::BottomStatus status = sim::BottomStatus(w);
-  drawSystemsPanel(dst, w, status);
-  drawRadioPanel(dst, w);
-  drawFightStrip(dst, w);
-  drawBottomBar(dst, status);
+namespace {
+
+platform::Color weaponRowColour(const sim::World& w, int slot) {
+  bool aimAtObjective =
+      !w.ICBMAimSet || sim::Dist(w.ICBMAim, sim::kObjectivePoint) <= sim::kObjectiveRadius;
+  if (w.Ammo[slot] <= 0) return palette::grey;
+  if ((slot == sim::kSlotKrait || slot == sim::kSlotTacNuke) && !w.Networked) return palette::khaki;
+  if (slot == sim::kSlotSLBM && !w.ICBMArmed) return palette::khaki;
+  if (slot == sim::kSlotSLBM && w.ICBMComplete && aimAtObjective) return palette::grey;
+  return palette::white;
 }
 
-void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
-                            const struct sim::BottomStatus& status) {
+void drawWeaponRows(platform::Image& dst, const Text& text, const sim::World& w) {
+  auto table = sim::WeaponTable();
+  const double indent = text.width("  ", 1.0);
+  for (int k = 0; k < sim::kWeaponSlots; ++k) {
+    double y = kWeaponRowY + kWeaponRowStep * k;
+    platform::Color c = weaponRowColour(w, k);
+    // The marker and the label as two runs: in the monospaced face the label
+    // starts where the two-space indent of the other rows ends.
+    if (k == w.SelWeapon) text.top(dst, "▸", c, kSysX, y, 1.0);
+    text.top(dst, table[k].Label, c, kSysX + indent, y, 1.0);
+    text.top(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
+    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
+      text.top(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
+               y + 14, 0.75);
+    else
+      text.top(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
+  }
+}
+
+void drawStrikeBlock(platform::Image& dst, const Text& text, const sim::World& w) {
+  if (!w.ICBMArmed) {
+    text.top(dst, "NO STRIKE TASKING", palette::amber, kSysX, 374, 1.1);
+    text.top(dst, "AWAIT NAVAL COMMAND", palette::dim, kSysX, 390, 1.05);
+    return;
+  }
+  sim::Vec2 aim = sim::icbmAimPoint(w);
+  std::string name = !w.ICBMAimSet           ? "OBJECTIVE"
+                     : w.ICBMAimName.empty() ? std::string("AREA")
+                                             : w.ICBMAimName;
+  platform::Color c = palette::cyan;
+  if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
+    name = "DESTROYED", c = palette::dim;
+  name = cutRunes(name, kNameLimit, kNameLimit - 1);
+  text.top(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
+  sim::FireCheck fc = displayedFireSolution(w);
+  if (fc.Ready && w.Player) {
+    double rel =
+        std::fmod((w.Player->Heading - sim::Aim(w.Player->Pos, aim)) * 180 / sim::kPi + 720, 360);
+    text.top(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
+  } else {
+    text.top(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390,
+             1.05);
+  }
+}
+
+void drawTargetBlock(platform::Image& dst, const Text& text, const sim::World& w) {
+  auto first = [&](std::string_view s, platform::Color c, double scale = 1.1) {
+    text.top(dst, s, c, kSysX, 374, scale);
+  };
+  auto second = [&](std::string_view s, platform::Color c) {
+    text.top(dst, s, c, kSysX, 390, 1.05);
+  };
+  if (w.SelWeapon == sim::kSlotInterceptor) {
+    if (const sim::Entity* in = w.NearestInbound()) {
+      std::string kind(sim::Label(in->Kind));
+      first(format("INBOUND  %s  %4.1fkm", kind.c_str(), kmTo(w, in->Pos)), palette::amber, 1.05);
+      second(format("INTERCEPTOR  x%d", w.Ammo[sim::kSlotInterceptor]), palette::white);
+    } else {
+      first("NO INBOUND", palette::dim);
+    }
+    return;
+  }
+  if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
+    first(cutRunes(captionf("BASE  %s", std::string(b->Name).c_str()), kLineLimit, kLineLimit - 1),
+          palette::amber);
+    second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
+    return;
+  }
+  if (w.SelWeapon == sim::kSlotSLBM) {
+    drawStrikeBlock(dst, text, w);
+    return;
+  }
+  const sim::Contact* c = selectedContact(w);
+  if (c && sim::Visible(w, c)) {
+    double q = sim::EffQuality(w, c);
+    caption line = targetTrackLine(w, *c);
+    bool org = std::string_view(line).find(" ORG ") != std::string_view::npos;
+    first(line, c->Quality < kFormingQ ? palette::amber : org ? palette::white : palette::cyan);
+    second(format("BRG %03.0f  Q %.0f%%", relBearing(c->Bearing), q * 100),
+           q > 0.5 ? palette::green : palette::amber);
+  } else if (c && sim::Blind(w, c)) {
+    std::string label(c->PlotLabel());
+    first(format("%-9s %s  R=%5.0fm", label.c_str(), "EST", c->Range), palette::dim);
+    second(format("BRG %03.0f  LAST+%.0fs  %.0f%%", relBearing(c->Bearing), w.T - c->NetLast,
+                  c->BlindQ * 100),
+           palette::amber);
+  } else {
+    first("NO TARGET DESIGNATED", palette::amber);
+  }
+}
+
+void drawCampaignLines(platform::Image& dst, const Text& text, const sim::World& w) {
+  if (!w.CampaignOn) {
+    text.top(dst, format("WAVE %d/%d  MERCHANTS %d", w.Wave, 3, w.MerchantsLeft), palette::white,
+             kSysX, 428, 1.1);
+    auto secs = static_cast<long>(w.T);
+    text.top(dst, format("SCORE %d   T+%ld:%02ld", w.Score, secs / 60, secs % 60), palette::green,
+             kSysX, 446, 1.12);
+    return;
+  }
+  hudLine quota = campaignQuotaLine(w);
+  text.top(dst, quota.text, quota.col, kSysX, 428, 1.1);
+  auto [alertWord, alertCol] = w.Alert >= 0.66   ? std::pair{"HOT", palette::red}
+                               : w.Alert >= 0.33 ? std::pair{"WARM", palette::amber}
+                                                 : std::pair{"CALM", palette::green};
+  auto [ladder, ladderCol] = w.Escalation >= 2   ? std::pair{"WAR", palette::red}
+                             : w.Escalation == 1 ? std::pair{"TENSE", palette::amber}
+                                                 : std::pair{"PEACE", alertCol};
+  auto [duty, home] = campaignDuty(w);
+  sim::MooringState moor = sim::Mooring(w);
+  platform::Color c = moor == sim::MooringState::MoorOffBottom ? palette::red
+                      : moor == sim::MooringState::MoorAllStop ? palette::amber
+                      : home                                   ? palette::green
+                                                               : ladderCol;
+  if (w.Escalation >= 1) c = ladderCol;
+  text.top(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
+}
+
+void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& w,
+                      const struct sim::BottomStatus& status) {
   panel(dst, 1036, 26, 244, 750);
   text.top(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
   if (!w.Player) return;
@@ -266,141 +387,15 @@ void Game::drawSystemsPanel(platform::Image& dst, const sim::World& w,
            byLevel(status.Level), 1096, 142, 1.05);
   text.top(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
   if (w.NearestInbound()) text.top(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
-  drawWeaponRows(dst, w);
+  drawWeaponRows(dst, text, w);
   text.top(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
-  drawTargetBlock(dst, w);
+  drawTargetBlock(dst, text, w);
   text.top(dst, captionf("%s   %s", fmtDegLon(own.Pos.X).c_str(), fmtDegLat(own.Pos.Y).c_str()),
            palette::dim, kSysX, 410, 0.95);
-  drawCampaignLines(dst, w);
+  drawCampaignLines(dst, text, w);
 }
 
-platform::Color weaponRowColour(const sim::World& w, int slot) {
-  bool aimAtObjective =
-      !w.ICBMAimSet || sim::Dist(w.ICBMAim, sim::kObjectivePoint) <= sim::kObjectiveRadius;
-  if (w.Ammo[slot] <= 0) return palette::grey;
-  if ((slot == sim::kSlotKrait || slot == sim::kSlotTacNuke) && !w.Networked) return palette::khaki;
-  if (slot == sim::kSlotSLBM && !w.ICBMArmed) return palette::khaki;
-  if (slot == sim::kSlotSLBM && w.ICBMComplete && aimAtObjective) return palette::grey;
-  return palette::white;
-}
-
-void Game::drawWeaponRows(platform::Image& dst, const sim::World& w) {
-  auto table = sim::WeaponTable();
-  const double indent = text.width("  ", 1.0);
-  for (int k = 0; k < sim::kWeaponSlots; ++k) {
-    double y = kWeaponRowY + kWeaponRowStep * k;
-    platform::Color c = weaponRowColour(w, k);
-    // The marker and the label as two runs: in the monospaced face the label
-    // starts where the two-space indent of the other rows ends.
-    if (k == w.SelWeapon) text.top(dst, "▸", c, kSysX, y, 1.0);
-    text.top(dst, table[k].Label, c, kSysX + indent, y, 1.0);
-    text.top(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
-    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
-      text.top(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
-               y + 14, 0.75);
-    else
-      text.top(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
-  }
-}
-
-void Game::drawTargetBlock(platform::Image& dst, const sim::World& w) {
-  auto first = [&](std::string_view s, platform::Color c, double scale = 1.1) {
-    text.top(dst, s, c, kSysX, 374, scale);
-  };
-  auto second = [&](std::string_view s, platform::Color c) {
-    text.top(dst, s, c, kSysX, 390, 1.05);
-  };
-  if (w.SelWeapon == sim::kSlotInterceptor) {
-    if (const sim::Entity* in = w.NearestInbound()) {
-      std::string kind(sim::Label(in->Kind));
-      first(format("INBOUND  %s  %4.1fkm", kind.c_str(), kmTo(w, in->Pos)), palette::amber, 1.05);
-      second(format("INTERCEPTOR  x%d", w.Ammo[sim::kSlotInterceptor]), palette::white);
-    } else {
-      first("NO INBOUND", palette::dim);
-    }
-    return;
-  }
-  if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
-    first(cutRunes(captionf("BASE  %s", std::string(b->Name).c_str()), kLineLimit, kLineLimit - 1),
-          palette::amber);
-    second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
-    return;
-  }
-  if (w.SelWeapon == sim::kSlotSLBM) {
-    drawStrikeBlock(dst, w);
-    return;
-  }
-  const sim::Contact* c = selectedContact(w);
-  if (c && sim::Visible(w, c)) {
-    double q = sim::EffQuality(w, c);
-    caption line = targetTrackLine(w, *c);
-    bool org = std::string_view(line).find(" ORG ") != std::string_view::npos;
-    first(line, c->Quality < kFormingQ ? palette::amber : org ? palette::white : palette::cyan);
-    second(format("BRG %03.0f  Q %.0f%%", relBearing(c->Bearing), q * 100),
-           q > 0.5 ? palette::green : palette::amber);
-  } else if (c && sim::Blind(w, c)) {
-    std::string label(c->PlotLabel());
-    first(format("%-9s %s  R=%5.0fm", label.c_str(), "EST", c->Range), palette::dim);
-    second(format("BRG %03.0f  LAST+%.0fs  %.0f%%", relBearing(c->Bearing), w.T - c->NetLast,
-                  c->BlindQ * 100),
-           palette::amber);
-  } else {
-    first("NO TARGET DESIGNATED", palette::amber);
-  }
-}
-
-void Game::drawStrikeBlock(platform::Image& dst, const sim::World& w) {
-  if (!w.ICBMArmed) {
-    text.top(dst, "NO STRIKE TASKING", palette::amber, kSysX, 374, 1.1);
-    text.top(dst, "AWAIT NAVAL COMMAND", palette::dim, kSysX, 390, 1.05);
-    return;
-  }
-  sim::Vec2 aim = sim::icbmAimPoint(w);
-  std::string name = !w.ICBMAimSet           ? "OBJECTIVE"
-                     : w.ICBMAimName.empty() ? std::string("AREA")
-                                             : w.ICBMAimName;
-  platform::Color c = palette::cyan;
-  if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
-    name = "DESTROYED", c = palette::dim;
-  name = cutRunes(name, kNameLimit, kNameLimit - 1);
-  text.top(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
-  sim::FireCheck fc = displayedFireSolution(w);
-  if (fc.Ready && w.Player) {
-    double rel =
-        std::fmod((w.Player->Heading - sim::Aim(w.Player->Pos, aim)) * 180 / sim::kPi + 720, 360);
-    text.top(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
-  } else {
-    text.top(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390,
-             1.05);
-  }
-}
-
-void Game::drawCampaignLines(platform::Image& dst, const sim::World& w) {
-  if (!w.CampaignOn) {
-    text.top(dst, format("WAVE %d/%d  MERCHANTS %d", w.Wave, 3, w.MerchantsLeft), palette::white,
-             kSysX, 428, 1.1);
-    auto secs = static_cast<long>(w.T);
-    text.top(dst, format("SCORE %d   T+%ld:%02ld", w.Score, secs / 60, secs % 60), palette::green,
-             kSysX, 446, 1.12);
-    return;
-  }
-  hudLine quota = campaignQuotaLine(w);
-  text.top(dst, quota.text, quota.col, kSysX, 428, 1.1);
-  auto [alertWord, alertCol] = w.Alert >= 0.66   ? std::pair{"HOT", palette::red}
-                               : w.Alert >= 0.33 ? std::pair{"WARM", palette::amber}
-                                                 : std::pair{"CALM", palette::green};
-  auto [ladder, ladderCol] = w.Escalation >= 2   ? std::pair{"WAR", palette::red}
-                             : w.Escalation == 1 ? std::pair{"TENSE", palette::amber}
-                                                 : std::pair{"PEACE", alertCol};
-  auto [duty, home] = campaignDuty(w);
-  sim::MooringState moor = sim::Mooring(w);
-  platform::Color c = moor == sim::MooringState::MoorOffBottom ? palette::red
-                      : moor == sim::MooringState::MoorAllStop ? palette::amber
-                      : home                                   ? palette::green
-                                                               : ladderCol;
-  if (w.Escalation >= 1) c = ladderCol;
-  text.top(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
-}
+}  // namespace
 
 // ---- radio block
 
@@ -417,7 +412,10 @@ hudLine towedCaption(const sim::World& w) {
   return {hold, palette::amber};
 }
 
-void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
+namespace {
+
+void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
+  const Text& text = g.text;
   auto row = [&](std::string_view label, double y, std::string_view value, platform::Color c,
                  double vx = kValX) {
     text.top(dst, label, palette::dim, kSysX, y, 1.05);
@@ -445,7 +443,7 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
   std::string_view word = w.RFExposure >= 0.5 ? "FIXED" : w.RFExposure > 0.2 ? "BUILDING" : "";
   text.top(dst, "SIGINT EXP", palette::dim, kSysX, 548, 1.05);
   bar(dst, expCol, 1120, 548, 142, 13, w.RFExposure);
-  if (!word.empty() && std::sin(tick / 60.0 * 8) > 0)
+  if (!word.empty() && std::sin(g.tick / 60.0 * 8) > 0)
     text.top(dst, word, expCol, 1266 - text.width(word, 1.0), 548, 1.0);
   if (w.Networked) {
     int offNet = 0;
@@ -454,11 +452,11 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
   } else {
     row("BATTLE NET", 568, "SONAR ONLY", palette::dim, 1132);
   }
-  row("VIEW [V]", 590, viewName(viewMode), palette::cyan, 1108);
+  row("VIEW [V]", 590, viewName(g.viewMode), palette::cyan, 1108);
   text.top(dst, "SURFACE RF ≤12 m", palette::dim, kSysX, 612, 1.05);
   if (w.ICBMArmed && !w.ICBMComplete) {
     text.top(dst, "STRIKE TASK: ACTIVE",
-             std::sin(tick / 60.0 * 4) > 0 ? palette::cyan : palette::amber, kSysX, 632, 1.05);
+             std::sin(g.tick / 60.0 * 4) > 0 ? palette::cyan : palette::amber, kSysX, 632, 1.05);
   } else if (w.NuclearAlert) {
     text.top(dst, "HOSTILES ALERTED", palette::red, kSysX, 652, 1.05);
   }
@@ -468,6 +466,8 @@ void Game::drawRadioPanel(platform::Image& dst, const sim::World& w) {
   else if (w.Networked)
     text.top(dst, "FLEET LINK UP", palette::cyan, kSysX, 672, 1.05);
 }
+
+}  // namespace
 
 // ---- sonar panel
 
@@ -499,64 +499,95 @@ std::uint8_t alphaOf(double a) {
 sim::Vec2 rim(double a) {
   return {kScopeX + kScopeR * std::sin(a), kScopeY - kScopeR * std::cos(a)};
 }
+
+// The sweep's screen angle, clockwise from up.
+double sweepAngle(const sim::World& w) {
+  return mod2pi(kSweepRate * w.T);
+}
 }  // namespace
 
-void Game::drawSonarPanel(platform::Image& dst, const sim::World& w) {
+void Hud::reset() {
+  blipFlash.clear();
+}
+
+void Hud::advance(const Game& g, const sim::World& w) {
+  sim::ContactList(w, contactScratch);
+  sim::OwnWeaponsFlight(w, flightScratch);
+  double s = sweepAngle(w), now = g.tick / 60.0;
+  scopeSeen.clear();
+  for (const sim::Contact* c : contactScratch) {
+    scopeSeen.push_back(c->ID);
+    if (c->Range > kScopeListM) continue;
+    if (std::abs(normAng(s - mod2pi(-c->Bearing))) < kFlashHalfWidth) blipFlash[c->ID] = now;
+  }
+  std::ranges::sort(scopeSeen);
+  std::erase_if(blipFlash,
+                [&](const auto& kv) { return !std::ranges::binary_search(scopeSeen, kv.first); });
+}
+
+void Hud::draw(platform::Image& dst, const Game& g, const sim::World& w) const {
+  drawSonarPanel(dst, g, w);
+  const struct sim::BottomStatus status = sim::BottomStatus(w);
+  drawSystemsPanel(dst, g.text, w, status);
+  drawRadioPanel(dst, g, w);
+  drawFightStrip(dst, g.text, w);
+  drawBottomBar(dst, g, status);
+}
+
+void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const {
+  const Text& text = g.text;
   panel(dst, 0, 26, 244, 750);
   text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
-  if (sounds.muted) {
+  if (g.sounds.muted) {
     dst.fillRect(1188, 4, 88, 18, kMuteBox);
     dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
     text.top(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
   }
-  drawThrottle(dst, w);
-  if (viewMode == kViewTactical || viewMode == kViewRoute) drawZoom(dst);
-  drawScope(dst, w);
+  drawThrottle(dst, g, w);
+  if (g.viewMode == kViewTactical || g.viewMode == kViewRoute) drawZoom(dst, g);
+  drawScope(dst, g, w);
   text.top(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
   if (w.T >= w.PingCooldown)
     text.top(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
   else
     text.top(dst, format("PING COOL %.0fs", w.PingCooldown - w.T), palette::amber, 12, 586, 1.15);
-  double g = 0;
-  for (const auto& [id, d] : w.Detect) g = std::max(g, d);
-  if (g >= kLockThreat) {
-    if (std::sin(tick / 60.0 * 8) > 0) {
+  double threat = 0;
+  for (const auto& [id, d] : w.Detect) threat = std::max(threat, d);
+  if (threat >= kLockThreat) {
+    if (std::sin(g.tick / 60.0 * 8) > 0) {
       dst.fillRect(10, 612, 224, 22, kLockBox);
       text.top(dst, "! LOCKED — EVASIVE ACTION !", palette::white, 16, 616, 1.2);
     }
   } else {
-    text.top(dst, format("THREAT TRACK %.0f%%", g * 100), palette::dim, 12, 612, 1.1);
+    text.top(dst, format("THREAT TRACK %.0f%%", threat * 100), palette::dim, 12, 612, 1.1);
   }
   text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
-  const std::vector<logLine>& log = feedback.log;
-  for (std::size_t j = 0; j < log.size(); ++j) {
-    text.top(dst, firstRunes(log[j].t + " " + log[j].s, kLogLimit), log[j].c, 12,
+  for (std::size_t j = 0; j < g.feedback.log.size(); ++j) {
+    const logLine& l = g.feedback.log[j];
+    text.top(dst, firstRunes(l.t + " " + l.s, kLogLimit), l.c, 12,
              110 + 17.0 * static_cast<double>(j), 0.95);
   }
 }
 
-void Game::drawScope(platform::Image& dst, const sim::World& w) {
+void Hud::drawScope(platform::Image& dst, const Game& g, const sim::World& w) const {
   dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
   for (double r : {26.0, 52.0, 78.0, 104.0})
     dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
-  text.top(dst, "FUSED", palette::dim, 24, 368, 0.85);
-  text.top(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
-  double s = mod2pi(kSweepRate * w.T);
+  g.text.top(dst, "FUSED", palette::dim, 24, 368, 0.85);
+  g.text.top(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
+  double s = sweepAngle(w);
   for (int n = 5; n >= 1; --n) {
     sim::Vec2 a = rim(s), b = rim(s - 0.1 * n);
-    scopeWedge.assign({kScopeX, kScopeY, a.X, a.Y, b.X, b.Y});
-    dst.fillContours(scopeWedge, kOneTriangle, {60, 200, 230, alphaOf(72 - 12 * n)}, true);
+    const std::array<double, 6> wedge{kScopeX, kScopeY, a.X, a.Y, b.X, b.Y};
+    dst.fillContours(wedge, kOneTriangle, {60, 200, 230, alphaOf(72 - 12 * n)}, true);
   }
   sim::Vec2 tip = rim(s);
   dst.line(kScopeX, kScopeY, tip.X, tip.Y, 1.5, kSweepLine, true);
-  double now = tick / 60.0;
-  scopeSeen.clear();
-  for (const sim::Contact* c : sim::ContactList(w, contactScratch)) {
-    scopeSeen.push_back(c->ID);
+  double now = g.tick / 60.0;
+  for (const sim::Contact* c : contactScratch) {
     if (c->Range > kScopeListM) continue;
     double r = std::min(kScopeR, c->Range / kScopeRangeM * kScopeR);
     double x = kScopeX - r * std::sin(c->Bearing), y = kScopeY - r * std::cos(c->Bearing);
-    if (std::abs(normAng(s - mod2pi(-c->Bearing))) < kFlashHalfWidth) blipFlash[c->ID] = now;
     auto flash = blipFlash.find(c->ID);
     double k = flash == blipFlash.end()
                    ? kDimBlip
@@ -569,7 +600,7 @@ void Game::drawScope(platform::Image& dst, const sim::World& w) {
       double len = 4.2 * static_cast<double>(label.size());
       double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;
       col.a = 230;
-      text.top(dst, label, col, lx, y - 10, 0.65);
+      g.text.top(dst, label, col, lx, y - 10, 0.65);
     }
     if (sim::NetSourced(w, c))
       dst.strokeCircle(x, y, 6.5, 1, palette::cyan);
@@ -577,9 +608,6 @@ void Game::drawScope(platform::Image& dst, const sim::World& w) {
       dst.strokeCircle(x, y, 6, 1, kStaleRing);
     if (c->ID == w.SelTarget) dst.strokeCircle(x, y, 8.5, 1.5, palette::cyan);
   }
-  std::ranges::sort(scopeSeen);
-  std::erase_if(blipFlash,
-                [&](const auto& kv) { return !std::ranges::binary_search(scopeSeen, kv.first); });
 }
 
 }  // namespace game

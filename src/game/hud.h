@@ -1,18 +1,80 @@
-// Panels and bars shared by the HUD, the cards and the views, and the texts
-// the heads-up panels are built from.
+// The heads-up display: its own state, the painters of the frame, the helm
+// readouts and the combat overlays; the panels and bars it shares with the
+// cards and the views, and the texts its panels are built from.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "game/format.h"
+#include "game/screens.h"
+#include "game/text.h"
 #include "platform/platform.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
+#include "sim/seafloor.h"
+#include "sim/wcamera.h"
 #include "sim/world.h"
 
 namespace game {
+
+struct Game;
+
+// What the HUD keeps between frames: the scope's blips and when the sweep
+// last lit each, the title layout, and the lists the world's queries refill
+// for it. advance moves it once a mission frame, before the painters read it;
+// the painters read the shell's state through a const Game.
+struct Hud {
+  // The contacts the scope listed this frame, by ascending ID, and the time
+  // (frames since boot, in seconds) the sweep last passed each of them.
+  std::vector<int> scopeSeen;
+  std::map<int, double> blipFlash;
+  std::vector<TitleLine> titleLines = TitleLayout();
+  // This frame's held contacts, nearest first, and own weapons in flight
+  // (their groups in flightScratch.Groups).
+  std::vector<const sim::Contact*> contactScratch;
+  sim::FlightScratch flightScratch;
+
+  // A new mission or a resumed patrol forgets the blip flashes.
+  void reset();
+  // Refills this frame's contacts and weapons in flight and lights the blips
+  // under the sweep.
+  void advance(const Game& g, const sim::World& w);
+  // The frame: sonar panel, systems panel, radio block, fight strip and key bar.
+  void draw(platform::Image& dst, const Game& g, const sim::World& w) const;
+  // The weapons-free or hold caption and the weapons in flight, over the chart.
+  void drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const;
+  // The title screen over the attract chart; the deploy line blinks.
+  void drawTitle(platform::Image& dst, const Game& g) const;
+
+ private:
+  void drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const;
+  void drawScope(platform::Image& dst, const Game& g, const sim::World& w) const;
+};
+
+// ---- Painters without state of their own.
+
+// The fight strip over the view: weapon, target, solution and posture.
+void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w);
+// The key-hint bar, the alarm flash at the screen edges and the keel-clearance alarm.
+void drawBottomBar(platform::Image& dst, const Game& g, const struct sim::BottomStatus& status);
+// Brackets and a range ring round the designated contact on the tactical chart.
+void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w);
+// Depth charges close aboard and the nearest inbound strike, over the chart.
+void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w);
+// The engine telegraph with its notches and the view counter, top left and centre.
+void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w);
+// The chart span, top right of the chart.
+void drawZoom(platform::Image& dst, const Game& g);
+// The route pilot's leg: number, bearing, distance and time to the pin.
+void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w);
+// The patrol clock and the time compression, top right of the chart.
+void drawPaceHUD(platform::Image& dst, const Game& g, const sim::World& w);
+// The closest approach of the designated contact (tactical view only).
+void drawCPA(platform::Image& dst, const Game& g, const sim::World& w);
 
 // Panel fill with a one-pixel panel-edge outline.
 void panel(platform::Image& dst, double x, double y, double w, double h);

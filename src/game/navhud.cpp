@@ -50,8 +50,9 @@ sim::FireCheck displayedFireSolution(const sim::World& w) {
   return fc;
 }
 
-void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
-  int n = displayedThrottle(w, throttle);
+void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w) {
+  const Text& text = g.text;
+  int n = displayedThrottle(w, g.throttle);
   platform::Color c = n > 0 ? kAheadNotch : n < 0 ? kAsternNotch : palette::dim;
   caption order = captionf("TELEGRAPH · %s", throttleOrder(n).c_str());
   text.top(dst, order, c, 10, 7, 1.15);
@@ -64,33 +65,33 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
     dst.fillRect(x + 1, 8, 10, 11, cell);
     if (current) dst.strokeRect(x, 7, 12, 13, 1, palette::white);
   }
-  auto name = viewName(viewMode);
-  caption counter =
-      captionf("%02d/%02d  %.*s", viewMode + 1, kViews, static_cast<int>(name.size()), name.data());
+  auto name = viewName(g.viewMode);
+  caption counter = captionf("%02d/%02d  %.*s", g.viewMode + 1, kViews,
+                             static_cast<int>(name.size()), name.data());
   text.top(dst, counter, palette::cyan, 1026 - text.width(counter, 1.15), 7, 1.15);
 }
 
-void Game::drawZoom(platform::Image& dst) {
-  double span = viewSpan;
-  if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan;
+void drawZoom(platform::Image& dst, const Game& g) {
+  double span = g.viewSpan;
+  if (g.viewMode == kViewRoute && g.routeSpan >= kMinSpan) span = g.routeSpan;
   if (span < kMinSpan) span = kDefaultSpan;
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
-  text.top(dst, label, palette::cyan, kChartX + kChartW - text.width(label, 1.1) - 8, kChartY + 4,
-           1.1);
+  g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 8,
+             kChartY + 4, 1.1);
 }
 
-void Game::drawNavReadout(platform::Image& dst, const sim::World& w) {
-  if (!w.RouteOn || !w.Player || (viewMode != kViewTactical && viewMode != kViewRoute)) return;
+void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w) {
+  if (!w.RouteOn || !w.Player || (g.viewMode != kViewTactical && g.viewMode != kViewRoute)) return;
   if (w.RouteLeg < 0 || w.RouteLeg >= static_cast<int>(w.Route.size())) return;
   sim::Vec2 pin = w.Route[w.RouteLeg];
   double d = sim::Dist(w.Player->Pos, pin);
   double flank = w.FlankMPS();
   std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
-  text.top(dst,
-           format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
-                  static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
-           palette::amber, 262, 74, 0.95);
+  g.text.top(dst,
+             format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
+                    static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
+             palette::amber, 262, 74, 0.95);
 }
 
 void Game::navKeys(sim::World& w) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/format.h"
 #include "game/game.h"
@@ -111,7 +112,7 @@ std::string fightInbound(const sim::World& w) {
   return "CLEAR";
 }
 
-void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
+void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w) {
   if (!w.Player) return;
   dst.fillRect(248, 30, 784, 34, kStripFill);
   dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
@@ -137,14 +138,14 @@ void Game::drawFightStrip(platform::Image& dst, const sim::World& w) {
   text.top(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
 }
 
-void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
+void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
   if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return;
   const sim::Contact* c = selectedContact(w);
   if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return;
-  double x = cam.px(c->Pos.X), y = cam.py(c->Pos.Y);
-  double ring = c->Range * cam.z;
+  double x = g.cam.px(c->Pos.X), y = g.cam.py(c->Pos.Y);
+  double ring = c->Range * g.cam.z;
   if (ring > 16 && ring < 1200) dst.strokeCircle(x, y, ring, 1, kRangeRing);
-  platform::Color col = std::sin(tick / 60.0 * 6) > 0 ? palette::green : palette::cyan;
+  platform::Color col = std::sin(g.tick / 60.0 * 6) > 0 ? palette::green : palette::cyan;
   constexpr double kOut = 13, kArm = 9;
   for (double sx : {-1.0, 1.0}) {
     for (double sy : {-1.0, 1.0}) {
@@ -153,23 +154,24 @@ void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
       dst.line(cx, cy, cx, cy - sy * kArm, 1.6, col, true);
     }
   }
-  text.top(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
+  g.text.top(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
 }
 
-void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
+void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const {
+  const Text& text = g.text;
   double x = kChartX + kChartW / 2, bottom = kChartY + kChartH;
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready) {
-    bool dimmed = std::sin(tick / 60.0 * 5) < -0.6;
+    bool dimmed = std::sin(g.tick / 60.0 * 5) < -0.6;
     text.centered(dst, ">> WEAPONS FREE <<",
                   dimmed ? platform::Color{30, 150, 90, 255} : palette::green, x, bottom - 78, 2);
   } else {
-    bool dimmed = std::sin(tick / 60.0 * 4) < -0.7;
+    bool dimmed = std::sin(g.tick / 60.0 * 4) < -0.7;
     text.centered(dst, "HOLD - " + std::string(fc.Text()),
                   dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78,
                   1.7);
   }
-  auto groups = sim::OwnWeaponsFlight(w, flightScratch);
+  const std::vector<sim::OwnWeaponFlight>& groups = flightScratch.Groups;
   if (groups.empty()) return;
   std::string line = "IN FLIGHT: ";
   for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -181,11 +183,12 @@ void Game::drawWeaponsStatus(platform::Image& dst, const sim::World& w) {
   text.centered(dst, line, palette::white, x, bottom - 52, 1.05);
 }
 
-void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
+void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w) {
+  const Text& text = g.text;
   double x = kChartX + kChartW / 2, y = kChartY + 40;
   if (dcThreat dc = nearCharges(w); dc.n > 0) {
     if (dc.fuse < kImpactS) {
-      bool dimmed = std::sin(tick / 60.0 * 8) < -0.4;
+      bool dimmed = std::sin(g.tick / 60.0 * 8) < -0.4;
       text.centered(dst, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
                     dimmed ? platform::Color{150, 30, 30, 255} : palette::red, x, y, 1.8);
     } else {
@@ -201,20 +204,11 @@ void Game::drawDCThreat(platform::Image& dst, const sim::World& w) {
   }
 }
 
-void Game::drawBottomBar(platform::Image& dst, const struct sim::BottomStatus& status) {
-  dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
-  text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
-  if (feedback.alarm > 0 && std::sin(tick / 60.0 * 10) > 0) {
-    platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, feedback.alarm));
-    dst.fillRect(0, 0, kScreenW, 6, flash);
-    dst.fillRect(0, 794, kScreenW, 6, flash);
-  }
-  drawBottomAlarm(dst, status);
-}
+namespace {
 
-void Game::drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus& s) {
+void drawBottomAlarm(platform::Image& dst, const Game& g, const struct sim::BottomStatus& s) {
   if (s.Level <= 0) return;
-  bool on = std::sin(tick / 60.0 * 10) > 0;
+  bool on = std::sin(g.tick / 60.0 * 10) > 0;
   if (s.Level == 1) {
     platform::Color c = withAlpha(kKeelCaution, on ? 70 : 40);
     dst.fillRect(248, 64, 784, 3, c);
@@ -241,10 +235,23 @@ void Game::drawBottomAlarm(platform::Image& dst, const struct sim::BottomStatus&
   double n = static_cast<double>(msg.size()), w = 11 * n + 24;
   dst.fillRect(640 - w / 2, 177.6, w, 26, kKeelBox);
   dst.strokeRect(640 - w / 2, 177.6, w, 26, 1.5, c);
-  text.top(dst, msg, c, 640 - 5.5 * n, 183.6, 1.5);
+  g.text.top(dst, msg, c, 640 - 5.5 * n, 183.6, 1.5);
   std::string ukc = format("UKC %4.0f M", s.Keel);
   if (s.MinAhead < 400) ukc += format("   SHOAL %+3.0f°", s.AheadRel);
-  text.top(dst, ukc, c, 640 - 3.2 * static_cast<double>(ukc.size()), 207.6, 1.0);
+  g.text.top(dst, ukc, c, 640 - 3.2 * static_cast<double>(ukc.size()), 207.6, 1.0);
+}
+
+}  // namespace
+
+void drawBottomBar(platform::Image& dst, const Game& g, const struct sim::BottomStatus& status) {
+  dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
+  g.text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
+  if (g.feedback.alarm > 0 && std::sin(g.tick / 60.0 * 10) > 0) {
+    platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, g.feedback.alarm));
+    dst.fillRect(0, 0, kScreenW, 6, flash);
+    dst.fillRect(0, 794, kScreenW, 6, flash);
+  }
+  drawBottomAlarm(dst, g, status);
 }
 
 }  // namespace game

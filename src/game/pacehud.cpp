@@ -32,8 +32,9 @@ std::string paceReadout(int paceIdx, const sim::World& w) {
   return format("TIME %dx", m);
 }
 
-void Game::drawPaceHUD(platform::Image& dst, const sim::World& w) {
-  std::string pace = paceReadout(paceIdx, w);
+void drawPaceHUD(platform::Image& dst, const Game& g, const sim::World& w) {
+  const Text& text = g.text;
+  std::string pace = paceReadout(g.paceIdx, w);
   std::string clock = patrolClock(w.T);
   double paceX = 1024 - text.width(pace, 0.95);
   text.top(dst, pace, palette::dim, paceX, 86, 0.95);

@@ -36,7 +36,7 @@ void Game::Draw(platform::Image& screen) {
     drawMission(*scene, *world);
   } else if (attract) {
     drawWorld(*scene, *attract, false);
-    drawTitle(*scene);
+    hud.drawTitle(*scene, *this);
   }
   feedback.drawBanner(*scene, text);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
@@ -45,25 +45,26 @@ void Game::Draw(platform::Image& screen) {
 
 // The view, its combat overlays on the tactical chart, the HUD and the cards.
 void Game::drawMission(platform::Image& dst, const sim::World& w) {
+  hud.advance(*this, w);
   bool chart = showsChart(viewMode);
   if (chart) {
     drawWorld(dst, w, true);
-    drawNavReadout(dst, w);
-    drawPaceHUD(dst, w);
+    drawNavReadout(dst, *this, w);
+    drawPaceHUD(dst, *this, w);
   } else {
     drawInstrument(dst, w);
   }
   bool running = w.Phase == sim::Phase::Running;
   bool tactical = chart && viewMode != kViewRoute;
   if (tactical && running && !paused && !help && !logOpen) {
-    drawTargetLock(dst, w);
-    drawWeaponsStatus(dst, w);
-    drawDCThreat(dst, w);
+    drawTargetLock(dst, *this, w);
+    hud.drawWeaponsStatus(dst, *this, w);
+    drawDCThreat(dst, *this, w);
   }
-  drawHUD(dst, w);
-  if (!running) drawEndOverlay(dst, w.Phase == sim::Phase::Victory, &w);
-  if (paused) drawPaused(dst);
-  if (help) drawHelp(dst);
+  hud.draw(dst, *this, w);
+  if (!running) drawEndOverlay(dst, text, w.Phase == sim::Phase::Victory, &w);
+  if (paused) drawPaused(dst, *this);
+  if (help) drawHelp(dst, text);
   if (logOpen) drawLogCard(dst, text, world.get());
 }
 
@@ -326,7 +327,7 @@ void Game::drawWorld(platform::Image& dst, const sim::World& w, bool mission) {
   feedback.drawEffects(dst, c);
   if (!mission) return;
   drawChartMarks(dst, w, c);
-  drawCPA(dst, w);
+  drawCPA(dst, *this, w);
   drawTrack(dst, w, c);
   if (viewMode == kViewTactical && hw < kDotSpan) drawOwnRose(f);
   drawScaleBar(dst, c);

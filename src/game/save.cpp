@@ -127,7 +127,7 @@ void Game::loadPatrol() {
   world->DrainEvents();  // reported before the save
   throttle = 0;
   feedback.reset();
-  blipFlash.clear();
+  hud.reset();
   camWpnID = 0;
   routeSpan = 0;
   routeSel = -1;

@@ -90,20 +90,19 @@ std::vector<TitleLine> TitleLayout() {
   return out;
 }
 
-void Game::drawTitle(platform::Image& dst) {
+void Hud::drawTitle(platform::Image& dst, const Game& g) const {
   dst.fillRect(0, 0, kScreenW, kScreenH, kTitleShade);
-  if (titleLines.empty()) titleLines = TitleLayout();
-  bool deployShown = std::sin(tick / 60.0 * 4) > 0;
+  bool deployShown = std::sin(g.tick / 60.0 * 4) > 0;
   for (const TitleLine& l : titleLines) {
     if (l.S == kDeployLine && !deployShown) continue;
     if (l.Centre)
-      text.centered(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+      g.text.centered(dst, l.S, l.Col, l.X, l.Y, l.Scale);
     else
-      text.top(dst, l.S, l.Col, l.X, l.Y, l.Scale);
+      g.text.top(dst, l.S, l.Col, l.X, l.Y, l.Scale);
   }
 }
 
-void Game::drawHelp(platform::Image& dst) {
+void drawHelp(platform::Image& dst, const Text& text) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
   panel(dst, 248, 64, 784, 710);
   text.top(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
@@ -117,16 +116,16 @@ void Game::drawHelp(platform::Image& dst) {
   text.top(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
 }
 
-void Game::drawPaused(platform::Image& dst) {
+void drawPaused(platform::Image& dst, const Game& g) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kPauseShade);
   double x = kScreenW / 2.0;
-  text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
-  text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
-  text.centered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
-  if (sounds.muted) text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
+  g.text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
+  g.text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
+  g.text.centered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
+  if (g.sounds.muted) g.text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }
 
-void Game::drawEndOverlay(platform::Image& dst, bool victory, const sim::World* w) {
+void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const sim::World* w) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kEndShade);
   panel(dst, 280, 170, 720, 460);
   platform::Color c = victory ? palette::green : palette::red;

@@ -1,4 +1,5 @@
-// The title screen's layout and the keyboard-help table it shares with the H card.
+// The title screen's layout, the keyboard-help table it shares with the H card,
+// and the cards drawn over the mission: help, pause and the end of the patrol.
 #pragma once
 
 #include <span>
@@ -6,9 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "game/text.h"
 #include "platform/platform.h"
 
+namespace sim {
+struct World;
+}
+
 namespace game {
+
+struct Game;
 
 inline constexpr std::string_view kProgramVersion = "0.4.0";
 
@@ -33,5 +41,13 @@ inline constexpr helpRow kDecoyRow{"E", "deploy a decoy against an inbound torpe
 
 // The title screen in drawing order.
 std::vector<TitleLine> TitleLayout();
+
+// The keyboard card (H) over the whole screen.
+void drawHelp(platform::Image& dst, const Text& text);
+// The pause overlay, naming the mute when the sound is off.
+void drawPaused(platform::Image& dst, const Game& g);
+// The end-of-patrol card: the outcome, the score line and the newest journal
+// lines of the world, when there is one.
+void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const sim::World* w);
 
 }  // namespace game

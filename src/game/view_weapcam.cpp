@@ -204,12 +204,12 @@ caption fmtETA(double seconds) {
 std::optional<sim::WeaponCam> Game::hookedWeaponCam(const sim::World* w) {
   if (w == nullptr || camWpnID == 0) return std::nullopt;
   const sim::Entity* e = w->Ent(camWpnID);
-  return e ? sim::WeaponCamera(*w, *e, flightScratch) : std::nullopt;
+  return e ? sim::WeaponCamera(*w, *e, hud.flightScratch) : std::nullopt;
 }
 
 bool Game::hookWeaponCamera(const sim::World& w, int id) {
   const sim::Entity* e = w.Ent(id);
-  if (e == nullptr || !sim::WeaponCamera(w, *e, flightScratch)) return false;
+  if (e == nullptr || !sim::WeaponCamera(w, *e, hud.flightScratch)) return false;
   camWpnID = id;
   if (camFOV <= 0) camFOV = kCamFOVDefault;
   viewMode = kViewWeaponCam;
@@ -221,7 +221,7 @@ bool Game::weaponClick(sim::World& w) {
       !cursorInGame(in))
     return false;
   camShots.clear();
-  for (const sim::Entity* e : sim::OwnFlight(w, flightScratch))
+  for (const sim::Entity* e : sim::OwnFlight(w, hud.flightScratch))
     camShots.push_back({e->ID, cam.px(e->Pos.X), cam.py(e->Pos.Y)});
   int id = pickWeaponShot(camShots, in.mouseX, in.mouseY, kWeaponPickPx);
   return id >= 0 && hookWeaponCamera(w, id);
@@ -230,7 +230,7 @@ bool Game::weaponClick(sim::World& w) {
 bool Game::keepWeaponCamHook(const sim::World* w) {
   if (w != nullptr && hookedWeaponCam(w)) return true;
   if (w != nullptr) {
-    std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, flightScratch);
+    std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, hud.flightScratch);
     if (!flight.empty()) return hookWeaponCamera(*w, flight.back()->ID);
     feedback.setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   }
@@ -240,7 +240,7 @@ bool Game::keepWeaponCamHook(const sim::World* w) {
 }
 
 void Game::cycleWeaponCam(const sim::World& w, int step, int current) {
-  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
+  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, hud.flightScratch);
   if (flight.empty()) return;
   auto n = static_cast<int>(flight.size());
   int p = 0;
@@ -463,7 +463,7 @@ void Game::drawCamChrome(platform::Image& dst, const sim::World& w, const sim::W
            captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
                     c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
            palette::cyan, 256, 70, 1.15);
-  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
+  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, hud.flightScratch);
   auto at = std::ranges::find(flight, c.ID, &sim::Entity::ID);
   bool listed = at != flight.end();
   text.top(

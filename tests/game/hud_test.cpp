@@ -1,6 +1,7 @@
 // The HUD's line builders, read as tables of cases, and the panels drawn
 // headless: each at its coordinates in its colours, the selected weapon row
-// highlighted, the quota after a sinking, and long texts kept to their panel.
+// highlighted, the quota after a sinking, long texts kept to their panel, and
+// the scope's blips lit by the sweep.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -298,6 +299,66 @@ TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {
   frame();
   EXPECT_GT(near(12, 110, 240, 225, palette::red), 100);
   EXPECT_EQ(near(246, 110, 400, 225, palette::red), 0) << "no log text beyond the panel";
+}
+
+// The scope at world time 0, its sweep pointing up at the bow, two seconds
+// after boot.
+class HudScope : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    w().T = 0;
+    g->tick = 120;
+  }
+  void hold(int id, double range, double bearing) {
+    sim::Contact c;
+    c.ID = id;
+    c.Kind = sim::Kind::Merchant;
+    c.Range = range;
+    c.Bearing = bearing;
+    c.Quality = 0.9;
+    c.LastFix = w().T;
+    c.Pos = sim::Shift(w().Player->Pos, 0, range);
+    w().Contacts[id] = c;
+  }
+  void frame() { g->Draw(screen); }
+};
+
+TEST_F(HudScope, FrameLightsTheBlipsUnderTheSweep) {
+  struct Case {
+    int id;
+    double range, bearing;
+    bool lit;
+  };
+  const std::vector<Case> cases{
+      {1, 1000, 0, true},
+      {2, 1000, -sim::kPi / 2, false},  // abeam, far from the sweep
+      {3, 3000, 0.1, true},             // beyond the outer ring, still listed
+      {4, 4000, 0, false},              // beyond the listing range
+  };
+  for (const Case& c : cases) hold(c.id, c.range, c.bearing);
+  frame();
+  EXPECT_EQ(g->hud.scopeSeen, (std::vector<int>{1, 2, 3, 4}));
+  for (const Case& c : cases) EXPECT_EQ(g->hud.blipFlash.contains(c.id), c.lit) << c.id;
+  EXPECT_DOUBLE_EQ(g->hud.blipFlash.at(1), 2.0) << "lit at the frame's time";
+  w().Contacts.erase(1);
+  frame();
+  EXPECT_FALSE(g->hud.blipFlash.contains(1)) << "a contact no longer held is forgotten";
+  EXPECT_TRUE(g->hud.blipFlash.contains(3));
+  g->hud.reset();
+  EXPECT_TRUE(g->hud.blipFlash.empty());
+}
+
+TEST_F(HudScope, LitBlipDrawsBrighter) {
+  hold(2, 1000, -sim::kPi / 2);  // drawn at (163.6, 470), clear of the sweep
+  auto brightness = [&] {
+    frame();
+    Color p = px(164, 470);
+    return p.r + p.g + p.b;
+  };
+  int dim = brightness();
+  g->hud.blipFlash[2] = g->tick / 60.0;
+  EXPECT_GT(brightness(), dim + 100);
 }
 
 }  // namespace

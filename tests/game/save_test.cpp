@@ -154,7 +154,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   g->routeGrab = 1;
   g->routeSpan = 9000;
   g->feedback.sonarPing = 3;
-  g->blipFlash[4] = 1;
+  g->hud.blipFlash[4] = 1;
   g->feedback.fx.push_back({});
   g->feedback.log.push_back({"00:01", "TEST", {}});
   frame({Key::Escape});
@@ -174,7 +174,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_EQ(g->throttle, 0);
   EXPECT_TRUE(g->feedback.fx.empty());
   EXPECT_TRUE(g->feedback.log.empty());
-  EXPECT_TRUE(g->blipFlash.empty());
+  EXPECT_TRUE(g->hud.blipFlash.empty());
   EXPECT_EQ(g->camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
   EXPECT_EQ(g->routeSpan, 0);

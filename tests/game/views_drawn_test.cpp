@@ -290,7 +290,7 @@ std::unique_ptr<Game> busyPatrol() {
 TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
   auto drawn = busyPatrol(), twin = busyPatrol();
   ASSERT_EQ(print(*drawn->world), print(*twin->world)) << "the two patrols start alike";
-  auto flight = sim::OwnFlight(*drawn->world, drawn->flightScratch);
+  auto flight = sim::OwnFlight(*drawn->world, drawn->hud.flightScratch);
   ASSERT_FALSE(flight.empty());
   ASSERT_TRUE(drawn->hookWeaponCamera(*drawn->world, flight.back()->ID));
   platform::Image screen(kScreenW, kScreenH);

@@ -161,7 +161,7 @@ class WeaponCamPictures : public WeaponCam {
   }
   void fire(int slot) {
     rigWeaponShot(*g, w(), slot);
-    auto flight = sim::OwnFlight(w(), g->flightScratch);
+    auto flight = sim::OwnFlight(w(), g->hud.flightScratch);
     ASSERT_FALSE(flight.empty()) << slot;
     ASSERT_TRUE(g->hookWeaponCamera(w(), flight.back()->ID));
     g->Draw(screen);
@@ -200,7 +200,7 @@ TEST_F(WeaponCamPictures, OpticalPictureOfAStorm) {
     return c.r + c.g + c.b;
   };
   // White hot: the warm band along the horizon outshines the cool sky above.
-  auto c = sim::WeaponCamera(w(), *w().Ent(g->camWpnID), g->flightScratch);
+  auto c = sim::WeaponCamera(w(), *w().Ent(g->camWpnID), g->hud.flightScratch);
   ASSERT_TRUE(c);
   double near = std::clamp(1 - c->RangeM / 2200, 0.0, 1.0);
   int horizon = 92 + static_cast<int>((0.26 - 0.13 * near) * 610);
