@@ -276,7 +276,8 @@ void Game::newMission(std::int64_t seed) {
   sonarPing = 0;
   blipFlash.clear();
   camWpnID = 0;
-  resetMissionWaterfalls();
+  sonar.reset();
+  rf.reset();
   banner = "MISSION START — BRINEWOLF AWAY";
   banAgo = 0;
 }
