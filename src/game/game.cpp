@@ -245,8 +245,9 @@ void Game::newMission(std::int64_t seed) {
   throttle = 0;
   hud.reset();
   camWpnID = 0;
-  resetMissionWaterfalls();
-  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
+  sonar.reset();
+  rf.reset();
+  feedback.setBanner("MISSION START â BRINEWOLF AWAY");
 }
 
 void Game::toTitle() {

@@ -16,6 +16,7 @@
 #include "game/feedback.h"
 #include "game/flir.h"
 #include "game/hud.h"
+#include "game/instruments.h"
 #include "game/routeview.h"
 #include "game/screens.h"
 #include "game/sounds.h"
@@ -80,33 +81,13 @@ struct Game {
   polySet landPolys;         // the land painter's reusable screen polygons
   platform::Path coastPath;  // and its coastline stroke
 
-  // Passive sonar: waterfall, rows of levels and pixels, this frame's contacts.
-  std::optional<waterfall> sonarWF;
-  std::vector<float> sonarLevels;
-  std::vector<std::uint8_t> sonarRow;
-  std::vector<plotted> sonarPlotted;
-  // RF / SIGINT: waterfall, colour rows, pixel row, emitters heard, marked lines.
-  std::optional<waterfall> rfWF;
-  std::vector<float> rfR, rfG, rfB;
-  std::vector<std::uint8_t> rfRow;
-  std::vector<const sim::Entity*> rfHeard;
-  std::vector<rfTrack> rfTracks;
-  // C-scope and A-scope: phosphor picture, sweep angle, range cursor, range bins.
-  std::optional<platform::Image> cscBuf;
-  double cscSweep = 0;
-  double asCursor = 0;
-  std::vector<float> asLevels;
-  // LOFAR: waterfall, column of levels and pixels, marked lines.
-  std::optional<waterfall> lofarWF;
-  std::vector<float> lofarLevels;
-  std::vector<std::uint8_t> lofarCol;
-  std::vector<trackT> lofarTracks;
-  // Bottom scan: sounder history, relief image, smoothed readings, scan grid.
-  std::vector<double> botTrack;
-  std::optional<platform::Image> botRelief;
-  int botReliefW = 0, botReliefH = 0;
-  double botAltSm = 0, botRangeSm = 0, botFloorMin = 0;
-  std::vector<double> botRanges, botGrid, botPoly;
+  // The instrument views that keep a picture between frames.
+  SonarView sonar;
+  RFView rf;
+  CScopeView cscope;
+  AScopeView ascope;
+  LofarView lofar;
+  BottomView bottom;
 
   Hud hud;
 
@@ -160,22 +141,11 @@ struct Game {
   void drawScaleBar(platform::Image& dst, const game::cam& c);
   // Aims the ballistic missile at the base under the click, else at the point.
   void aimSLBM(sim::World& w, double lon, double lat, double radius);
-  // Instrument views: the dispatch, each view, the own track and the resets.
+  // Instrument views: the dispatch and the own track.
   void drawInstrument(platform::Image& dst, const sim::World& w);
-  void drawSonar(platform::Image& dst, const sim::World& w);
-  void drawSonar3D(platform::Image& dst, const sim::World& w);
-  void drawRF(platform::Image& dst, const sim::World& w);
-  void drawCScope(platform::Image& dst, const sim::World& w);
-  void drawAScope(platform::Image& dst, const sim::World& w);
-  void drawLOFAR(platform::Image& dst, const sim::World& w);
-  void drawBottom(platform::Image& dst, const sim::World& w);
-  void drawDownTrack(platform::Image& dst, double x, double y, double w, double h, double scale);
   void drawTrack(platform::Image& dst, const sim::World& w, const game::cam& c);
   // The world runs and no pause, help or log card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
-  // A new mission clears the sonar and RF waterfalls; a resumed patrol all three.
-  void resetMissionWaterfalls();
-  void resetWaterfalls();
   // Route planner: its chart camera, hit test, edits, and the marks of both charts.
   game::cam routeCamera(const sim::World& w) const;
   int waypointAt(const sim::World& w, double x, double y) const;

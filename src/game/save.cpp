@@ -132,7 +132,9 @@ void Game::loadPatrol() {
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;
-  resetWaterfalls();
+  sonar.reset();
+  rf.reset();
+  lofar.reset();
   paused = true;
   help = false;
   logOpen = false;

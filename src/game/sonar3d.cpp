@@ -6,6 +6,7 @@
 
 #include "game/draw.h"
 #include "game/game.h"
+#include "game/instruments.h"
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/sonar.h"
@@ -62,10 +63,10 @@ void line3D(platform::Image& dst, platform::Color c, sim::Vec2 a, sim::Vec2 b) {
   dst.line(a.X, a.Y, b.X, b.Y, 1, c, true);
 }
 
-void drawBoat3D(const Game& g, platform::Image& dst, double x, double y) {
+void drawBoat3D(const Text& text, platform::Image& dst, double x, double y) {
   const std::array<double, 6> hull{x + 13, y, x - 9, y - 7, x - 9, y + 7};
   fillPoly(dst, hull, palette::green, true);
-  g.text.top(dst, "US", palette::green, x + 15, y - 5, 0.85);
+  text.top(dst, "US", palette::green, x + 15, y - 5, 0.85);
 }
 
 // The planes and the fan run past the view's sides: the screen around the
@@ -90,7 +91,8 @@ caption sonar3DStatus(double heading, double depth) {
                   static_cast<int>(depth));
 }
 
-void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
+void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
+  const Text& text = ctx.text;
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
   text.top(dst, "ORGANIC", palette::cyan, 262, 72, 1);
   if (!w.Player) return;
@@ -149,13 +151,13 @@ void Game::drawSonar3D(platform::Image& dst, const sim::World& w) {
     if (c.Quality >= sim::kSolutionQuality)
       text.top(dst, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
   }
-  drawBoat3D(*this, dst, kCentreX, kCentreY);
+  drawBoat3D(text, dst, kCentreX, kCentreY);
   if (drawn == 0) {
     std::string_view note = astern > 0 ? "CONTACTS ASTERN · OUTSIDE THE VOLUME"
                                        : organicEmptyNote(underLayer(w), ownKnots(w));
     text.top(dst, note, palette::amber, 336, 72, 0.9);
   }
-  viewFooter(*this, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, kViewX, kViewY,
+  viewFooter(text, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, kViewX, kViewY,
              kViewW, kViewH, 0.95);
   wipeOutsideView(dst);
 }

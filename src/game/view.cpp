@@ -36,11 +36,11 @@ void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_
   }
 }
 
-void viewFooter(const Game& g, platform::Image& dst, std::string_view text, platform::Color c,
+void viewFooter(const Text& text, platform::Image& dst, std::string_view label, platform::Color c,
                 double x, double y, double w, double h, double scale) {
   viewBezel(dst, c.r, c.g, c.b, c.a);
-  g.text.top(dst, text, c, x + 14, y + h - 16, scale);
-  g.text.top(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
+  text.top(dst, label, c, x + 14, y + h - 16, scale);
+  text.top(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
 }
 
 void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,
@@ -74,6 +74,12 @@ std::string_view organicEmptyNote(bool under, double knots) {
   return "NO ORGANIC CONTACTS";
 }
 
+rangeCount countByRange(const sim::World& w, double rangeM) {
+  rangeCount n;
+  for (const sim::Contact& c : plottable(w)) ++(c.Range > rangeM ? n.beyond : n.inside);
+  return n;
+}
+
 const sim::Contact* selectedPlottable(const sim::World& w) {
   auto it = w.Contacts.find(w.SelTarget);
   return it != w.Contacts.end() && it->second.Plottable() ? &it->second : nullptr;
@@ -105,38 +111,35 @@ bool Game::viewsAdvance(const sim::World& w) const {
 }
 
 void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
+  const FrameCtx ctx{text, in, tick, !viewsAdvance(w), feedback.sonarPing};
   switch (viewMode) {
     case kViewSonar:
-      return drawSonar(dst, w);
+      sonar.advance(w, ctx);
+      return sonar.draw(dst, w, ctx);
     case kViewSonar3D:
-      return drawSonar3D(dst, w);
+      return drawSonar3D(dst, w, ctx);
     case kViewRF:
-      return drawRF(dst, w);
+      rf.advance(w, ctx);
+      return rf.draw(dst, w, ctx);
     case kViewPeriscope:
       return drawPeriscope(dst, w);
     case kViewBottom:
-      return drawBottom(dst, w);
+      bottom.advance(w, ctx);
+      return bottom.draw(dst, w, ctx);
     case kViewCScope:
-      return drawCScope(dst, w);
+      cscope.advance(w, ctx);
+      return cscope.draw(dst, w, ctx);
     case kViewAScope:
-      return drawAScope(dst, w);
+      ascope.advance(w, ctx);
+      return ascope.draw(dst, w, ctx);
     case kViewLOFAR:
-      return drawLOFAR(dst, w);
+      lofar.advance(w, ctx);
+      return lofar.draw(dst, w, ctx);
     case kViewWeaponCam:
       return drawWeaponCam(dst, w);
     default:
       return;
   }
-}
-
-void Game::resetMissionWaterfalls() {
-  for (std::optional<waterfall>* wf : {&sonarWF, &rfWF})
-    if (*wf) (*wf)->reset();
-}
-
-void Game::resetWaterfalls() {
-  resetMissionWaterfalls();
-  if (lofarWF) lofarWF->reset();
 }
 
 }  // namespace game

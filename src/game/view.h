@@ -1,6 +1,6 @@
 // The instrument views: the frame they share (view area, bezel, footer,
 // angle wrap, cursor test, hashed noise) and the helpers of each view that
-// need no Game state. The views themselves are Game methods, one file each.
+// keep no state. The views themselves are in instruments.h, one file each.
 #pragma once
 
 #include <algorithm>
@@ -19,8 +19,6 @@
 #include "sim/world.h"
 
 namespace game {
-
-struct Game;
 
 // The views, in the order V steps through them: the tactical chart, then the
 // instruments drawn in the view area.
@@ -63,9 +61,9 @@ bool cursorInGame(const platform::InputState& in);
 // The view frame's corner brackets and faint outline (the alpha is unused).
 void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                std::uint8_t a);
-// The bezel in the colour, the caption bottom left and the view-switch hint
+// The bezel in the colour, the label bottom left and the view-switch hint
 // bottom right of the frame (x, y, w, h).
-void viewFooter(const Game& g, platform::Image& dst, std::string_view text, platform::Color c,
+void viewFooter(const Text& text, platform::Image& dst, std::string_view label, platform::Color c,
                 double x, double y, double w, double h, double scale);
 
 // Levels (each clamped to [0, 1]) into opaque RGBA pixels of the ramp.
@@ -85,6 +83,11 @@ std::string_view organicEmptyNote(bool under, double knots);
 inline auto plottable(const sim::World& w) {
   return w.Contacts | std::views::values | std::views::filter(&sim::Contact::Plottable);
 }
+// How many plottable contacts lie within a range, metres, and how many beyond.
+struct rangeCount {
+  int inside = 0, beyond = 0;
+};
+rangeCount countByRange(const sim::World& w, double rangeM);
 // The designated contact when own sonar plots it; nullptr otherwise.
 const sim::Contact* selectedPlottable(const sim::World& w);
 // A contact's marker colour: friendly blue, civilian amber, else by warship or not.

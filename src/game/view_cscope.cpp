@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/game.h"
+#include "game/instruments.h"
 #include "game/palette.h"
 #include "game/view.h"
 
@@ -48,6 +48,61 @@ void paintBlip(platform::Image& buf, const sim::Contact& c, double x, double y) 
              true);
 }
 
+// The sweep line with its fading trail behind it.
+void paintTrail(platform::Image& buf, double sweep) {
+  for (int i = 0; i < kTrail; ++i) {
+    double c = 1 - static_cast<double>(i) / kTrail;
+    sim::Vec2 u = cScopeBlip(degrees(sweep - 0.028 * i));
+    buf.line(kBufX, kBufY, kBufX + u.X * kRadius, kBufY + u.Y * kRadius, 1.6,
+             {70, 220, 130, static_cast<std::uint8_t>(110 * c * c)}, true);
+  }
+}
+
+// The rim, range rings, bearing ticks, bow and beam captions, the baffle arcs and the own boat.
+void drawGraticule(platform::Image& dst, const Text& text) {
+  dst.strokeCircle(kCX, kCY, kRadius, 1.5, kRim);
+  for (int k = 1; k <= 4; ++k) {
+    double r = kRadius * k / 4;
+    dst.strokeCircle(kCX, kCY, r, 1, kRing);
+    text.top(dst, captionf("%.1f", kRangeM / 1000 * k / 4), palette::dim, kCX + 6, kCY - r + 4,
+             0.8);
+  }
+  for (int b = 0; b < 360; b += 30) {
+    sim::Vec2 u = cScopeBlip(b);
+    dst.line(kCX + u.X * kRadius, kCY + u.Y * kRadius, kCX + u.X * (kRadius + 8),
+             kCY + u.Y * (kRadius + 8), 1, kRim, true);
+  }
+  text.top(dst, "▲ BOW", palette::cyan, 624, kCY - kRadius - 18, 0.95);
+  text.top(dst, "STBD", palette::dim, kCX + kRadius - 4, 427, 0.85);
+  text.top(dst, "PORT", palette::dim, kCX - kRadius - 30, 427, 0.85);
+  for (double centre : {-0.5, 0.5, sim::kPi})
+    strokeArc(dst, kArc, kCX, kCY, 0.62 * kRadius, centre - 0.35, centre + 0.35, 2);
+  dst.fillCircle(kCX, kCY, 3, palette::cyan);
+}
+
+// The names of the hulls on the scope beside their blips.
+void drawHullLabels(platform::Image& dst, const Text& text, const sim::World& w) {
+  for (const sim::Contact& c : plottable(w)) {
+    std::string_view label = c.PlotLabel();
+    if (c.Range > kRangeM || !sim::IsHull(c.Kind) || label.empty()) continue;
+    sim::Vec2 o = blipOffset(w, c);
+    double x = kCX + o.X, width = 4.6 * static_cast<double>(label.size());
+    text.top(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),
+             kCY + o.Y + 6, 0.7);
+  }
+}
+
+// Rings about the designated contact, the outer one blinking, and its bearing and range.
+void drawSelection(platform::Image& dst, const Text& text, const sim::World& w,
+                   const sim::Contact& sel, int tick) {
+  sim::Vec2 o = blipOffset(w, sel);
+  double x = kCX + o.X, y = kCY + o.Y;
+  if (std::sin(9.0 * tick / 60) >= 0) dst.strokeCircle(x, y, 9, 1.5, palette::cyan);
+  dst.strokeCircle(x, y, 5, 1, palette::cyan);
+  caption tag = captionf("SEL %+.0f° %.0fm", sonarRelDeg(w, sel.Pos), sel.Range);
+  text.top(dst, tag, palette::cyan, flipLeft(x, 11, 5.6 * tag.n, kLabelLimit), y - 6, 0.85);
+}
+
 }  // namespace
 
 sim::Vec2 cScopeBlip(double relDeg) {
@@ -69,8 +124,9 @@ void strokeArc(platform::Image& dst, platform::Color c, double cx, double cy, do
   }
 }
 
-void Game::drawCScope(platform::Image& dst, const sim::World& w) {
-  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+// The phosphor fades, the sweep turns one step and paints its trail and the
+// blips of the contacts it passed.
+void CScopeView::advance(const sim::World& w, const FrameCtx&) {
   if (!w.Player) return;
   const int bw = static_cast<int>(kViewW), bh = static_cast<int>(kViewH);
   if (!cscBuf || cscBuf->width() != bw || cscBuf->height() != bh) cscBuf.emplace(bw, bh);
@@ -81,71 +137,35 @@ void Game::drawCScope(platform::Image& dst, const sim::World& w) {
   double s1 = s0 + kSweepStep;
   if (s1 >= kTwoPi) s1 -= kTwoPi;
   cscSweep = s1;
-  for (int i = 0; i < kTrail; ++i) {
-    double c = 1 - static_cast<double>(i) / kTrail;
-    sim::Vec2 u = cScopeBlip(degrees(s1 - 0.028 * i));
-    buf.line(kBufX, kBufY, kBufX + u.X * kRadius, kBufY + u.Y * kRadius, 1.6,
-             {70, 220, 130, static_cast<std::uint8_t>(110 * c * c)}, true);
-  }
+  paintTrail(buf, s1);
   double swept = s1 - s0;
   if (swept < 0) swept += kTwoPi;
-  bool inside = false, beyond = false;
   for (const sim::Contact& c : plottable(w)) {
-    if (c.Range > kRangeM) {
-      beyond = true;
-      continue;
-    }
-    inside = true;
+    if (c.Range > kRangeM) continue;
     double a = cScopeSweepAngle(wrapDeg(sonarRelDeg(w, c.Pos))) - s0;
     while (a < 0) a += kTwoPi;
     if (a > swept) continue;
     sim::Vec2 o = blipOffset(w, c);
     paintBlip(buf, c, kBufX + o.X, kBufY + o.Y);
   }
-  dst.drawImage(buf, {1, 1, kViewX, kViewY}, platform::Filter::Nearest);
+}
 
-  dst.strokeCircle(kCX, kCY, kRadius, 1.5, kRim);
-  for (int k = 1; k <= 4; ++k) {
-    double r = kRadius * k / 4;
-    dst.strokeCircle(kCX, kCY, r, 1, kRing);
-    text.top(dst, captionf("%.1f", kRangeM / 1000 * k / 4), palette::dim, kCX + 6, kCY - r + 4,
-             0.8);
-  }
-  for (int b = 0; b < 360; b += 30) {
-    sim::Vec2 u = cScopeBlip(b);
-    dst.line(kCX + u.X * kRadius, kCY + u.Y * kRadius, kCX + u.X * (kRadius + 8),
-             kCY + u.Y * (kRadius + 8), 1, kRim, true);
-  }
-  text.top(dst, "▲ BOW", palette::cyan, 624, kCY - kRadius - 18, 0.95);
-  text.top(dst, "STBD", palette::dim, kCX + kRadius - 4, 427, 0.85);
-  text.top(dst, "PORT", palette::dim, kCX - kRadius - 30, 427, 0.85);
-  for (double centre : {-0.5, 0.5, sim::kPi})
-    strokeArc(dst, kArc, kCX, kCY, 0.62 * kRadius, centre - 0.35, centre + 0.35, 2);
-  dst.fillCircle(kCX, kCY, 3, palette::cyan);
-
-  for (const sim::Contact& c : plottable(w)) {
-    std::string_view label = c.PlotLabel();
-    if (c.Range > kRangeM || !sim::IsHull(c.Kind) || label.empty()) continue;
-    sim::Vec2 o = blipOffset(w, c);
-    double x = kCX + o.X, width = 4.6 * static_cast<double>(label.size());
-    text.top(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),
-             kCY + o.Y + 6, 0.7);
-  }
-  if (const sim::Contact* sel = selectedPlottable(w); sel && sel->Range <= kRangeM) {
-    sim::Vec2 o = blipOffset(w, *sel);
-    double x = kCX + o.X, y = kCY + o.Y;
-    if (std::sin(9.0 * tick / 60) >= 0) dst.strokeCircle(x, y, 9, 1.5, palette::cyan);
-    dst.strokeCircle(x, y, 5, 1, palette::cyan);
-    caption tag = captionf("SEL %+.0f° %.0fm", sonarRelDeg(w, sel->Pos), sel->Range);
-    text.top(dst, tag, palette::cyan, flipLeft(x, 11, 5.6 * tag.n, kLabelLimit), y - 6, 0.85);
-  }
-  if (!inside) {
+void CScopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) const {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  const Text& text = ctx.text;
+  dst.drawImage(*cscBuf, {1, 1, kViewX, kViewY}, platform::Filter::Nearest);
+  drawGraticule(dst, text);
+  drawHullLabels(dst, text, w);
+  if (const sim::Contact* sel = selectedPlottable(w); sel && sel->Range <= kRangeM)
+    drawSelection(dst, text, w, *sel, ctx.tick);
+  if (const rangeCount n = countByRange(w, kRangeM); n.inside == 0) {
     std::string_view note =
-        beyond ? "NO CONTACTS INSIDE 3.2 KM" : organicEmptyNote(underLayer(w), ownKnots(w));
+        n.beyond > 0 ? "NO CONTACTS INSIDE 3.2 KM" : organicEmptyNote(underLayer(w), ownKnots(w));
     text.centered(dst, note, palette::amber, kCX, kCY - kRadius - 36, 0.85);
   }
-  viewFooter(*this, dst, "C-SCOPE · ORGANIC SONAR · BEARING vs RANGE", palette::cyan, kViewX,
-             kViewY, kViewW, kViewH, 0.92);
+  viewFooter(text, dst, "C-SCOPE · ORGANIC SONAR · BEARING vs RANGE", palette::cyan, kViewX, kViewY,
+             kViewW, kViewH, 0.92);
 }
 
 }  // namespace game

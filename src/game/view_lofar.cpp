@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/draw.h"
-#include "game/game.h"
+#include "game/instruments.h"
 #include "game/palette.h"
 #include "game/view.h"
 
@@ -63,6 +63,35 @@ std::string_view lofarEmptyNote(bool under, double v) {
   return "NO CONTACTS · OWN SHIP ONLY";
 }
 
+// The gram's edge, a line every 200 Hz and the axis captions.
+void drawFrequencyScale(platform::Image& dst, const Text& text) {
+  dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
+  for (double hz = 0; hz <= kTopHz; hz += 200) {
+    double y = rowY(lofarRow(hz));
+    dst.line(kWFX, y, kWFX + kWFW, y, 1, kGridLine, true);
+    text.top(dst, captionf("%.0f", hz), palette::dim, 256, y - 6, 0.82);
+  }
+  text.top(dst, "Hz", palette::dim, 256, 100, 0.82);
+  text.top(dst, "TIME →", palette::dim, 968, 744, 0.82);
+}
+
+// A line's marker at the right edge and, where it was placed, its caption.
+void drawTrack(platform::Image& dst, const Text& text, const trackT& t) {
+  const sim::Contact& c = *t.ct;
+  platform::Color colr = contactMark(c, kCorvette, kOther);
+  double y = rowY(t.bin);
+  const std::array<double, 6> tri{1006, y - 4, 1014, y, 1006, y + 4};
+  fillPoly(dst, tri, colr, true);
+  if (!t.placed) return;
+  caption hz = lofarHzCaption(c);
+  std::string_view name = c.PlotLabel();
+  caption label = sim::IsHull(c.Kind) && !name.empty()
+                      ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
+                                 static_cast<int>(hz.n), hz.s.data(), knots(c))
+                      : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
+  text.top(dst, label, colr, std::max(kWFX, 1004 - 5.2 * label.n), t.captionY, 0.8);
+}
+
 }  // namespace
 
 double lofarTonalHz(const sim::Contact& c) {
@@ -77,23 +106,39 @@ double lofarRow(double hz) {
   return std::clamp((1 - hz / kTopHz) * (kRows - 1), 0.0, kRows - 1.0);
 }
 
-void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
-  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+void LofarView::reset() {
+  if (lofarWF) lofarWF->reset();
+}
+
+void LofarView::advance(const sim::World& w, const FrameCtx& ctx) {
   if (!w.Player) return;
   lofarLevels.resize(kRows);
   lofarCol.resize(4 * kRows);
-  if (!lofarWF) {
-    lofarWF = newWaterfall(kCols, kRows);
-    for (int i = 0; i < kRows; ++i) lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * 0.16);
-    rampPixels(kLofarRamp, lofarLevels, lofarCol);
-    for (int k = 0; k < kCols; ++k) lofarWF->scrollLeft(lofarCol);
-    lofarWF->show();
-  }
+  if (!lofarWF) fillFloor();
+  synthesiseColumn(w, ctx);
+  if (!ctx.frozen) lofarWF->pushCol(lofarCol);
+  std::ranges::sort(lofarTracks, {}, &trackT::bin);
+  placeCaptions();
+}
+
+// The quiet floor across the whole gram, so that it is not empty when first opened.
+void LofarView::fillFloor() {
+  lofarWF = newWaterfall(kCols, kRows);
+  for (int i = 0; i < kRows; ++i) lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * 0.16);
+  rampPixels(kLofarRamp, lofarLevels, lofarCol);
+  for (int k = 0; k < kCols; ++k) lofarWF->scrollLeft(lofarCol);
+  lofarWF->show();
+}
+
+// The newest column: the self-noise floor with its flicker, the own shaft
+// line and every plotted contact's tonals.
+void LofarView::synthesiseColumn(const sim::World& w, const FrameCtx& ctx) {
   const double v = ownKnots(w);
   const double a = std::clamp(v / 30, 0.0, 1.0);
   for (int i = 0; i < kRows; ++i)
-    lofarLevels[i] = static_cast<float>(lowWeight(i, 0.35) * (0.15 + 0.33 * a) +
-                                        lowWeight(i, 0.4) * 0.08 * hashNoise(2.1 * i, 0.85 * tick));
+    lofarLevels[i] =
+        static_cast<float>(lowWeight(i, 0.35) * (0.15 + 0.33 * a) +
+                           lowWeight(i, 0.4) * 0.08 * hashNoise(2.1 * i, 0.85 * ctx.tick));
   addGauss(lofarLevels, lofarRow(34 + 1.6 * v), 1.4, 0.55 * std::clamp(v / 24, 0.25, 1.0));
   lofarTracks.clear();
   for (const sim::Contact& c : plottable(w)) {
@@ -101,8 +146,28 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
     lofarTracks.push_back({lofarRow(lofarTonalHz(c)), &c});
   }
   rampPixels(kLofarRamp, lofarLevels, lofarCol);
-  if (viewsAdvance(w)) lofarWF->pushCol(lofarCol);
+}
 
+// Each line's caption goes beside it, or up to three gaps lower, where it
+// keeps clear of the captions of the lines above; else it goes unlabelled.
+void LofarView::placeCaptions() {
+  for (auto it = lofarTracks.begin(); it != lofarTracks.end(); ++it) {
+    const double y = rowY(it->bin);
+    for (int k = 0; k < 4 && !it->placed; ++k) {
+      double y0 = y - 6 + kCaptionGap * k;
+      bool clear = std::all_of(lofarTracks.begin(), it, [y0](const trackT& t) {
+        return !t.placed || std::abs(t.captionY - y0) >= kCaptionGap;
+      });
+      if (clear) it->captionY = y0, it->placed = true;
+    }
+  }
+}
+
+void LofarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) const {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  const Text& text = ctx.text;
+  const double v = ownKnots(w);
   text.top(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);
   const bool loud = v > kMaskingKnots, noisy = v > 9;
   text.top(dst,
@@ -114,41 +179,11 @@ void Game::drawLOFAR(platform::Image& dst, const sim::World& w) {
                    : palette::green,
            928, 80, 1);
   lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
-  dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
-  for (double hz = 0; hz <= kTopHz; hz += 200) {
-    double y = rowY(lofarRow(hz));
-    dst.line(kWFX, y, kWFX + kWFW, y, 1, kGridLine, true);
-    text.top(dst, captionf("%.0f", hz), palette::dim, 256, y - 6, 0.82);
-  }
-  text.top(dst, "Hz", palette::dim, 256, 100, 0.82);
-  text.top(dst, "TIME →", palette::dim, 968, 744, 0.82);
-
-  std::ranges::sort(lofarTracks, {}, &trackT::bin);
-  for (auto it = lofarTracks.begin(); it != lofarTracks.end(); ++it) {
-    const sim::Contact& c = *it->ct;
-    platform::Color colr = contactMark(c, kCorvette, kOther);
-    double y = rowY(it->bin);
-    const std::array<double, 6> tri{1006, y - 4, 1014, y, 1006, y + 4};
-    fillPoly(dst, tri, colr, true);
-    caption hz = lofarHzCaption(c);
-    std::string_view name = c.PlotLabel();
-    caption label = sim::IsHull(c.Kind) && !name.empty()
-                        ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
-                                   static_cast<int>(hz.n), hz.s.data(), knots(c))
-                        : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
-    for (int k = 0; k < 4 && !it->placed; ++k) {
-      double y0 = y - 6 + kCaptionGap * k;
-      bool clear = std::all_of(lofarTracks.begin(), it, [y0](const trackT& t) {
-        return !t.placed || std::abs(t.captionY - y0) >= kCaptionGap;
-      });
-      if (clear) it->captionY = y0, it->placed = true;
-    }
-    if (it->placed)
-      text.top(dst, label, colr, std::max(kWFX, 1004 - 5.2 * label.n), it->captionY, 0.8);
-  }
+  drawFrequencyScale(dst, text);
+  for (const trackT& t : lofarTracks) drawTrack(dst, text, t);
   if (lofarTracks.empty())
     text.centered(dst, lofarEmptyNote(underLayer(w), v), palette::amber, 651, 419, 1);
-  viewFooter(*this, dst, captionf("ANALYSIS BAND 0–%.0f Hz   PASSIVE NARROWBAND   TIME→", kTopHz),
+  viewFooter(text, dst, captionf("ANALYSIS BAND 0–%.0f Hz   PASSIVE NARROWBAND   TIME→", kTopHz),
              palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.9);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/draw.h"
-#include "game/game.h"
+#include "game/instruments.h"
 #include "game/palette.h"
 #include "game/view.h"
 
@@ -53,53 +53,10 @@ void addBand(std::span<float> levels, const sim::Contact& c, double col) {
   addGauss(levels, col, 5.5 + 6 * (1 - q) + 4 * s, (0.4 + 0.55 * s) * amp);
 }
 
-}  // namespace
-
-double sonarColumn(double relDeg) {
-  return (180 + relDeg) / 360 * (kBins - 1);
-}
-
-double sonarX(double col) {
-  return col / (kBins - 1) * kWFW + kWFX;
-}
-
-void Game::drawSonar(platform::Image& dst, const sim::World& w) {
-  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
-  if (!w.Player) return;
-  sonarLevels.resize(kBins);
-  sonarRow.resize(4 * kBins);
-  if (!sonarWF) {
-    // Still noise, so that the display is not empty when first opened.
-    sonarWF = newWaterfall(kBins, kRows);
-    for (int i = 0; i < kRows; ++i) {
-      for (int j = 0; j < kBins; ++j)
-        sonarLevels[j] = static_cast<float>(0.18 + 0.11 * hashNoise(1.3 * j, 0.7 * i) +
-                                            0.06 * hashNoise(0.35 * j, 0.5 * i));
-      rampPixels(kSonarRamp, sonarLevels, sonarRow);
-      sonarWF->scrollDown(sonarRow);
-    }
-    sonarWF->show();
-  }
-  const double v = ownKnots(w);
-  const double floor = 0.16 + 0.3 * std::clamp(v / 30, 0.0, 1.0);
-  double flash = 0;
-  if (feedback.sonarPing > 0)
-    flash = 0.45 * std::clamp(1 - (w.T - feedback.sonarPing) / kPingFlashS, 0.0, 1.0);
-  for (int i = 0; i < kBins; ++i) {
-    sonarLevels[i] = static_cast<float>(0.11 * hashNoise(1.3 * i, 0.7 * tick) +
-                                        0.06 * hashNoise(0.35 * i, 0.5 * tick) + floor + flash);
-  }
-  sonarPlotted.clear();
-  for (const sim::Contact& c : plottable(w)) {
-    double col = sonarColumn(sonarRelDeg(w, c.Pos));
-    addBand(sonarLevels, c, col);
-    sonarPlotted.push_back({col, &c});
-  }
-  rampPixels(kSonarRamp, sonarLevels, sonarRow);
-  if (viewsAdvance(w)) sonarWF->push(sonarRow);
-
+// The title, the boat's place against the layer and its self-noise.
+void drawHeader(platform::Image& dst, const Text& text, const sim::World& w, bool under,
+                double knots) {
   text.top(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);
-  const bool under = underLayer(w);
   auto layer = static_cast<int>(w.Thermocline);
   if (under)
     text.top(dst, captionf("THERMOCLINE %dm — UNDER LAYER · DEEP SHADOW", layer), kLayerNote, 578,
@@ -107,7 +64,7 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
   else
     text.top(dst, captionf("THERMOCLINE %dm — NOT UNDER LAYER", layer), palette::dim, 578, 82,
              0.95);
-  const bool high = v > kMaskingKnots, med = v > 9;
+  const bool high = knots > kMaskingKnots, med = knots > 9;
   text.top(dst,
            high  ? "SELF-NOISE HIGH"
            : med ? "SELF-NOISE MED"
@@ -116,8 +73,10 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
            : med ? palette::amber
                  : palette::green,
            936, 80, 1);
+}
 
-  sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+// The waterfall's edge, the bearing lines every 30 degrees and the captions around it.
+void drawBearingScale(platform::Image& dst, const Text& text) {
   dst.strokeRect(kWFX, kWFY, kWFW, kWFH, 1, kWFEdge);
   for (int d = -180; d <= 180; d += 30) {
     double x = sonarX(sonarColumn(d));
@@ -129,14 +88,12 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
   text.top(dst, "STBD", palette::dim, 972, 93, 0.85);
   text.top(dst, "NOW", palette::dim, 256, 108, 0.7);
   text.top(dst, "OLDER", palette::dim, 256, 728, 0.7);
+}
 
-  const sim::Contact* sel = selectedPlottable(w);
-  double selX = sel ? sonarX(sonarColumn(sonarRelDeg(w, sel->Pos))) : 0;
-  if (sel) dst.line(selX, kWFY, selX, kWFY + kWFH, 1, kSelFaint, true);
-
-  std::ranges::sort(sonarPlotted, {}, &plotted::col);
+// A marker on top of each contact's column and its label in the first row with room.
+void drawContactLabels(platform::Image& dst, const Text& text, std::span<const plotted> contacts) {
   labelRows rows;
-  for (const plotted& p : sonarPlotted) {
+  for (const plotted& p : contacts) {
     const sim::Contact& c = *p.ct;
     platform::Color colr = contactMark(c, kCorvette, kOther);
     double x = sonarX(p.col);
@@ -153,23 +110,97 @@ void Game::drawSonar(platform::Image& dst, const sim::World& w) {
     if (int k = rows.place(left, width); k >= 0)
       text.top(dst, label, colr, left, 108 + 13 * k, 0.82);
   }
+}
 
-  if (sel) {
-    dst.line(selX, kWFY, selX, kWFY + kWFH, 1.5, kSelBright, true);
-    caption tag = captionf("SEL %+.0f°", sonarRelDeg(w, sel->Pos));
-    double width = 5.6 * tag.n;
-    double left = flipLeft(selX, 7, width, kLabelLimit);
-    dst.fillRect(left - 2, 415, width + 4, 13, kTagBox);
-    text.top(dst, tag, palette::cyan, left, 416, 0.85);
+// The designated contact's bright line and its relative bearing.
+void drawSelection(platform::Image& dst, const Text& text, double relDeg, double x) {
+  dst.line(x, kWFY, x, kWFY + kWFH, 1.5, kSelBright, true);
+  caption tag = captionf("SEL %+.0f°", relDeg);
+  double width = 5.6 * tag.n;
+  double left = flipLeft(x, 7, width, kLabelLimit);
+  dst.fillRect(left - 2, 415, width + 4, 13, kTagBox);
+  text.top(dst, tag, palette::cyan, left, 416, 0.85);
+}
+
+}  // namespace
+
+double sonarColumn(double relDeg) {
+  return (180 + relDeg) / 360 * (kBins - 1);
+}
+
+double sonarX(double col) {
+  return col / (kBins - 1) * kWFW + kWFX;
+}
+
+void SonarView::reset() {
+  if (sonarWF) sonarWF->reset();
+}
+
+void SonarView::advance(const sim::World& w, const FrameCtx& ctx) {
+  if (!w.Player) return;
+  sonarLevels.resize(kBins);
+  sonarRow.resize(4 * kBins);
+  if (!sonarWF) fillStillNoise();
+  synthesiseRow(w, ctx);
+  if (!ctx.frozen) sonarWF->push(sonarRow);
+  std::ranges::sort(sonarPlotted, {}, &plotted::col);
+}
+
+// Still noise, so that the display is not empty when first opened.
+void SonarView::fillStillNoise() {
+  sonarWF = newWaterfall(kBins, kRows);
+  for (int i = 0; i < kRows; ++i) {
+    for (int j = 0; j < kBins; ++j)
+      sonarLevels[j] = static_cast<float>(0.18 + 0.11 * hashNoise(1.3 * j, 0.7 * i) +
+                                          0.06 * hashNoise(0.35 * j, 0.5 * i));
+    rampPixels(kSonarRamp, sonarLevels, sonarRow);
+    sonarWF->scrollDown(sonarRow);
   }
+  sonarWF->show();
+}
+
+// The newest row: flickering noise over the self-noise floor, the ping's
+// flash and every plotted contact's band.
+void SonarView::synthesiseRow(const sim::World& w, const FrameCtx& ctx) {
+  const double floor = 0.16 + 0.3 * std::clamp(ownKnots(w) / 30, 0.0, 1.0);
+  double flash = 0;
+  if (ctx.pingAt > 0) flash = 0.45 * std::clamp(1 - (w.T - ctx.pingAt) / kPingFlashS, 0.0, 1.0);
+  for (int i = 0; i < kBins; ++i) {
+    sonarLevels[i] = static_cast<float>(0.11 * hashNoise(1.3 * i, 0.7 * ctx.tick) +
+                                        0.06 * hashNoise(0.35 * i, 0.5 * ctx.tick) + floor + flash);
+  }
+  sonarPlotted.clear();
+  for (const sim::Contact& c : plottable(w)) {
+    double col = sonarColumn(sonarRelDeg(w, c.Pos));
+    addBand(sonarLevels, c, col);
+    sonarPlotted.push_back({col, &c});
+  }
+  rampPixels(kSonarRamp, sonarLevels, sonarRow);
+}
+
+void SonarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) const {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
+  if (!w.Player) return;
+  const Text& text = ctx.text;
+  const double v = ownKnots(w);
+  const bool under = underLayer(w);
+  drawHeader(dst, text, w, under, v);
+  sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  drawBearingScale(dst, text);
+
+  const sim::Contact* sel = selectedPlottable(w);
+  double selX = sel ? sonarX(sonarColumn(sonarRelDeg(w, sel->Pos))) : 0;
+  if (sel) dst.line(selX, kWFY, selX, kWFY + kWFH, 1, kSelFaint, true);
+  drawContactLabels(dst, text, sonarPlotted);
+  if (sel) drawSelection(dst, text, sonarRelDeg(w, sel->Pos), selX);
   if (sonarPlotted.empty())
     text.centered(dst, organicEmptyNote(under, v), palette::amber, 640, 415, 1);
   if (w.pinging())
-    viewFooter(*this, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, kViewX, kViewY,
+    viewFooter(text, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, kViewX, kViewY,
                kViewW, kViewH, 0.98);
   else
     viewFooter(
-        *this, dst,
+        text, dst,
         captionf("DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE", static_cast<int>(w.Player->Depth)),
         palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.98);
 }

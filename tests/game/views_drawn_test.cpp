@@ -52,8 +52,10 @@ class Views : public MissionFixture {
     c.Quality = quality;
     return c;
   }
-  void drawFrames(int n, void (Game::*view)(platform::Image&, const sim::World&)) {
-    for (int i = 0; i < n; ++i) (g.get()->*view)(screen, w());
+  // Frames of one view as the game shows them: its display steps, then it is painted.
+  void drawFrames(int n, int view) {
+    g->viewMode = view;
+    for (int i = 0; i < n; ++i) g->drawInstrument(screen, w());
   }
   Color px(double x, double y) const {
     return screen.pixel(static_cast<int>(x), static_cast<int>(y));
@@ -62,7 +64,7 @@ class Views : public MissionFixture {
 
 TEST_F(Views, SonarPaintsAContactsBandUnderItsMarker) {
   stage(Kind::Merchant, 45, 1000);
-  drawFrames(60, &Game::drawSonar);
+  drawFrames(60, kViewSonar);
   const double x = sonarX(sonarColumn(45));            // 729.5
   EXPECT_GT(px(x, 250).g, 200);                        // the band, near white
   EXPECT_LT(px(500, 250).g, 130);                      // the noise floor, dark blue
@@ -72,28 +74,53 @@ TEST_F(Views, SonarPaintsAContactsBandUnderItsMarker) {
 }
 
 TEST_F(Views, SonarStandsStillWhilePausedAndAfterThePatrolEnds) {
-  drawFrames(2, &Game::drawSonar);
-  const std::vector<std::uint8_t> before = g->sonarWF->buf;
+  drawFrames(2, kViewSonar);
+  const std::vector<std::uint8_t> before = g->sonar.sonarWF->buf;
   g->paused = true;
-  drawFrames(5, &Game::drawSonar);
-  EXPECT_EQ(g->sonarWF->buf, before);
+  drawFrames(5, kViewSonar);
+  EXPECT_EQ(g->sonar.sonarWF->buf, before);
   g->paused = false;
   w().Phase = sim::Phase::Defeat;
-  drawFrames(5, &Game::drawSonar);
-  EXPECT_EQ(g->sonarWF->buf, before);
+  drawFrames(5, kViewSonar);
+  EXPECT_EQ(g->sonar.sonarWF->buf, before);
   w().Phase = sim::Phase::Running;
-  drawFrames(1, &Game::drawSonar);
-  EXPECT_NE(g->sonarWF->buf, before);
-  g->resetWaterfalls();
-  EXPECT_TRUE(std::ranges::all_of(g->sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
+  drawFrames(1, kViewSonar);
+  EXPECT_NE(g->sonar.sonarWF->buf, before);
+  g->sonar.reset();
+  EXPECT_TRUE(std::ranges::all_of(g->sonar.sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(Views, AResetBlanksItsOwnWaterfallAndNoOther) {
+  struct waterfallView {
+    int view;
+    std::function<const waterfall&()> picture;
+    std::function<void()> reset;
+  };
+  const std::vector<waterfallView> views{
+      {kViewSonar, [&]() -> const waterfall& { return *g->sonar.sonarWF; },
+       [&] { g->sonar.reset(); }},
+      {kViewRF, [&]() -> const waterfall& { return *g->rf.rfWF; }, [&] { g->rf.reset(); }},
+      {kViewLOFAR, [&]() -> const waterfall& { return *g->lofar.lofarWF; },
+       [&] { g->lofar.reset(); }},
+  };
+  auto blank = [](const waterfall& wf) {
+    return std::ranges::all_of(wf.buf, [](std::uint8_t b) { return b == 0; });
+  };
+  for (const waterfallView& reset : views) {
+    for (const waterfallView& v : views) drawFrames(1, v.view);
+    reset.reset();
+    for (const waterfallView& v : views)
+      EXPECT_EQ(blank(v.picture()), &v == &reset)
+          << viewName(reset.view) << " reset, " << viewName(v.view) << " seen";
+  }
 }
 
 TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
   w().SetClock(10);
   auto topRowGreen = [&] {
-    g->drawSonar(screen, w());
+    drawFrames(1, kViewSonar);
     long sum = 0;
-    for (int i = 0; i < 256; ++i) sum += g->sonarWF->buf[4 * i + 1];
+    for (int i = 0; i < 256; ++i) sum += g->sonar.sonarWF->buf[4 * i + 1];
     return sum / 256;
   };
   const long quiet = topRowGreen();  // no ping heard yet this mission
@@ -104,7 +131,7 @@ TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
 
   stage(Kind::Corvette, 0, 1500, 0.5);
   auto echoTop = [&](double x) {
-    g->drawAScope(screen, w());
+    drawFrames(1, kViewAScope);
     for (int y = 121; y < 426; ++y)
       if (px(x, y).g > 150) return y;
     return 426;
@@ -121,7 +148,7 @@ TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
 
 TEST_F(Views, LofarShowsAMerchantsTonalAtItsFrequency) {
   stage(Kind::Merchant, 30, 1000, 0.9, 10 / sim::kKnotsPerMPS);  // tonal 55 Hz
-  drawFrames(60, &Game::drawLOFAR);
+  drawFrames(60, kViewLOFAR);
   auto y = [](double hz) { return 114 + lofarRow(hz) / 159 * 626; };
   EXPECT_GT(px(950, y(55)).g, 200);
   EXPECT_GT(px(950, y(110)).g, 100);  // the second harmonic, fainter
@@ -133,18 +160,18 @@ TEST_F(Views, LofarShowsAMerchantsTonalAtItsFrequency) {
 TEST_F(Views, CScopePaintsABlipWhenTheSweepPassesIt) {
   stage(Kind::Corvette, 90, 1400);
   const double x = 640 + 1400.0 / 3200 * 309, y = 433;
-  drawFrames(60, &Game::drawCScope);  // the sweep is at 72 degrees
+  drawFrames(60, kViewCScope);  // the sweep is at 72 degrees
   EXPECT_LT(px(x, y).r, 60);
-  drawFrames(16, &Game::drawCScope);  // past 90
+  drawFrames(16, kViewCScope);  // past 90
   EXPECT_GT(px(x, y).r, 180);
   EXPECT_LT(px(x, y).g, 150);
-  drawFrames(120, &Game::drawCScope);  // two seconds of phosphor wash
+  drawFrames(120, kViewCScope);  // two seconds of phosphor wash
   EXPECT_LT(px(x, y).r, 60);
 }
 
 TEST_F(Views, AScopeEchoRisesAtTheContactsRange) {
   stage(Kind::Corvette, 0, 1500);
-  drawFrames(1, &Game::drawAScope);
+  drawFrames(1, kViewAScope);
   auto peak = [&](double x) {
     int top = 426;
     for (int y = 426; y > 120; --y)
@@ -161,7 +188,7 @@ TEST_F(Views, RFSpectrumPaintsAnEmitterAtItsBand) {
   radar.RFSig = 1;
   radar.RFClass = 2;  // surface search, 9.4 GHz
   w().RFActive = true;
-  drawFrames(60, &Game::drawRF);
+  drawFrames(60, kViewRF);
   const double ghz = 9.4 + 0.1 * (radar.ID % 7 - 3);
   const double x = 264 + ghz / 16.8 * 752;
   Color band = px(x, 300);
@@ -173,7 +200,7 @@ TEST_F(Views, RFSpectrumPaintsAnEmitterAtItsBand) {
 
 TEST_F(Views, Sonar3DMarksAContactOnTheSurfacePlane) {
   stage(Kind::Merchant, std::atan2(400, 1000) * 180 / sim::kPi, std::hypot(400, 1000));
-  drawFrames(1, &Game::drawSonar3D);
+  drawFrames(1, kViewSonar3D);
   const double k = 620.0 / 1300;
   Color mark = px(640 + 400 * k, 433.2 - own().Depth * k);
   EXPECT_EQ(mark, (Color{170, 180, 192, 255}));
@@ -212,17 +239,17 @@ TEST_F(Views, ReceiverHearsOnlyInsideItsHorizon) {
 }
 
 TEST_F(Views, SounderRecordsWhileRunningAndKeeps250Samples) {
-  drawFrames(1, &Game::drawBottom);
-  EXPECT_EQ(g->botTrack.size(), 3u);  // still "SOUNDING…"
-  EXPECT_DOUBLE_EQ(g->botTrack[0], own().Depth);
-  EXPECT_DOUBLE_EQ(g->botTrack[2], g->botTrack[1] - g->botTrack[0]);
+  drawFrames(1, kViewBottom);
+  EXPECT_EQ(g->bottom.botTrack.size(), 3u);  // still "SOUNDING…"
+  EXPECT_DOUBLE_EQ(g->bottom.botTrack[0], own().Depth);
+  EXPECT_DOUBLE_EQ(g->bottom.botTrack[2], g->bottom.botTrack[1] - g->bottom.botTrack[0]);
   g->help = true;
-  drawFrames(3, &Game::drawBottom);
-  EXPECT_EQ(g->botTrack.size(), 3u);
+  drawFrames(3, kViewBottom);
+  EXPECT_EQ(g->bottom.botTrack.size(), 3u);
   g->help = false;
-  drawFrames(300, &Game::drawBottom);
-  EXPECT_EQ(g->botTrack.size(), 750u);
-  EXPECT_GT(g->botRelief->width(), 0);
+  drawFrames(300, kViewBottom);
+  EXPECT_EQ(g->bottom.botTrack.size(), 750u);
+  EXPECT_GT(g->bottom.botRelief->width(), 0);
 }
 
 TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
