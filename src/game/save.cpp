@@ -129,7 +129,7 @@ void Game::loadPatrol() {
   fx.clear();
   log.clear();
   blipFlash.clear();
-  camWpnID = 0;
+  weaponCam.reset();
   sonarPing = 0;
   routeSpan = 0;
   routeSel = -1;

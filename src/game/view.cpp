@@ -112,8 +112,11 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       return drawSonar3D(dst, w);
     case kViewRF:
       return drawRF(dst, w);
-    case kViewPeriscope:
-      return drawPeriscope(dst, w);
+    case kViewPeriscope: {
+      const FrameCtx ctx{text, in, tick, !viewsAdvance(w), sonarPing};
+      periscope.advance(w, ctx, imager);
+      return periscope.draw(dst, w, ctx, imager);
+    }
     case kViewBottom:
       return drawBottom(dst, w);
     case kViewCScope:
@@ -122,8 +125,11 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       return drawAScope(dst, w);
     case kViewLOFAR:
       return drawLOFAR(dst, w);
-    case kViewWeaponCam:
-      return drawWeaponCam(dst, w);
+    case kViewWeaponCam: {
+      const FrameCtx ctx{text, in, tick, !viewsAdvance(w), sonarPing};
+      weaponCam.advance(w, ctx, imager);
+      return weaponCam.draw(dst, w, ctx, imager);
+    }
     default:
       return;
   }
