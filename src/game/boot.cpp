@@ -152,7 +152,7 @@ void Game::applyHelmFlags(const CaptureFlags& flags) {
   }
   if (flags.view >= 0 && flags.view < kViews) {
     viewMode = flags.view;
-    if (viewMode == kViewPeriscope) resetPeriscope();
+    if (viewMode == kViewPeriscope) periscope.reset();
   }
   if (flags.chartzoom > 0) {
     viewMode = kViewRoute;

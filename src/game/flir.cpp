@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/draw.h"
-#include "game/game.h"
 #include "sim/terrain.h"
 
 namespace game {
@@ -71,6 +70,12 @@ void flirSensor::ensureArrays(int w, int h) {
     std::uint32_t x = static_cast<std::uint32_t>(i) * 0x1F123BB5U + 0xFB3DCD9DU;
     fpn[static_cast<std::size_t>(i)] = (mix32Unit(x) - 0.5) * kFixedPattern;
   }
+}
+
+flirSensor& ThermalImager::sensorFor(double W, double H) {
+  flirDims d = flirSensorDims(W, H);
+  flir.ensureArrays(d.bw, d.bh);
+  return flir;
 }
 
 void flirSensor::ensureImage() {

@@ -16,6 +16,7 @@
 
 namespace game {
 
+inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
 inline constexpr int kFlirMaxColumns = 384;
 inline constexpr int kFlirMinColumns = 64, kFlirMinRows = 32;
 
@@ -54,6 +55,19 @@ struct flirSensor {
   void paint(int pal);
   // The picture stretched over the rectangle, linearly filtered.
   void draw(platform::Image& dst, double x, double y, double W, double H) const;
+};
+
+// The thermal imager the periscope and the weapon camera share: one sensor,
+// sized to whichever picture it serves, and the palette both show.
+struct ThermalImager {
+  flirSensor flir;
+  int flirPal = 0;  // 0 .. kFlirPalettes - 1
+
+  void nextPalette() { flirPal = (flirPal + 1) % kFlirPalettes; }
+  // The sensor with its arrays sized for a picture of W x H screen pixels.
+  flirSensor& sensorFor(double W, double H);
+  // Colours this frame's heat in the palette and uploads the picture.
+  void develop() { flir.paint(flirPal); }
 };
 
 // The periscope's scene: sky, land, sea and the ships in the glass.

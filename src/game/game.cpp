@@ -19,7 +19,6 @@ using platform::Key;
 namespace {
 
 constexpr double kSpanStep = 1.55;
-constexpr double kPeriZoomStep = 1.3;
 
 std::int64_t clockNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -81,7 +80,7 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   if (in.just(Key::M)) sounds.muted = !sounds.muted;
   if (mode == modeMission) {
     handleZoom();
-    if (viewMode == kViewWeaponCam) updateWeaponCam(world.get());
+    if (viewMode == kViewWeaponCam) updateWeaponCam();
   }
   if (mode == modeMission) {
     handleCards();
@@ -93,7 +92,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     if (in.just(Key::F9)) loadPatrol();
   }
   bool cardsUp = paused || help || logOpen;
-  if (mode == modeMission && viewMode == kViewPeriscope && !cardsUp) updatePeriscope();
+  if (mode == modeMission && viewMode == kViewPeriscope && !cardsUp)
+    periscope.update(in, world.get());
   if (mode == modeTitle) {
     attract->Step(sim::Autopilot(*attract));
     feedback.drainAttract(*attract);
@@ -114,13 +114,14 @@ void Game::handleZoom() {
   if (steps == 0) return;
   if (viewMode == kViewTactical) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
   if (viewMode == kViewRoute) zoomBy(routeSpan, std::pow(kSpanStep, -steps));
-  if (viewMode == kViewPeriscope) {
-    periZoom = std::clamp(periZoom * std::pow(kPeriZoomStep, steps), 1.0, 6.0);
-  }
-  if (viewMode == kViewWeaponCam) {
-    if (camFOV <= 0) camFOV = kCamFOVDefault;
-    camFOV = std::clamp(camFOV * std::pow(kCamFOVStep, -steps), kCamFOVMin, kCamFOVMax);
-  }
+  if (viewMode == kViewPeriscope) periscope.zoom(steps);
+  if (viewMode == kViewWeaponCam) weaponCam.zoom(steps);
+}
+
+void Game::updateWeaponCam() {
+  if (weaponCam.update(world.get(), in, imager)) return;
+  if (world) feedback.setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
+  viewMode = kViewTactical;
 }
 
 // H, L and Escape in a mission: only the first that went down acts.
@@ -217,14 +218,19 @@ void Game::stepMission() {
   }
   sim::Input order = helmInput();
   if (in.just(Key::V)) cycleView(in.shift() ? -1 : 1);
-  if (in.just(Key::N) && viewMode == kViewPeriscope) flirPal = (flirPal + 1) % kFlirPalettes;
+  if (in.just(Key::N) && viewMode == kViewPeriscope) imager.nextPalette();
   if (in.just(Key::P) && !w.Route.empty()) {
     w.RouteOn = !w.RouteOn;
     if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
   }
   if (viewMode == kViewRoute) updateRoute(w);
   navKeys(w);
-  if (viewMode == kViewTactical && !weaponClick(w)) designateClick(w);
+  if (viewMode == kViewTactical) {
+    if (weaponCam.hookAt(w, cam, in))
+      viewMode = kViewWeaponCam;
+    else
+      designateClick(w);
+  }
   order.Thrust = throttle / 5.0;
   w.Step(order);
   takeRouteAllStop(w);
@@ -244,30 +250,30 @@ void Game::newMission(std::int64_t seed) {
   logOpen = false;
   throttle = 0;
   hud.reset();
-  camWpnID = 0;
+  weaponCam.reset();
   sonar.reset();
   rf.reset();
-  feedback.setBanner("MISSION START â BRINEWOLF AWAY");
+  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
 }
 
 void Game::toTitle() {
   mode = modeTitle;
   paused = false;
   help = false;
-  camWpnID = 0;
+  weaponCam.reset();
   attract = sim::NewRealMap(kAttractSeed);
   feedback.banner.clear();
 }
 
 void Game::cycleView(int d) {
-  if (!hookedWeaponCam(world.get())) camWpnID = 0;
+  if (!weaponCam.hooked(world.get())) weaponCam.reset();
   int v = viewMode;
   for (int i = 0; i < kViews; ++i) {
     v = (v + d + kViews) % kViews;
-    if (v != kViewWeaponCam || camWpnID != 0) break;
+    if (v != kViewWeaponCam || weaponCam.camWpnID != 0) break;
   }
   viewMode = v;
-  if (v == kViewPeriscope) resetPeriscope();
+  if (v == kViewPeriscope) periscope.reset();
   if (v == kViewRoute && world) frameRoute(*world);
 }
 

@@ -38,7 +38,6 @@ inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
 inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
 inline constexpr std::int64_t kAttractSeed = 99;
-inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
 
 struct Game {
   modeT mode = modeTitle;
@@ -50,12 +49,6 @@ struct Game {
   int throttle = 0;
   double viewSpan = kDefaultSpan;
   int viewMode = kViewTactical;
-  double periScan = 0;
-  double periZoom = 1;
-  bool periDragging = false;
-  int camWpnID = 0;
-  double camFOV = 0;
-  int flirPal = 0;
   sim::Vec2 routeC;
   double routeSpan = 0;
   bool routePress = false;
@@ -94,17 +87,9 @@ struct Game {
   // Route planner: the press point (or last pan step) and this frame's chart labels.
   int routePressX = 0, routePressY = 0;
   std::vector<labelBox> chartLabels;
-  // Periscope: the drag, this frame's contacts in the glass, click targets and bearing ticks.
-  int periPrevX = 0, periPressX = 0, periPressY = 0;
-  bool periMoved = false;
-  std::vector<periVis> periVisList;
-  std::vector<periHit> periHits;
-  std::vector<periBearingTick> periTicks;
-  // Thermal imager: the sensor's heat field, picture and land silhouette.
-  flirSensor flir;
-  // Weapon camera: this frame's weapons on the chart and ships in the infrared field.
-  std::vector<weaponShot> camShots;
-  std::vector<irTarget> camIR;
+  PeriscopeView periscope;
+  WeaponCamView weaponCam;
+  ThermalImager imager;  // the periscope's and the weapon camera's
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -166,34 +151,6 @@ struct Game {
                     sim::Vec2 to, platform::Color col, const labelBox& bounds);
   void drawPilotButton(platform::Image& dst, const sim::World& w);
   void drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c);
-  // Periscope: designation by click and the view with its layers.
-  void designatePeriscope(double x, double y);
-  void drawPeriscope(platform::Image& dst, const sim::World& w);
-  void drawPeriOverlay(platform::Image& dst, const sim::World& w, const periHorizon& horizon);
-  void drawPeriReticle(platform::Image& dst, double fov, double look);
-  void drawPeriSelBox(platform::Image& dst, double sx, double hy, double scale);
-  // Weapon camera: hooking a weapon, following it, stepping through those in
-  // flight, and the view with its three seeker pictures and chrome.
-  bool hookWeaponCamera(const sim::World& w, int id);
-  // False when no weapon is left to follow and the camera was released.
-  bool keepWeaponCamHook(const sim::World* w);
-  void cycleWeaponCam(const sim::World& w, int step, int current);
-  // Telemetry of the hooked weapon while it is in flight.
-  std::optional<sim::WeaponCam> hookedWeaponCam(const sim::World* w);
-  double camFieldOfView() const;
-  void drawWeaponCam(platform::Image& dst, const sim::World& w);
-  void drawCamNoSignal(platform::Image& dst, const viewRect& r);
-  void drawCamOptical(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c,
-                      const viewRect& r);
-  void drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
-  void drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
-  void drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r);
-  // A bow-up scope disc with range rings labelled by the scale in metres (none when 0).
-  void drawScopeFrame(platform::Image& dst, double cx, double cy, double radius, double scaleM);
-  void drawCamChrome(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c);
-  void drawCamStatus(platform::Image& dst, const sim::WeaponCam& c);
-  void drawCamReadout(platform::Image& dst, const sim::WeaponCam& c);
-
   // The view, its combat overlays on the tactical chart, the HUD and the cards.
   void drawMission(platform::Image& dst, const sim::World& w);
 
@@ -210,10 +167,8 @@ struct Game {
   double heldElev() const;
   void savePatrol();
   void loadPatrol();
-  void updatePeriscope();
-  void resetPeriscope();
-  void updateWeaponCam(sim::World* w);
-  bool weaponClick(sim::World& w);
+  // Follows the hooked weapon; back to the chart once the camera lets go.
+  void updateWeaponCam();
   void designateClick(sim::World& w);
   void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
   void drawEntities(const chartFrame& f);

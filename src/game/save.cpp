@@ -128,7 +128,7 @@ void Game::loadPatrol() {
   throttle = 0;
   feedback.reset();
   hud.reset();
-  camWpnID = 0;
+  weaponCam.reset();
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;

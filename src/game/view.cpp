@@ -122,7 +122,8 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       rf.advance(w, ctx);
       return rf.draw(dst, w, ctx);
     case kViewPeriscope:
-      return drawPeriscope(dst, w);
+      periscope.advance(w, ctx, imager);
+      return periscope.draw(dst, w, ctx, imager);
     case kViewBottom:
       bottom.advance(w, ctx);
       return bottom.draw(dst, w, ctx);
@@ -136,7 +137,8 @@ void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
       lofar.advance(w, ctx);
       return lofar.draw(dst, w, ctx);
     case kViewWeaponCam:
-      return drawWeaponCam(dst, w);
+      weaponCam.advance(w, ctx, imager);
+      return weaponCam.draw(dst, w, ctx, imager);
     default:
       return;
   }

@@ -6,8 +6,8 @@
 
 #include "game/draw.h"
 #include "game/flir.h"
-#include "game/game.h"
 #include "game/palette.h"
+#include "game/routeview.h"
 #include "sim/terrain.h"
 
 namespace game {
@@ -90,6 +90,127 @@ void drawPeriVignette(platform::Image& dst) {
   dst.strokeRect(x0 + 5, y0 + 5, kViewW - 10, kViewH - 10, 1, {20, 50, 70, 255}, true);
 }
 
+// Where the glass looks: its field and the look direction, radians.
+struct periLook {
+  double fov = 0, look = 0;
+};
+periLook lookOf(const sim::World& w, double zoom, double scan) {
+  return {periFOV(zoom), w.Player->Heading + scan};
+}
+
+bool glassRaised(const sim::World& w) {
+  return w.Player->Depth <= kPeriDepthM;
+}
+
+void drawPeriReticle(platform::Image& dst, const Text& text,
+                     std::span<const periBearingTick> ticks) {
+  constexpr double cx = 640, cy = kViewY + kViewH / 2;
+  constexpr platform::Color kMinor{90, 170, 200, 180}, kMajor{150, 225, 250, 180},
+      kLabel{150, 225, 250, 255}, kHair{150, 225, 250, 150}, kMark{150, 225, 250, 120},
+      kRangeTick{90, 170, 200, 150};
+  for (const periBearingTick& t : ticks) {
+    double len = t.major ? 13 : 6;
+    dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
+    if (t.major) text.top(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
+  }
+  dst.line(cx, kViewY + 36, cx, cy - 18, 1, kHair, true);
+  dst.line(cx, cy + 18, cx, kViewY + kViewH - 36, 1, kHair, true);
+  dst.line(cx - 22, cy, cx + 22, cy, 1, kHair, true);
+  for (double d : {-15, -10, -5, 5, 10, 15})
+    dst.line(cx + d, cy - 2, cx + d, cy + 2, 1, kMark, true);
+  constexpr double xr = kViewX + kViewW - 30;
+  text.top(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
+  for (double m = 5; m <= 30; m += 5) {
+    double y = cy - 0.17 * kViewH + (m / 34) * 0.34 * kViewH;
+    dst.line(xr - 4, y, xr + 4, y, 1, kRangeTick, false);
+    text.top(dst, captionf("%.0f", m), palette::dim, xr + 7, y - 4, 0.6);
+  }
+}
+
+// The box round a ship at screen x on the horizon at hy, sized by its nearness.
+periHit shipBox(int id, double sx, double hy, double nearness) {
+  const double s = nearness, c = std::max({14.0, 0.95 * (7 + 34 * s), 0.5 * (16 + 34 * s)});
+  return {id, sx - c, sx + c, hy - std::max(1.05 * (7 + 34 * s), 14.0) - 4, hy + 6};
+}
+
+// Corner marks round the designated ship, flashing.
+void drawPeriSelBox(platform::Image& dst, const periHit& box, int tick) {
+  const double x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
+  platform::Color col =
+      std::sin(7 * tick / 60.0) < 0 ? platform::Color{170, 245, 255, 255} : palette::cyan;
+  constexpr double kArm = 8;
+  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
+           {{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}}}) {
+    dst.line(x, y, x + dx * kArm, y, 1.5, col, true);
+    dst.line(x, y, x, y + dy * kArm, 1.5, col, true);
+  }
+}
+
+platform::Color periTagColour(const sim::Contact& c) {
+  if (c.Friendly) return {120, 205, 255, 255};
+  if (c.Civilian()) return palette::amber;
+  if (c.Kind == sim::Kind::Corvette) return {255, 120, 110, 255};
+  return palette::white;
+}
+
+// The designation box and the name, range and bearing tag of each ship,
+// tags stepped upwards off one another.
+void drawPeriOverlay(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
+                     std::span<const periVis> vis) {
+  const periHorizon horizon(ctx.tick);
+  std::array<labelBox, 64> placed{};
+  std::size_t n = 0;
+  for (const periVis& v : vis) {
+    const sim::Contact& c = *v.ct;
+    double hy = horizon(v.sx);
+    if (c.ID == w.SelTarget) drawPeriSelBox(dst, shipBox(c.ID, v.sx, hy, v.scale), ctx.tick);
+    if (!sim::IsHull(c.Kind) && !c.Friendly && !c.Civilian()) continue;
+    caption tag =
+        captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
+                 v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));
+    double tagW = 6 + 0.78 * 6 * static_cast<double>(tag.n), half = tagW / 2;
+    double y = hy - (16 + 34 * v.scale) / 2 - 15;
+    auto collides = [&] {
+      return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
+        return !(b.x0 - 4 > v.sx + half || v.sx - half > b.x1 + 4 || y > b.y1 + 1 ||
+                 y + 12 < b.y0 - 1);
+      });
+    };
+    for (int moves = 0; moves < 8 && collides(); ++moves) y -= 14;
+    if (n < placed.size()) placed[n++] = {v.sx - half, y, v.sx + half, y + 12};
+    dst.fillRect(v.sx - half, y - 2, tagW, 12, {4, 10, 16, 205}, true);
+    ctx.text.top(dst, tag, periTagColour(c), v.sx - half + 3, y, 0.78);
+  }
+}
+
+// The captions: look and magnification, palette, the glass's state and the controls.
+void drawPeriCaptions(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
+                      const periLook& aim, double zoom, int pal) {
+  const Text& text = ctx.text;
+  text.top(dst,
+           captionf("THERMAL PERISCOPE · MAG %.1fx · LOOK %03d°", zoom,
+                    static_cast<int>(sim::compassDeg(aim.look))),
+           palette::cyan, 264, 72, 1.05);
+  text.top(dst, captionf("FLIR · %s · PASSIVE", flirPaletteName(pal).data()), palette::green, 804,
+           72, 0.82);
+  if (glassRaised(w)) {
+    std::string_view note = periGlassNote(&w, aim.look, aim.fov);
+    text.top(dst, captionf("FLIR LIVE · %s", note.empty() ? "SCOPE CLEAR" : note.data()),
+             palette::green, 480, 90, 1);
+  } else {
+    auto alpha = static_cast<std::uint8_t>(std::sin(8 * ctx.tick / 60.0) < -0.4 ? 150 : 230);
+    text.top(dst,
+             captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(w.Player->Depth),
+                      static_cast<int>(kPeriDepthM)),
+             {255, 40, 40, alpha}, 480, 90, 1);
+  }
+  text.top(dst,
+           captionf("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
+                    "· SPACE FIRE",
+                    aim.fov / kDeg, kPeriVisM / 1000),
+           palette::dim, 264, 758, 0.82);
+}
+
 }  // namespace
 
 double wrapPI(double a) {
@@ -141,10 +262,7 @@ void periHitsFor(std::span<const periVis> vis, const periHorizon& horizon,
   out.clear();
   for (const periVis& v : vis) {
     if (v.ct->Friendly || v.ct->Civilian()) continue;
-    double s = v.scale, hy = horizon(v.sx);
-    double c = std::max({14.0, 0.95 * (7 + 34 * s), 0.5 * (16 + 34 * s)});
-    out.push_back(
-        {v.ct->ID, v.sx - c, v.sx + c, hy - std::max(1.05 * (7 + 34 * s), 14.0) - 4, hy + 6});
+    out.push_back(shipBox(v.ct->ID, v.sx, horizon(v.sx), v.scale));
   }
 }
 
@@ -168,7 +286,31 @@ std::string_view periGlassNote(const sim::World* w, double look, double fov) {
   return off ? "HELD TRACK IS OFF THIS LOOK" : "NO HELD TRACK";
 }
 
-void Game::updatePeriscope() {
+void periBearingTicks(double fov, double look, std::vector<periBearingTick>& out) {
+  out.clear();
+  double c = sim::compassDeg(look), half = fov / 2 / kDeg;
+  for (double k = std::ceil(c - half); k <= std::floor(c + half); ++k) {
+    double x = kViewX + (0.5 - wrapPI((90 - k) * kDeg - look) / fov) * kViewW;
+    if (x < 250 || x > 1030) continue;
+    int deg = static_cast<int>(std::lround(std::fmod(k + 360, 360))) % 360;
+    out.push_back({x, deg, deg % 10 == 0});
+  }
+}
+
+void PeriscopeView::reset() {
+  periScan = 0;
+  periZoom = 1;
+  periDragging = false;
+  periMoved = false;
+  periHits.clear();
+}
+
+void PeriscopeView::zoom(double steps) {
+  constexpr double kZoomStep = 1.3;
+  periZoom = std::clamp(periZoom * std::pow(kZoomStep, steps), 1.0, 6.0);
+}
+
+void PeriscopeView::update(const platform::InputState& in, sim::World* w) {
   double fov = periFOV(periZoom);
   int x = static_cast<int>(in.mouseX), y = static_cast<int>(in.mouseY);
   if (in.mouseLeft && periDragging) {
@@ -185,154 +327,50 @@ void Game::updatePeriscope() {
     periPressY = y;
   } else if (!in.mouseLeft && periDragging) {
     periDragging = false;
-    if (!periMoved) designatePeriscope(x, y);
+    if (!periMoved) designate(w, x, y);
   }
 }
 
-void Game::designatePeriscope(double x, double y) {
-  if (!world || world->Player == nullptr) return;
+void PeriscopeView::designate(sim::World* w, double x, double y) const {
+  if (w == nullptr || w->Player == nullptr) return;
   int id = pickPeriHit(periHits, x, y);
   if (id < 0) return;
-  world->SelTarget = id;
-  world->BaseAim = -1;
+  w->SelTarget = id;
+  w->BaseAim = -1;
 }
 
-void Game::resetPeriscope() {
-  periScan = 0;
-  periZoom = 1;
-  periDragging = false;
-  periMoved = false;
-  periHits.clear();
-}
-
-void periBearingTicks(double fov, double look, std::vector<periBearingTick>& out) {
-  out.clear();
-  double c = sim::compassDeg(look), half = fov / 2 / kDeg;
-  for (double k = std::ceil(c - half); k <= std::floor(c + half); ++k) {
-    double x = kViewX + (0.5 - wrapPI((90 - k) * kDeg - look) / fov) * kViewW;
-    if (x < 250 || x > 1030) continue;
-    int deg = static_cast<int>(std::lround(std::fmod(k + 360, 360))) % 360;
-    out.push_back({x, deg, deg % 10 == 0});
+void PeriscopeView::advance(const sim::World& w, const FrameCtx& ctx, ThermalImager& imager) {
+  if (w.Player == nullptr) return;
+  const periLook aim = lookOf(w, periZoom, periScan);
+  periVisible(w, kViewX, kViewW, aim.fov, aim.look, periVisList);
+  if (!glassRaised(w)) {
+    periHits.clear();
+    return;
   }
+  const periHorizon horizon(ctx.tick);
+  computeFLIR(imager.sensorFor(kViewW, kViewH), w,
+              {periVisList, horizon, kViewX, kViewY, kViewW, kViewH, aim.look, aim.fov, ctx.tick});
+  imager.develop();
+  periHitsFor(periVisList, horizon, periHits);
+  periBearingTicks(aim.fov, aim.look, periTicks);
 }
 
-void Game::drawPeriReticle(platform::Image& dst, double fov, double look) {
-  constexpr double cx = 640, cy = kViewY + kViewH / 2;
-  constexpr platform::Color kMinor{90, 170, 200, 180}, kMajor{150, 225, 250, 180},
-      kLabel{150, 225, 250, 255}, kHair{150, 225, 250, 150}, kMark{150, 225, 250, 120},
-      kRangeTick{90, 170, 200, 150};
-  periBearingTicks(fov, look, periTicks);
-  for (const periBearingTick& t : periTicks) {
-    double len = t.major ? 13 : 6;
-    dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
-    if (t.major) text.top(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
-  }
-  dst.line(cx, kViewY + 36, cx, cy - 18, 1, kHair, true);
-  dst.line(cx, cy + 18, cx, kViewY + kViewH - 36, 1, kHair, true);
-  dst.line(cx - 22, cy, cx + 22, cy, 1, kHair, true);
-  for (double d : {-15, -10, -5, 5, 10, 15})
-    dst.line(cx + d, cy - 2, cx + d, cy + 2, 1, kMark, true);
-  constexpr double xr = kViewX + kViewW - 30;
-  text.top(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
-  for (double m = 5; m <= 30; m += 5) {
-    double y = cy - 0.17 * kViewH + (m / 34) * 0.34 * kViewH;
-    dst.line(xr - 4, y, xr + 4, y, 1, kRangeTick, false);
-    text.top(dst, captionf("%.0f", m), palette::dim, xr + 7, y - 4, 0.6);
-  }
-}
-
-void Game::drawPeriSelBox(platform::Image& dst, double sx, double hy, double s) {
-  double c = std::max({14.0, 0.95 * (7 + 34 * s), 0.5 * (16 + 34 * s)});
-  double x0 = sx - c, x1 = sx + c, y0 = hy - std::max(1.05 * (7 + 34 * s), 14.0) - 4, y1 = hy + 6;
-  platform::Color col =
-      std::sin(7 * tick / 60.0) < 0 ? platform::Color{170, 245, 255, 255} : palette::cyan;
-  constexpr double kArm = 8;
-  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
-           {{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}}}) {
-    dst.line(x, y, x + dx * kArm, y, 1.5, col, true);
-    dst.line(x, y, x, y + dy * kArm, 1.5, col, true);
-  }
-}
-
-void Game::drawPeriOverlay(platform::Image& dst, const sim::World& w, const periHorizon& horizon) {
-  std::array<labelBox, 64> placed{};
-  std::size_t n = 0;
-  for (const periVis& v : periVisList) {
-    const sim::Contact& c = *v.ct;
-    double hy = horizon(v.sx);
-    if (c.ID == w.SelTarget) drawPeriSelBox(dst, v.sx, hy, v.scale);
-    if (!sim::IsHull(c.Kind) && !c.Friendly && !c.Civilian()) continue;
-    caption tag =
-        captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
-                 v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));
-    double tagW = 6 + 0.78 * 6 * static_cast<double>(tag.n), half = tagW / 2;
-    double y = hy - (16 + 34 * v.scale) / 2 - 15;
-    auto collides = [&] {
-      return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
-        return !(b.x0 - 4 > v.sx + half || v.sx - half > b.x1 + 4 || y > b.y1 + 1 ||
-                 y + 12 < b.y0 - 1);
-      });
-    };
-    for (int moves = 0; moves < 8 && collides(); ++moves) y -= 14;
-    if (n < placed.size()) placed[n++] = {v.sx - half, y, v.sx + half, y + 12};
-    platform::Color col = palette::white;
-    if (c.Friendly)
-      col = {120, 205, 255, 255};
-    else if (c.Civilian())
-      col = palette::amber;
-    else if (c.Kind == sim::Kind::Corvette)
-      col = {255, 120, 110, 255};
-    dst.fillRect(v.sx - half, y - 2, tagW, 12, {4, 10, 16, 205}, true);
-    text.top(dst, tag, col, v.sx - half + 3, y, 0.78);
-  }
-}
-
-void Game::drawPeriscope(platform::Image& dst, const sim::World& w) {
+void PeriscopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
+                         const ThermalImager& imager) const {
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, {2, 3, 5, 255});
   if (w.Player == nullptr) return;
-  const double fov = periFOV(periZoom), look = w.Player->Heading + periScan;
-  const periHorizon horizon(tick);
-  periVisible(w, kViewX, kViewW, fov, look, periVisList);
-  const double depth = w.Player->Depth;
-  bool raised = depth <= kPeriDepthM;
-  if (raised) {
-    flirDims d = flirSensorDims(kViewW, kViewH);
-    flir.ensureArrays(d.bw, d.bh);
-    computeFLIR(flir, w, {periVisList, horizon, kViewX, kViewY, kViewW, kViewH, look, fov, tick});
-    flir.paint(flirPal);
-    flir.draw(dst, kViewX, kViewY, kViewW, kViewH);
+  const periLook aim = lookOf(w, periZoom, periScan);
+  if (glassRaised(w)) {
+    imager.flir.draw(dst, kViewX, kViewY, kViewW, kViewH);
     drawPeriDaylight(dst, w.T);
-    periHitsFor(periVisList, horizon, periHits);
-    drawPeriReticle(dst, fov, look);
-    drawPeriOverlay(dst, w, horizon);
+    drawPeriReticle(dst, ctx.text, periTicks);
+    drawPeriOverlay(dst, w, ctx, periVisList);
   } else {
-    periHits.clear();
-    drawPeriMurk(dst, depth);
+    drawPeriMurk(dst, w.Player->Depth);
     drawPeriDaylight(dst, w.T);
   }
   drawPeriVignette(dst);
-  text.top(dst,
-           captionf("THERMAL PERISCOPE · MAG %.1fx · LOOK %03d°", periZoom,
-                    static_cast<int>(sim::compassDeg(look))),
-           palette::cyan, 264, 72, 1.05);
-  text.top(dst, captionf("FLIR · %s · PASSIVE", flirPaletteName(flirPal).data()), palette::green,
-           804, 72, 0.82);
-  if (raised) {
-    std::string_view note = periGlassNote(&w, look, fov);
-    text.top(dst, captionf("FLIR LIVE · %s", note.empty() ? "SCOPE CLEAR" : note.data()),
-             palette::green, 480, 90, 1);
-  } else {
-    auto alpha = static_cast<std::uint8_t>(std::sin(8 * tick / 60.0) < -0.4 ? 150 : 230);
-    text.top(dst,
-             captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(depth),
-                      static_cast<int>(kPeriDepthM)),
-             {255, 40, 40, alpha}, 480, 90, 1);
-  }
-  text.top(dst,
-           captionf("FOV %.0f° · VIS %.0fKM · DRAG SEARCH · CLICK DESIGNATE · +/- MAG · N PALETTE "
-                    "· SPACE FIRE",
-                    fov / kDeg, kPeriVisM / 1000),
-           palette::dim, 264, 758, 0.82);
+  drawPeriCaptions(dst, w, ctx, aim, periZoom, imager.flirPal);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The periscope's optics that need no Game state: field of view, the rolling
+// The thermal periscope (view 5) and its optics: field of view, the rolling
 // horizon, the contacts in the glass and their click targets.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/view.h"
 #include "platform/platform.h"
 #include "sim/world.h"
 
@@ -64,5 +65,36 @@ void periHitsFor(std::span<const periVis> vis, const periHorizon& horizon,
                  std::vector<periHit>& out);
 // Why the glass is empty; empty when something is in view.
 std::string_view periGlassNote(const sim::World* w, double look, double fov);
+
+struct ThermalImager;
+
+// The periscope: where it looks and how far it magnifies, the drag of the
+// glass, and this frame's contacts in it, their click targets and the
+// bearing ticks over them.
+struct PeriscopeView {
+  double periScan = 0;  // look off the bow, radians, (-pi, pi]
+  double periZoom = 1;  // magnification 1..6
+  bool periDragging = false;
+  int periPrevX = 0, periPressX = 0, periPressY = 0;
+  bool periMoved = false;  // the press strayed: a drag, not a click
+  std::vector<periVis> periVisList;
+  std::vector<periHit> periHits;
+  std::vector<periBearingTick> periTicks;
+
+  // Entering the view: look over the bow at 1x, nothing to click yet.
+  void reset();
+  // The wheel or the +/- keys: steps of 1.3x, held within 1x..6x.
+  void zoom(double steps);
+  // A drag turns the glass; a press let go where it began designates the
+  // contact under it in the world, when there is one.
+  void update(const platform::InputState& in, sim::World* w);
+  // This frame's contacts, click targets, ticks and the imager's picture.
+  void advance(const sim::World& w, const FrameCtx& ctx, ThermalImager& imager);
+  void draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
+            const ThermalImager& imager) const;
+
+ private:
+  void designate(sim::World* w, double x, double y) const;
+};
 
 }  // namespace game

@@ -10,8 +10,8 @@
 #include <functional>
 #include <limits>
 
+#include "game/chart.h"
 #include "game/flir.h"
-#include "game/game.h"
 #include "game/palette.h"
 #include "sim/network.h"
 
@@ -170,115 +170,35 @@ struct noSeekerPlot {
   caption detail;
 };
 
-}  // namespace
-
-int pickWeaponShot(std::span<const weaponShot> shots, double x, double y, double radius) {
-  int best = -1;
-  double bestD = std::numeric_limits<double>::infinity();
-  for (const weaponShot& s : shots) {
-    double d = std::hypot(s.x - x, s.y - y);
-    if (d <= radius && d <= bestD) bestD = d, best = s.id;
-  }
-  return best;
+// The weapon's place in the list of those in flight.
+flightPlace placeIn(std::span<const sim::Entity* const> flight, int id) {
+  auto at = std::ranges::find(flight, id, &sim::Entity::ID);
+  if (at == flight.end()) return {};
+  return {static_cast<int>(at - flight.begin()) + 1, static_cast<int>(flight.size())};
 }
 
-double camBearErr(double heading, double east, double north) {
-  return wrapPI(std::atan2(north, east) - heading);
+// The infrared picture's heat: sky, horizon band, sea and the ships in the
+// field, coloured in the imager's palette. Refills ships.
+void developIR(ThermalImager& imager, const sim::World& w, const sim::WeaponCam& c, double fov,
+               int tick, std::vector<irTarget>& ships) {
+  const viewRect& r = kPicture;
+  flirSensor& flir = imager.sensorFor(r.w, r.h);
+  const irSky sky{(flir.bw - 1) / r.w,
+                  (flir.bh - 1) / r.h,
+                  horizonDrop(closeness(c.RangeM), r.h),
+                  std::tan(0.9 * kDeg * std::sin(0.9 * tick / 60.0)),
+                  r.w,
+                  r.h,
+                  tick};
+  paintIRSky(flir, sky);
+  irTargets(w, c, fov, ships);
+  const double focal = focalPx(r.w, fov);
+  for (const irTarget& t : ships) stampIRTarget(flir, t, sky, focal);
+  imager.develop();
 }
 
-sim::Vec2 camEchoXY(double cx, double cy, double angle, double r) {
-  return {cx - std::sin(angle) * r, cy - std::cos(angle) * r};
-}
-
-sim::Vec2 camBowPlot(double cx, double cy, double heading, double east, double north, double r) {
-  return camEchoXY(cx, cy, camBearErr(heading, east, north), r);
-}
-
-caption fmtETA(double seconds) {
-  if (!(seconds > 0) || std::isinf(seconds)) return captionf("--");
-  if (seconds < 60) return captionf("T-%.1fs", seconds);
-  double whole = std::floor(seconds);  // kept a double: no overflow for any finite time
-  return captionf("T-%.0f:%02.0f", std::floor(whole / 60), std::fmod(whole, 60));
-}
-
-std::optional<sim::WeaponCam> Game::hookedWeaponCam(const sim::World* w) {
-  if (w == nullptr || camWpnID == 0) return std::nullopt;
-  const sim::Entity* e = w->Ent(camWpnID);
-  return e ? sim::WeaponCamera(*w, *e, hud.flightScratch) : std::nullopt;
-}
-
-bool Game::hookWeaponCamera(const sim::World& w, int id) {
-  const sim::Entity* e = w.Ent(id);
-  if (e == nullptr || !sim::WeaponCamera(w, *e, hud.flightScratch)) return false;
-  camWpnID = id;
-  if (camFOV <= 0) camFOV = kCamFOVDefault;
-  viewMode = kViewWeaponCam;
-  return true;
-}
-
-bool Game::weaponClick(sim::World& w) {
-  if (mode != modeMission || !w.Player || cam.z <= 0 || !in.mouseLeftJustPressed ||
-      !cursorInGame(in))
-    return false;
-  camShots.clear();
-  for (const sim::Entity* e : sim::OwnFlight(w, hud.flightScratch))
-    camShots.push_back({e->ID, cam.px(e->Pos.X), cam.py(e->Pos.Y)});
-  int id = pickWeaponShot(camShots, in.mouseX, in.mouseY, kWeaponPickPx);
-  return id >= 0 && hookWeaponCamera(w, id);
-}
-
-bool Game::keepWeaponCamHook(const sim::World* w) {
-  if (w != nullptr && hookedWeaponCam(w)) return true;
-  if (w != nullptr) {
-    std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, hud.flightScratch);
-    if (!flight.empty()) return hookWeaponCamera(*w, flight.back()->ID);
-    feedback.setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
-  }
-  camWpnID = 0;
-  viewMode = kViewTactical;
-  return false;
-}
-
-void Game::cycleWeaponCam(const sim::World& w, int step, int current) {
-  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, hud.flightScratch);
-  if (flight.empty()) return;
-  auto n = static_cast<int>(flight.size());
-  int p = 0;
-  for (int i = 0; i < n; ++i)
-    if (flight[i]->ID == current) p = i;
-  camWpnID = flight[((p + step) % n + n) % n]->ID;
-}
-
-void Game::updateWeaponCam(sim::World* w) {
-  if (!keepWeaponCamHook(w)) return;
-  if (in.just(platform::Key::Comma)) cycleWeaponCam(*w, -1, camWpnID);
-  if (in.just(platform::Key::Period)) cycleWeaponCam(*w, 1, camWpnID);
-  if (in.just(platform::Key::N)) flirPal = (flirPal + 1) % kFlirPalettes;
-}
-
-double Game::camFieldOfView() const {
-  return camFOV > 0 ? camFOV : kCamFOVDefault;
-}
-
-void Game::drawWeaponCam(platform::Image& dst, const sim::World& w) {
-  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kCamFill);
-  std::optional<sim::WeaponCam> c = hookedWeaponCam(&w);
-  if (!c) return drawCamNoSignal(dst, kViewArea);
-  if (c->Seeker == sim::SeekerKind::ImagingIR) {
-    drawCamOptical(dst, w, *c, kPicture);
-    pictureBrackets(dst, palette::cyan, kPicture);
-  } else if (c->Seeker == sim::SeekerKind::ActiveAcoustic) {
-    drawCamAcoustic(dst, *c, kPicture);
-    pictureBrackets(dst, palette::cyan, kPicture);
-  } else {
-    drawCamNoSeeker(dst, *c, kPicture);
-  }
-  viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);
-  drawCamChrome(dst, w, *c);
-}
-
-void Game::drawCamNoSignal(platform::Image& dst, const viewRect& r) {
-  const std::uint32_t frame = u32(tick / 6) * 1640531527U;  // ten new snowfalls a second
+void drawCamNoSignal(platform::Image& dst, const FrameCtx& ctx, const viewRect& r) {
+  const std::uint32_t frame = u32(ctx.tick / 6) * 1640531527U;  // ten new snowfalls a second
   for (int i = 0; i < 90; ++i) {
     std::uint32_t e = u32(i) * 521288629U - frame;
     double g = mix32Unit(e + 2006417934U);
@@ -286,36 +206,39 @@ void Game::drawCamNoSignal(platform::Image& dst, const viewRect& r) {
                  {120, 150, 170, static_cast<std::uint8_t>(16 + 44 * g)});
   }
   double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-  text.centered(dst, "NO SIGNAL", palette::dim, cx, cy - 26, 2.6);
-  text.centered(dst, "CLICK ONE OF OUR WEAPONS IN FLIGHT TO HOOK THE CAMERA", palette::dim, cx,
-                cy + 18, 1.1);
+  ctx.text.centered(dst, "NO SIGNAL", palette::dim, cx, cy - 26, 2.6);
+  ctx.text.centered(dst, "CLICK ONE OF OUR WEAPONS IN FLIGHT TO HOOK THE CAMERA", palette::dim, cx,
+                    cy + 18, 1.1);
 }
 
-void Game::drawCamOptical(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c,
-                          const viewRect& r) {
-  flirDims d = flirSensorDims(r.w, r.h);
-  flir.ensureArrays(d.bw, d.bh);
-  const double fov = camFieldOfView();
-  const irSky sky{(d.bw - 1) / r.w,
-                  (d.bh - 1) / r.h,
-                  horizonDrop(closeness(c.RangeM), r.h),
-                  std::tan(0.9 * kDeg * std::sin(0.9 * tick / 60.0)),
-                  r.w,
-                  r.h,
-                  tick};
-  paintIRSky(flir, sky);
-  irTargets(w, c, fov, camIR);
-  const double focal = focalPx(r.w, fov);
-  for (const irTarget& t : camIR) stampIRTarget(flir, t, sky, focal);
-  flir.paint(flirPal);
-  flir.draw(dst, r.x, r.y, r.w, r.h);
-  drawCamOpticalOverlay(dst, c, r);
-  if (std::string_view note = opticalNote(c, fov); !note.empty())
-    text.centered(dst, note, palette::amber, r.x + r.w / 2, r.y + r.h - 36, 1.15);
+// The target box, or an arrow to a target off the field, on the infrared picture.
+void drawIRTrack(platform::Image& dst, const Text& text, const sim::WeaponCam& c, const viewRect& r,
+                 double fov) {
+  const double cx = r.x + r.w / 2, focal = focalPx(r.w, fov), near = closeness(c.RangeM);
+  double bx = cx - std::tan(c.BearErr) * focal;
+  double by = r.y + 3 + horizonDrop(near, r.h);
+  by += near * (r.y + 0.6 * r.h - by);
+  bool offField = std::abs(c.BearErr) > fov / 2 || bx < r.x || bx > r.x + r.w;
+  if (offField) {
+    // A box for a target off the field would land outside the picture, or
+    // for one abaft the beam on the wrong side: an arrow points to it instead.
+    if (c.BearErr > 0)
+      text.top(dst, "TRK <<", palette::amber, r.x + 8, by - 6, 0.95);
+    else
+      text.top(dst, "TRK >>", palette::amber, r.x + r.w - 34, by - 6, 0.95);
+    return;
+  }
+  double half = focal * (c.TargetLen / c.RangeM) / 2;
+  half = half < 9 ? 9 : std::min(half, 0.28 * r.w);
+  double v = std::max(7.0, 0.34 * half);
+  platform::Color box = c.Locked ? kLockGreen : kTrackAmber;
+  cornerMarks(dst, box, {bx - half, by - v, 2 * half, 2 * v}, 0.6 * half, 0.6 * v, 2);
+  text.top(dst, captionf("%.0fm", c.RangeM), box, bx + half + 6, by - v, 0.9);
 }
 
-void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
-  const double cx = r.x + r.w / 2, cy = r.y + r.h / 2, fov = camFieldOfView();
+void drawCamOpticalOverlay(platform::Image& dst, const Text& text, const sim::WeaponCam& c,
+                           const viewRect& r, double fov) {
+  const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
   const double focal = focalPx(r.w, fov);
   const double mark = 0.06 * std::min(r.w, r.h);
   cornerMarks(dst, {190, 225, 240, 150}, r, mark, mark, 2);
@@ -329,35 +252,24 @@ void Game::drawCamOpticalOverlay(platform::Image& dst, const sim::WeaponCam& c, 
     if (tens && a != 0)
       text.centered(dst, captionf("%d", std::abs(a)), kScaleText, x, r.y + 19, 0.72);
   }
+  if (c.HasTarget && c.RangeM > 1) drawIRTrack(dst, text, c, r, fov);
   const double near = closeness(c.RangeM);
-  if (c.HasTarget && c.RangeM > 1) {
-    double bx = cx - std::tan(c.BearErr) * focal;
-    double by = r.y + 3 + horizonDrop(near, r.h);
-    by += near * (r.y + 0.6 * r.h - by);
-    bool offField = std::abs(c.BearErr) > fov / 2 || bx < r.x || bx > r.x + r.w;
-    if (offField) {
-      // A box for a target off the field would land outside the picture, or
-      // for one abaft the beam on the wrong side: an arrow points to it instead.
-      if (c.BearErr > 0)
-        text.top(dst, "TRK <<", palette::amber, r.x + 8, by - 6, 0.95);
-      else
-        text.top(dst, "TRK >>", palette::amber, r.x + r.w - 34, by - 6, 0.95);
-    } else {
-      double half = focal * (c.TargetLen / c.RangeM) / 2;
-      half = half < 9 ? 9 : std::min(half, 0.28 * r.w);
-      double v = std::max(7.0, 0.34 * half);
-      platform::Color box = c.Locked ? kLockGreen : kTrackAmber;
-      cornerMarks(dst, box, {bx - half, by - v, 2 * half, 2 * v}, 0.6 * half, 0.6 * v, 2);
-      text.top(dst, captionf("%.0fm", c.RangeM), box, bx + half + 6, by - v, 0.9);
-    }
-  }
   text.top(dst, "HORIZON", {150, 200, 230, 110}, r.x + 8, r.y + horizonDrop(near, r.h) - 13, 0.75);
   text.top(dst, captionf("FOV %.1f°", fov / kDeg), {150, 200, 230, 150}, r.x + r.w - 74,
            r.y + r.h - 16, 0.8);
 }
 
-void Game::drawScopeFrame(platform::Image& dst, double cx, double cy, double radius,
-                          double scaleM) {
+void drawCamOptical(platform::Image& dst, const Text& text, const ThermalImager& imager,
+                    const sim::WeaponCam& c, const viewRect& r, double fov) {
+  imager.flir.draw(dst, r.x, r.y, r.w, r.h);
+  drawCamOpticalOverlay(dst, text, c, r, fov);
+  if (std::string_view note = opticalNote(c, fov); !note.empty())
+    text.centered(dst, note, palette::amber, r.x + r.w / 2, r.y + r.h - 36, 1.15);
+}
+
+// A bow-up scope disc with range rings labelled by the scale in metres (none when 0).
+void drawScopeFrame(platform::Image& dst, const Text& text, double cx, double cy, double radius,
+                    double scaleM) {
   dst.fillCircle(cx, cy, radius, {3, 9, 12, 255});
   for (int i = 1; i <= 4; ++i) {
     double ring = i * radius / 4;
@@ -375,10 +287,8 @@ void Game::drawScopeFrame(platform::Image& dst, double cx, double cy, double rad
   text.centered(dst, "BOW", palette::cyan, cx, cy - radius - 13, 0.8);
 }
 
-void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
-  const double radius = std::min(0.42 * r.w, 0.46 * r.h);
-  const double cx = r.x + r.w / 2, cy = r.y + 0.54 * r.h;
-  drawScopeFrame(dst, cx, cy, radius, c.SeekerR);
+// The sweep line with its fading trail and the sea clutter of the acoustic scope.
+void drawSweepAndClutter(platform::Image& dst, double cx, double cy, double radius, int tick) {
   const double phi = 2 * kPi * std::fmod(0.5 * tick / 60.0, 1.0);  // a turn in 2 s
   for (int i = 0; i < 26; ++i) {
     double a = phi - 0.012 * i;
@@ -393,6 +303,15 @@ void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const 
     auto alpha = static_cast<std::uint8_t>(20 + 70 * mix32Unit(x + 357965363U));
     dst.fillCircle(cx + std::sin(a) * dist, cy - std::cos(a) * dist, 1.6, {120, 190, 200, alpha});
   }
+}
+
+void drawCamAcoustic(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponCam& c,
+                     const viewRect& r) {
+  const Text& text = ctx.text;
+  const double radius = std::min(0.42 * r.w, 0.46 * r.h);
+  const double cx = r.x + r.w / 2, cy = r.y + 0.54 * r.h;
+  drawScopeFrame(dst, text, cx, cy, radius, c.SeekerR);
+  drawSweepAndClutter(dst, cx, cy, radius, ctx.tick);
   weaponMarker(dst, cx, cy);
   if (!c.HasTarget && !c.Locked) {
     text.centered(dst, "NO TRACK — NO ECHO", palette::red, cx, r.y + r.h - 58, 1.3);
@@ -416,11 +335,12 @@ void Game::drawCamAcoustic(platform::Image& dst, const sim::WeaponCam& c, const 
   text.top(dst, captionf("HULL %.0fm", c.RangeM), palette::red, echo.X + l + 8, echo.Y - 6, 1);
 }
 
-void Game::drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const viewRect& r) {
+void drawCamNoSeeker(platform::Image& dst, const Text& text, const sim::WeaponCam& c,
+                     const viewRect& r) {
   const double radius = std::min(0.36 * r.w, 0.38 * r.h);
   const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
   const double runOut = std::max(c.Speed, 1.0) * std::max(c.Fuel, 0.0);
-  drawScopeFrame(dst, cx, cy, radius, runOut);
+  drawScopeFrame(dst, text, cx, cy, radius, runOut);
   weaponMarker(dst, cx, cy);
   const double reach = std::max(runOut, 1.0);
   noSeekerPlot plot{"UNGUIDED STRAIGHT RUN", captionf("MOTOR RUN-OUT %.0f m", runOut)};
@@ -456,48 +376,22 @@ void Game::drawCamNoSeeker(platform::Image& dst, const sim::WeaponCam& c, const 
                 palette::dim, cx, cy + radius + 30, 1.1);
 }
 
-void Game::drawCamChrome(platform::Image& dst, const sim::World& w, const sim::WeaponCam& c) {
-  dst.strokeRect(kPicture.x, kPicture.y, kPicture.w, kPicture.h, 1, {52, 150, 190, 160});
-  std::string_view seeker = c.Seeker.String();
-  text.top(dst,
-           captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
-                    c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
-           palette::cyan, 256, 70, 1.15);
-  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, hud.flightScratch);
-  auto at = std::ranges::find(flight, c.ID, &sim::Entity::ID);
-  bool listed = at != flight.end();
-  text.top(
-      dst,
-      captionf("TRACK %d OF %d IN FLIGHT", listed ? static_cast<int>(at - flight.begin()) + 1 : 0,
-               listed ? static_cast<int>(flight.size()) : 1),
-      palette::dim, 796, 72, 0.9);
-  if (std::sin(5 * tick / 60.0) > 0) {
-    dst.fillCircle(1002, 78, 4, palette::red);
-    text.top(dst, "REC", palette::red, 1008, 72, 0.9);
-  }
-  drawCamStatus(dst, c);
-  drawCamReadout(dst, c);
-  text.top(dst,
-           "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
-           palette::dim, 256, 758, 0.8);
-}
-
-void Game::drawCamStatus(platform::Image& dst, const sim::WeaponCam& c) {
+void drawCamStatus(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponCam& c) {
   std::string_view status = "MID-COURSE · DATALINK TRACK";
   platform::Color col = palette::amber;
   if (c.Locked || c.Lost) {
     status = c.Locked ? "TERMINAL LOCK — HOMING ON ECHO" : "NO TRACK — RUNNING PROGRAMMED";
     col = palette::red;
-    if (std::sin(9 * tick / 60.0) < -0.3) col.a = 120;
+    if (std::sin(9 * ctx.tick / 60.0) < -0.3) col.a = 120;
   } else if (c.Kind == sim::Kind::Interceptor) {
     status = "INTERCEPT";
   } else if (c.Seeker == sim::SeekerKind::None) {
     status = "NO SEEKER — PROGRAMMED RUN";
   }
-  text.centered(dst, status, col, 640, 710, 1.2);
+  ctx.text.centered(dst, status, col, 640, 710, 1.2);
 }
 
-void Game::drawCamReadout(platform::Image& dst, const sim::WeaponCam& c) {
+void drawCamReadout(platform::Image& dst, const Text& text, const sim::WeaponCam& c) {
   const bool deep = c.Depth > 0;
   const std::array<std::pair<std::string_view, caption>, 8> cells{{
       {"RANGE", c.HasTarget ? captionf("%.0f m", c.RangeM) : captionf("NO TRACK")},
@@ -515,6 +409,153 @@ void Game::drawCamReadout(platform::Image& dst, const sim::WeaponCam& c) {
     text.top(dst, cells[i].first, palette::dim, x, 728, 0.78);
     text.top(dst, cells[i].second, palette::green, x, 741, 1.05);
   }
+}
+
+// Around the picture: the weapon's name, its place in flight, the recording
+// light, the status, the readout and the controls.
+void drawCamChrome(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponCam& c,
+                   flightPlace place) {
+  const Text& text = ctx.text;
+  dst.strokeRect(kPicture.x, kPicture.y, kPicture.w, kPicture.h, 1, {52, 150, 190, 160});
+  std::string_view seeker = c.Seeker.String();
+  text.top(dst,
+           captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
+                    c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
+           palette::cyan, 256, 70, 1.15);
+  text.top(dst, captionf("TRACK %d OF %d IN FLIGHT", place.at, place.of), palette::dim, 796, 72,
+           0.9);
+  if (std::sin(5 * ctx.tick / 60.0) > 0) {
+    dst.fillCircle(1002, 78, 4, palette::red);
+    text.top(dst, "REC", palette::red, 1008, 72, 0.9);
+  }
+  drawCamStatus(dst, ctx, c);
+  drawCamReadout(dst, text, c);
+  text.top(dst,
+           "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
+           palette::dim, 256, 758, 0.8);
+}
+
+}  // namespace
+
+int pickWeaponShot(std::span<const weaponShot> shots, double x, double y, double radius) {
+  int best = -1;
+  double bestD = std::numeric_limits<double>::infinity();
+  for (const weaponShot& s : shots) {
+    double d = std::hypot(s.x - x, s.y - y);
+    if (d <= radius && d <= bestD) bestD = d, best = s.id;
+  }
+  return best;
+}
+
+double camBearErr(double heading, double east, double north) {
+  return wrapPI(std::atan2(north, east) - heading);
+}
+
+sim::Vec2 camEchoXY(double cx, double cy, double angle, double r) {
+  return {cx - std::sin(angle) * r, cy - std::cos(angle) * r};
+}
+
+sim::Vec2 camBowPlot(double cx, double cy, double heading, double east, double north, double r) {
+  return camEchoXY(cx, cy, camBearErr(heading, east, north), r);
+}
+
+caption fmtETA(double seconds) {
+  if (!(seconds > 0) || std::isinf(seconds)) return captionf("--");
+  if (seconds < 60) return captionf("T-%.1fs", seconds);
+  double whole = std::floor(seconds);  // kept a double: no overflow for any finite time
+  return captionf("T-%.0f:%02.0f", std::floor(whole / 60), std::fmod(whole, 60));
+}
+
+void WeaponCamView::reset() {
+  camWpnID = 0;
+}
+
+std::optional<sim::WeaponCam> WeaponCamView::hooked(const sim::World* w) {
+  if (w == nullptr || camWpnID == 0) return std::nullopt;
+  const sim::Entity* e = w->Ent(camWpnID);
+  return e ? sim::WeaponCamera(*w, *e, flightScratch) : std::nullopt;
+}
+
+bool WeaponCamView::hook(const sim::World& w, int id) {
+  const sim::Entity* e = w.Ent(id);
+  if (e == nullptr || !sim::WeaponCamera(w, *e, flightScratch)) return false;
+  camWpnID = id;
+  if (camFOV <= 0) camFOV = kCamFOVDefault;
+  return true;
+}
+
+bool WeaponCamView::hookAt(const sim::World& w, const game::cam& chart,
+                           const platform::InputState& in) {
+  if (!w.Player || chart.z <= 0 || !in.mouseLeftJustPressed || !cursorInGame(in)) return false;
+  camShots.clear();
+  for (const sim::Entity* e : sim::OwnFlight(w, flightScratch))
+    camShots.push_back({e->ID, chart.px(e->Pos.X), chart.py(e->Pos.Y)});
+  int id = pickWeaponShot(camShots, in.mouseX, in.mouseY, kWeaponPickPx);
+  return id >= 0 && hook(w, id);
+}
+
+bool WeaponCamView::keepHook(const sim::World* w) {
+  if (w != nullptr && hooked(w)) return true;
+  if (w != nullptr) {
+    std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, flightScratch);
+    if (!flight.empty()) return hook(*w, flight.back()->ID);
+  }
+  camWpnID = 0;
+  return false;
+}
+
+void WeaponCamView::cycle(const sim::World& w, int step, int current) {
+  std::span<const sim::Entity* const> flight = sim::OwnFlight(w, flightScratch);
+  if (flight.empty()) return;
+  auto n = static_cast<int>(flight.size());
+  int p = 0;
+  for (int i = 0; i < n; ++i)
+    if (flight[i]->ID == current) p = i;
+  camWpnID = flight[((p + step) % n + n) % n]->ID;
+}
+
+bool WeaponCamView::update(const sim::World* w, const platform::InputState& in,
+                           ThermalImager& imager) {
+  if (!keepHook(w)) return false;
+  if (in.just(platform::Key::Comma)) cycle(*w, -1, camWpnID);
+  if (in.just(platform::Key::Period)) cycle(*w, 1, camWpnID);
+  if (in.just(platform::Key::N)) imager.nextPalette();
+  return true;
+}
+
+void WeaponCamView::zoom(double steps) {
+  if (camFOV <= 0) camFOV = kCamFOVDefault;
+  camFOV = std::clamp(camFOV * std::pow(kCamFOVStep, -steps), kCamFOVMin, kCamFOVMax);
+}
+
+double WeaponCamView::fieldOfView() const {
+  return camFOV > 0 ? camFOV : kCamFOVDefault;
+}
+
+void WeaponCamView::advance(const sim::World& w, const FrameCtx& ctx, ThermalImager& imager) {
+  camNow = hooked(&w);
+  if (!camNow) return;
+  if (camNow->Seeker == sim::SeekerKind::ImagingIR)
+    developIR(imager, w, *camNow, fieldOfView(), ctx.tick, camIR);
+  camPlace = placeIn(sim::OwnFlight(w, flightScratch), camNow->ID);
+}
+
+void WeaponCamView::draw(platform::Image& dst, const sim::World& /*w*/, const FrameCtx& ctx,
+                         const ThermalImager& imager) const {
+  dst.fillRect(kViewX, kViewY, kViewW, kViewH, kCamFill);
+  if (!camNow) return drawCamNoSignal(dst, ctx, kViewArea);
+  const sim::WeaponCam& c = *camNow;
+  if (c.Seeker == sim::SeekerKind::ImagingIR) {
+    drawCamOptical(dst, ctx.text, imager, c, kPicture, fieldOfView());
+    pictureBrackets(dst, palette::cyan, kPicture);
+  } else if (c.Seeker == sim::SeekerKind::ActiveAcoustic) {
+    drawCamAcoustic(dst, ctx, c, kPicture);
+    pictureBrackets(dst, palette::cyan, kPicture);
+  } else {
+    drawCamNoSeeker(dst, ctx.text, c, kPicture);
+  }
+  viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);
+  drawCamChrome(dst, ctx, c, camPlace);
 }
 
 }  // namespace game

@@ -1,12 +1,14 @@
-// The weapon camera's helpers that need no Game state: the field-of-view
-// limits, the click targets of the weapons on the chart, the bow-up plot of
-// the scopes and the readout's time to go.
+// The weapon camera (view 10) and its helpers: the field-of-view limits, the
+// click targets of the weapons on the chart, the bow-up plot of the scopes and
+// the readout's time to go.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "game/view.h"
+#include "sim/wcamera.h"
 
 namespace game {
 
@@ -49,5 +51,55 @@ sim::Vec2 camEchoXY(double cx, double cy, double angle, double r);
 sim::Vec2 camBowPlot(double cx, double cy, double heading, double east, double north, double r);
 // Time to go: "--" unless positive and finite, tenths below a minute, else minutes and seconds.
 caption fmtETA(double seconds);
+
+struct cam;
+struct ThermalImager;
+
+// Where the hooked weapon stands among the own weapons in flight, from 1;
+// 0 of 1 when it is not listed.
+struct flightPlace {
+  int at = 0, of = 1;
+};
+
+// The weapon camera: the weapon it rides, the seeker picture's field of view,
+// the click's weapons on the chart and this frame's telemetry, place in
+// flight and ships in the infrared field.
+struct WeaponCamView {
+  int camWpnID = 0;   // the hooked weapon's entity; 0 for none
+  double camFOV = 0;  // radians; 0 until the first hook sets the default
+  std::vector<weaponShot> camShots;
+  std::vector<irTarget> camIR;
+  sim::FlightScratch flightScratch;  // the lists the weapon queries refill
+  std::optional<sim::WeaponCam> camNow;
+  flightPlace camPlace;
+
+  // A new mission, a resumed patrol or the title lets go of the weapon; the
+  // field of view stays as it was set.
+  void reset();
+  // Hooks an own weapon in flight; false, and nothing changes, for anything else.
+  bool hook(const sim::World& w, int id);
+  // Hooks the own weapon nearest a fresh left click on the chart drawn
+  // through the camera; false when none is within reach.
+  bool hookAt(const sim::World& w, const game::cam& chart, const platform::InputState& in);
+  // Telemetry of the hooked weapon while it is in flight.
+  std::optional<sim::WeaponCam> hooked(const sim::World* w);
+  // Keeps a weapon hooked, the newest in flight once the one followed is
+  // gone; false, released, when none is left or there is no world.
+  bool keepHook(const sim::World* w);
+  // Hooks the weapon step places from current among those in flight, wrapping.
+  void cycle(const sim::World& w, int step, int current);
+  // Keeps the hook, then the comma and period keys step through the weapons
+  // and N through the palettes; false when the camera let go.
+  bool update(const sim::World* w, const platform::InputState& in, ThermalImager& imager);
+  // The wheel or the +/- keys: each step up narrows the field by 1.35, each
+  // step down widens it, within 5..45 degrees.
+  void zoom(double steps);
+  double fieldOfView() const;
+  // This frame's telemetry, place in flight and, for an infrared seeker, the
+  // imager's picture.
+  void advance(const sim::World& w, const FrameCtx& ctx, ThermalImager& imager);
+  void draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
+            const ThermalImager& imager) const;
+};
 
 }  // namespace game

@@ -94,6 +94,23 @@ TEST(FlirSensor, PalettesColourHeatAndBlackHotInvertsWhiteHot) {
   EXPECT_EQ(flirPaletteName(3), "AMBER");
 }
 
+TEST(ThermalImager, PaletteKeyWalksEveryPaletteAndBack) {
+  ThermalImager imager;
+  for (int pal = 1; pal <= kFlirPalettes; ++pal) {
+    imager.nextPalette();
+    EXPECT_EQ(imager.flirPal, pal % kFlirPalettes);
+  }
+}
+
+TEST(ThermalImager, TheSensorFollowsThePictureItServes) {
+  ThermalImager imager;
+  EXPECT_EQ(&imager.sensorFor(784, 710), &imager.flir);
+  EXPECT_EQ((flirDims{imager.flir.bw, imager.flir.bh}), flirSensorDims(784, 710));
+  imager.sensorFor(760, 610);  // the weapon camera's picture after the periscope's
+  EXPECT_EQ((flirDims{imager.flir.bw, imager.flir.bh}), flirSensorDims(760, 610));
+  EXPECT_EQ(imager.flir.heat.size(), static_cast<std::size_t>(imager.flir.bw * imager.flir.bh));
+}
+
 // A corvette 3 km dead ahead over an open sea: a warm stack on the horizon
 // between a cool sky and the sea.
 TEST(FlirScene, ShipStandsWarmOnTheHorizonBetweenSkyAndSea) {

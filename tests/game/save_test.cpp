@@ -149,7 +149,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   frame({Key::W});
   frames(120);
   g->logOpen = false;
-  g->camWpnID = 5;
+  g->weaponCam.camWpnID = 5;
   g->routeSel = 2;
   g->routeGrab = 1;
   g->routeSpan = 9000;
@@ -175,7 +175,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_TRUE(g->feedback.fx.empty());
   EXPECT_TRUE(g->feedback.log.empty());
   EXPECT_TRUE(g->hud.blipFlash.empty());
-  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->weaponCam.camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
   EXPECT_EQ(g->routeSpan, 0);
   EXPECT_EQ(g->routeSel, -1);

@@ -317,9 +317,9 @@ std::unique_ptr<Game> busyPatrol() {
 TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
   auto drawn = busyPatrol(), twin = busyPatrol();
   ASSERT_EQ(print(*drawn->world), print(*twin->world)) << "the two patrols start alike";
-  auto flight = sim::OwnFlight(*drawn->world, drawn->hud.flightScratch);
+  auto flight = sim::OwnFlight(*drawn->world, drawn->weaponCam.flightScratch);
   ASSERT_FALSE(flight.empty());
-  ASSERT_TRUE(drawn->hookWeaponCamera(*drawn->world, flight.back()->ID));
+  ASSERT_TRUE(drawn->weaponCam.hook(*drawn->world, flight.back()->ID));
   platform::Image screen(kScreenW, kScreenH);
   const sim::Input order{.Thrust = 0.6, .Rudder = 0.2};
   for (int frame = 0; frame < 600; ++frame) {

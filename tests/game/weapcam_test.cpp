@@ -90,47 +90,83 @@ class WeaponCam : public MissionFixture {
     in.mouseX = x, in.mouseY = y, in.mouseLeft = click, in.mouseLeftJustPressed = click;
     g->Update(in);
   }
+  // Hooks the weapon and shows the camera, as a click on it in the chart does.
+  void ride(int id) {
+    ASSERT_TRUE(g->weaponCam.hook(w(), id)) << id;
+    g->viewMode = kViewWeaponCam;
+  }
 };
 
 TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
       c = launch(sim::Kind::Torpedo);
-  g->cycleWeaponCam(w(), 1, c);
-  EXPECT_EQ(g->camWpnID, a);
-  g->cycleWeaponCam(w(), -1, a);
-  EXPECT_EQ(g->camWpnID, c);
-  g->cycleWeaponCam(w(), 1, 9999);  // not in flight: position 0
-  EXPECT_EQ(g->camWpnID, b);
+  WeaponCamView& cam = g->weaponCam;
+  cam.cycle(w(), 1, c);
+  EXPECT_EQ(cam.camWpnID, a);
+  cam.cycle(w(), -1, a);
+  EXPECT_EQ(cam.camWpnID, c);
+  cam.cycle(w(), 1, 9999);  // not in flight: position 0
+  EXPECT_EQ(cam.camWpnID, b);
+}
+
+TEST_F(WeaponCam, HooksOnlyOwnWeaponsInFlight) {
+  int a = launch(sim::Kind::Torpedo);
+  ride(a);
+  EXPECT_FALSE(g->weaponCam.hook(w(), w().Player->ID));
+  EXPECT_FALSE(g->weaponCam.hook(w(), 9999));
+  EXPECT_EQ(g->weaponCam.camWpnID, a);
+}
+
+TEST_F(WeaponCam, TheFrameReadsTheHookedWeaponAndItsPlaceInFlight) {
+  const platform::InputState in;
+  const FrameCtx ctx{g->text, in, 0, false, 0};
+  WeaponCamView& cam = g->weaponCam;
+  cam.advance(w(), ctx, g->imager);
+  EXPECT_FALSE(cam.camNow) << "nothing hooked: no signal";
+  int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo);
+  launch(sim::Kind::Torpedo);
+  ride(b);
+  cam.advance(w(), ctx, g->imager);
+  ASSERT_TRUE(cam.camNow);
+  EXPECT_EQ(cam.camNow->ID, b);
+  EXPECT_EQ(cam.camPlace.at, 2);
+  EXPECT_EQ(cam.camPlace.of, 3);
+  w().Ent(b)->Alive = false;
+  cam.advance(w(), ctx, g->imager);
+  EXPECT_FALSE(cam.camNow) << "a weapon gone shows no signal until the hook moves on";
+  ride(a);
+  cam.advance(w(), ctx, g->imager);
+  EXPECT_EQ(cam.camPlace.at, 1);
+  EXPECT_EQ(cam.camPlace.of, 2);
 }
 
 TEST_F(WeaponCam, FollowsTheNewestWeaponThenReleasesWithTheBanner) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
       c = launch(sim::Kind::Torpedo);
-  ASSERT_TRUE(g->hookWeaponCamera(w(), a));
-  EXPECT_EQ(g->viewMode, kViewWeaponCam);
-  EXPECT_NEAR(g->camFOV, kCamFOVDefault, 1e-12);
+  ride(a);
+  EXPECT_NEAR(g->weaponCam.camFOV, kCamFOVDefault, 1e-12);
   w().Ent(a)->Alive = false;
   frame();
-  EXPECT_EQ(g->camWpnID, c);  // the newest, not the next
+  EXPECT_EQ(g->weaponCam.camWpnID, c);  // the newest, not the next
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
   w().Ent(b)->Alive = false, w().Ent(c)->Alive = false;
   g->paused = true;  // the camera lets go while paused too
   frame();
-  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->weaponCam.camWpnID, 0);
   EXPECT_EQ(g->viewMode, 0);
   EXPECT_EQ(g->feedback.banner, "NO WEAPONS IN FLIGHT — CAMERA RELEASED");
-  EXPECT_FALSE(g->keepWeaponCamHook(nullptr));
+  EXPECT_FALSE(g->weaponCam.keepHook(nullptr));
 }
 
 TEST_F(WeaponCam, KeysStepThroughTheWeaponsAndThePalette) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::Torpedo);
-  ASSERT_TRUE(g->hookWeaponCamera(w(), a));
+  ride(a);
   frame({Key::Period});
-  EXPECT_EQ(g->camWpnID, b);
+  EXPECT_EQ(g->weaponCam.camWpnID, b);
   frame({Key::Comma});
-  EXPECT_EQ(g->camWpnID, a);
+  EXPECT_EQ(g->weaponCam.camWpnID, a);
   frame({Key::N});
-  EXPECT_EQ(g->flirPal, 1);
+  EXPECT_EQ(g->imager.flirPal, 1);
   frame({Key::V});
   EXPECT_EQ(g->viewMode, 0);
 }
@@ -142,14 +178,14 @@ TEST_F(WeaponCam, AChartClickHooksTheWeaponUnderTheCursorElseDesignates) {
   double x = g->cam.px(e.Pos.X), y = g->cam.py(e.Pos.Y);
   frame({}, x + 20, y, true);  // beyond 16 px: designation's turn
   EXPECT_EQ(g->viewMode, 0);
-  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->weaponCam.camWpnID, 0);
   g->Draw(screen);
   x = g->cam.px(w().Ent(id)->Pos.X), y = g->cam.py(w().Ent(id)->Pos.Y);
   frame({}, x + 6, y - 6, true);
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
-  EXPECT_EQ(g->camWpnID, id);
+  EXPECT_EQ(g->weaponCam.camWpnID, id);
   g->newMission(6);
-  EXPECT_EQ(g->camWpnID, 0);
+  EXPECT_EQ(g->weaponCam.camWpnID, 0);
 }
 
 // The four pictures, from weapons fired at the staged merchant.
@@ -161,9 +197,9 @@ class WeaponCamPictures : public WeaponCam {
   }
   void fire(int slot) {
     rigWeaponShot(*g, w(), slot);
-    auto flight = sim::OwnFlight(w(), g->hud.flightScratch);
+    auto flight = sim::OwnFlight(w(), g->weaponCam.flightScratch);
     ASSERT_FALSE(flight.empty()) << slot;
-    ASSERT_TRUE(g->hookWeaponCamera(w(), flight.back()->ID));
+    ride(flight.back()->ID);
     g->Draw(screen);
   }
   int count(int x0, int y0, int x1, int y1, const std::function<bool(Color)>& test) const {
@@ -200,7 +236,7 @@ TEST_F(WeaponCamPictures, OpticalPictureOfAStorm) {
     return c.r + c.g + c.b;
   };
   // White hot: the warm band along the horizon outshines the cool sky above.
-  auto c = sim::WeaponCamera(w(), *w().Ent(g->camWpnID), g->hud.flightScratch);
+  const std::optional<sim::WeaponCam>& c = g->weaponCam.camNow;  // what the picture shows
   ASSERT_TRUE(c);
   double near = std::clamp(1 - c->RangeM / 2200, 0.0, 1.0);
   int horizon = 92 + static_cast<int>((0.26 - 0.13 * near) * 610);
