@@ -118,8 +118,8 @@ void Game::handleZoom() {
   if (in.just(Key::Equal) || in.just(Key::KeypadPlus)) steps += 1;
   if (in.just(Key::Minus) || in.just(Key::KeypadMinus)) steps -= 1;
   if (steps == 0) return;
-  if (viewMode == kViewTactical) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
-  if (viewMode == kViewRoute) zoomBy(routeSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewTactical) zoomBy(chart.viewSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewRoute) zoomBy(route.routeSpan, std::pow(kSpanStep, -steps));
   if (viewMode == kViewPeriscope) {
     periZoom = std::clamp(periZoom * std::pow(kPeriZoomStep, steps), 1.0, 6.0);
   }
@@ -148,7 +148,7 @@ void Game::handleCards() {
 void Game::updateMission() {
   if (!world) return;
   if (in.just(Key::K)) pushLog(world.get(), world->Sitrep(), palette::cyan);
-  if (paused || help || logOpen) clearRouteGesture();
+  if (paused || help || logOpen) route.clearGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
     return;
@@ -228,9 +228,9 @@ void Game::stepMission() {
     w.RouteOn = !w.RouteOn;
     if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
   }
-  if (viewMode == kViewRoute) updateRoute(w);
+  if (viewMode == kViewRoute && route.update(w, in)) setBanner(kRouteFullBanner);
   navKeys(w);
-  if (viewMode == kViewTactical && !weaponClick(w)) designateClick(w);
+  if (viewMode == kViewTactical && !weaponClick(w)) chart.designateClick(w, in);
   order.Thrust = throttle / 5.0;
   w.Step(order);
   takeRouteAllStop(w);
@@ -267,9 +267,7 @@ void Game::newMission(std::int64_t seed) {
   drain(*world);
   fx.clear();
   log.clear();
-  routeSpan = 0;
-  routeSel = -1;
-  routeGrab = -1;
+  route.reset();
   help = false;
   logOpen = false;
   throttle = 0;
@@ -299,13 +297,7 @@ void Game::cycleView(int d) {
   }
   viewMode = v;
   if (v == kViewPeriscope) resetPeriscope();
-  if (v == kViewRoute && world) frameRoute(*world);
-}
-
-void Game::clearRouteGesture() {
-  routePress = false;
-  routeDragging = false;
-  routeGrab = -1;
+  if (v == kViewRoute && world) route.frame(*world);
 }
 
 }  // namespace game

@@ -33,7 +33,6 @@ enum modeT : int { modeTitle = 0, modeMission = 1 };
 
 inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
-inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
 inline constexpr std::int64_t kAttractSeed = 99;
 inline constexpr int kFlirPalettes = 4;  // white-hot, black-hot, ironbow, amber
 
@@ -66,7 +65,6 @@ struct Game {
   int tick = 0;
   std::optional<platform::Image> scene;
   int throttle = 0;
-  double viewSpan = kDefaultSpan;
   int viewMode = kViewTactical;
   double periScan = 0;
   double periZoom = 1;
@@ -74,15 +72,11 @@ struct Game {
   int camWpnID = 0;
   double camFOV = 0;
   int flirPal = 0;
-  sim::Vec2 routeC;
-  double routeSpan = 0;
-  bool routePress = false;
-  bool routeDragging = false;
-  int routeSel = -1;
-  int routeGrab = -1;
   int paceIdx = 0;
   bool logOpen = false;
   Text text;
+  Chart chart;
+  RoutePlanner route;
   std::vector<game::fx> fx;
   std::vector<logLine> log;
   double shake = 0;
@@ -102,19 +96,9 @@ struct Game {
   voicePool poolPing, poolFire, poolBlast, poolNuke, poolAlarm, poolAlarmHi;
   std::vector<sim::Event> drained;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
-  std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
   // The lists the world's queries refill for the HUD and the weapon camera.
   std::vector<const sim::Contact*> contactScratch;
   sim::FlightScratch flightScratch;
-  game::cam cam;  // the last mission-chart camera
-  // Set by the chart painter when it draws an overwatch ring, node marker or
-  // dot; cleared at the start of every chart frame.
-  bool owRing = false, owMarker = false, owDot = false;
-  // The chart's sea, grid or graticule and land, redrawn only when the camera moves.
-  std::optional<platform::Image> backdrop;
-  backdropKey backdropFor;
-  polySet landPolys;         // the land painter's reusable screen polygons
-  platform::Path coastPath;  // and its coastline stroke
 
   // Passive sonar: waterfall, rows of levels and pixels, this frame's contacts.
   std::optional<waterfall> sonarWF;
@@ -150,9 +134,6 @@ struct Game {
   std::vector<double> scopeWedge;
   std::vector<TitleLine> titleLines;
 
-  // Route planner: the press point (or last pan step) and this frame's chart labels.
-  int routePressX = 0, routePressY = 0;
-  std::vector<labelBox> chartLabels;
   // Periscope: the drag, this frame's contacts in the glass, click targets and bearing ticks.
   int periPrevX = 0, periPressX = 0, periPressY = 0;
   bool periMoved = false;
@@ -212,20 +193,9 @@ struct Game {
   void drawLog(platform::Image& dst) const;
   void drawBanner(platform::Image& dst) const;
 
-  // The chart camera: the mission chart of views 0 and 4 (with shake) or the
-  // title's full-screen chart.
-  game::cam camera(const sim::World& w, bool mission);
-  // The whole chart: sea, grid or graticule, land, entities and overlays.
-  void drawWorld(platform::Image& dst, const sim::World& w, bool mission);
-  void drawBackdrop(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawGraticule(platform::Image& dst, const game::cam& c, double hw, double hh);
-  void drawScaleBar(platform::Image& dst, const game::cam& c);
   // The closest-approach readout of the designated target (view 0).
   void drawCPA(platform::Image& dst, const sim::World& w);
-  // Aims the ballistic missile at the base under the click, else at the point.
-  void aimSLBM(sim::World& w, double lon, double lat, double radius);
-  // Instrument views: the dispatch, each view, the own track and the resets.
+  // Instrument views: the dispatch, each view and the resets.
   void drawInstrument(platform::Image& dst, const sim::World& w);
   void drawSonar(platform::Image& dst, const sim::World& w);
   void drawSonar3D(platform::Image& dst, const sim::World& w);
@@ -235,32 +205,11 @@ struct Game {
   void drawLOFAR(platform::Image& dst, const sim::World& w);
   void drawBottom(platform::Image& dst, const sim::World& w);
   void drawDownTrack(platform::Image& dst, double x, double y, double w, double h, double scale);
-  void drawTrack(platform::Image& dst, const sim::World& w, const game::cam& c);
   // The world runs and no pause, help or log card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
   // A new mission clears the sonar and RF waterfalls; a resumed patrol all three.
   void resetMissionWaterfalls();
   void resetWaterfalls();
-  // Route planner: its chart camera, hit test, edits, and the marks of both charts.
-  game::cam routeCamera(const sim::World& w) const;
-  int waypointAt(const sim::World& w, double x, double y) const;
-  bool insertRouteLeg(sim::World& w, double x, double y);
-  void appendRoutePoint(sim::World& w, double x, double y);
-  void deleteSelectedWaypoint(sim::World& w);
-  // False, with the banner saying why, once the route holds all the pins it may.
-  bool routeHasRoom(const sim::World& w);
-  void dragRoute(sim::World& w, double x, double y);
-  void drawChartLabel(platform::Image& dst, std::string_view text, platform::Color col, double x,
-                      double y, double scale, const labelBox& bounds);
-  void drawICBMAim(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
-                     const labelBox& bounds);
-  void drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
-                     const labelBox& bounds);
-  void drawLegLabel(platform::Image& dst, const sim::World& w, const game::cam& c, sim::Vec2 from,
-                    sim::Vec2 to, platform::Color col, const labelBox& bounds);
-  void drawPilotButton(platform::Image& dst, const sim::World& w);
-  void drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c);
   // Periscope: designation by click and the view with its layers.
   void designatePeriscope(double x, double y);
   void drawPeriscope(platform::Image& dst, const sim::World& w);
@@ -333,16 +282,6 @@ struct Game {
   void resetPeriscope();
   void updateWeaponCam(sim::World* w);
   bool weaponClick(sim::World& w);
-  void designateClick(sim::World& w);
-  void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
-  void drawEntities(const chartFrame& f);
-  void sortByLayer(const sim::World& w);
-  // Appends the ring's coastline edges to coastPath, whose first `used` contours are taken.
-  void strokeCoast(const sim::Ring& ring, const game::cam& c, const screenBox& box,
-                   std::size_t& used);
-  void updateRoute(sim::World& w);
-  void clearRouteGesture();
-  void frameRoute(sim::World& w);
   void navKeys(sim::World& w);
   void playAlarm(bool urgent);
   void prerollMission(const CaptureFlags& flags);

@@ -71,9 +71,7 @@ void Game::drawThrottle(platform::Image& dst, const sim::World& w) {
 }
 
 void Game::drawZoom(platform::Image& dst) {
-  double span = viewSpan;
-  if (viewMode == kViewRoute && routeSpan >= kMinSpan) span = routeSpan;
-  if (span < kMinSpan) span = kDefaultSpan;
+  double span = chart.missionSpan(viewMode, route.framing());
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
   text.top(dst, label, palette::cyan, kChartX + kChartW - text.width(label, 1.1) - 8, kChartY + 4,
@@ -100,7 +98,11 @@ void Game::navKeys(sim::World& w) {
   const sim::Entity& own = *w.Player;
   sim::Vec2 ownVel{std::cos(own.Heading) * own.Speed, std::sin(own.Heading) * own.Speed};
   sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c->Pos, c->Vel);
-  if (cpa.T <= 0 || cpa.Dist <= 1 || !routeHasRoom(w)) return;
+  if (cpa.T <= 0 || cpa.Dist <= 1) return;
+  if (!routeHasRoom(w)) {
+    setBanner(kRouteFullBanner);
+    return;
+  }
   w.Route.push_back(sim::Normalize(cpa.Pos));
 }
 

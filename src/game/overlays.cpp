@@ -141,8 +141,8 @@ void Game::drawTargetLock(platform::Image& dst, const sim::World& w) {
   if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return;
   const sim::Contact* c = selectedContact(w);
   if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return;
-  double x = cam.px(c->Pos.X), y = cam.py(c->Pos.Y);
-  double ring = c->Range * cam.z;
+  double x = chart.cam.px(c->Pos.X), y = chart.cam.py(c->Pos.Y);
+  double ring = c->Range * chart.cam.z;
   if (ring > 16 && ring < 1200) dst.strokeCircle(x, y, ring, 1, kRangeRing);
   platform::Color col = std::sin(tick / 60.0 * 6) > 0 ? palette::green : palette::cyan;
   constexpr double kOut = 13, kArm = 9;

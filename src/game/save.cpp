@@ -131,9 +131,7 @@ void Game::loadPatrol() {
   blipFlash.clear();
   camWpnID = 0;
   sonarPing = 0;
-  routeSpan = 0;
-  routeSel = -1;
-  routeGrab = -1;
+  route.reset();
   resetWaterfalls();
   paused = true;
   help = false;

@@ -217,12 +217,12 @@ bool Game::hookWeaponCamera(const sim::World& w, int id) {
 }
 
 bool Game::weaponClick(sim::World& w) {
-  if (mode != modeMission || !w.Player || cam.z <= 0 || !in.mouseLeftJustPressed ||
+  if (mode != modeMission || !w.Player || chart.cam.z <= 0 || !in.mouseLeftJustPressed ||
       !cursorInGame(in))
     return false;
   camShots.clear();
   for (const sim::Entity* e : sim::OwnFlight(w, flightScratch))
-    camShots.push_back({e->ID, cam.px(e->Pos.X), cam.py(e->Pos.Y)});
+    camShots.push_back({e->ID, chart.cam.px(e->Pos.X), chart.cam.py(e->Pos.Y)});
   int id = pickWeaponShot(camShots, in.mouseX, in.mouseY, kWeaponPickPx);
   return id >= 0 && hookWeaponCamera(w, id);
 }
