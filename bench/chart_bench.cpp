@@ -45,7 +45,7 @@ std::unique_ptr<game::Game> chartGame(double lon, double lat, double span) {
   g->newMission(5);
   g->mode = game::modeMission;
   g->feedback.banner.clear();
-  g->viewSpan = span;
+  g->chart.viewSpan = span;
   g->world->Player->Pos = {lon, lat};
   populate(*g->world, std::min(span, 40000.0));
   return g;

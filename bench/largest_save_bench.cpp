@@ -51,7 +51,7 @@ std::unique_ptr<game::Game> largestSaveGame(int view, double span) {
   g->mode = game::modeMission;
   g->feedback.banner.clear();
   g->viewMode = view;
-  g->viewSpan = span;
+  g->chart.viewSpan = span;
   return g;
 }
 

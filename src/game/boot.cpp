@@ -148,7 +148,8 @@ void Game::fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in) 
 void Game::applyHelmFlags(const CaptureFlags& flags) {
   if (flags.throttle != 0) throttle = std::clamp(throttle + flags.throttle, -5, 5);
   if (flags.zoom > 0) {
-    viewSpan = std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), kMinSpan, kMaxSpan);
+    chart.viewSpan =
+        std::clamp(kDefaultSpan / std::clamp(flags.zoom, 0.02, 40.0), kMinSpan, kMaxSpan);
   }
   if (flags.view >= 0 && flags.view < kViews) {
     viewMode = flags.view;
@@ -156,8 +157,8 @@ void Game::applyHelmFlags(const CaptureFlags& flags) {
   }
   if (flags.chartzoom > 0) {
     viewMode = kViewRoute;
-    viewSpan = routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
-    if (world) routeC = world->Player->Pos;
+    chart.viewSpan = route.routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
+    if (world) route.routeC = world->Player->Pos;
   }
   if (world) stageBoat(flags, *world);
 }

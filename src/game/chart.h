@@ -4,19 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/text.h"
+#include "game/view.h"
 #include "platform/platform.h"
 #include "sim/geo.h"
 #include "sim/terrain.h"
 #include "sim/world.h"
 
 namespace game {
-
-struct Game;
 
 // The mission chart's viewport on the 1280 x 800 screen.
 inline constexpr double kChartX = 248, kChartY = 64, kChartW = 784, kChartH = 710;
@@ -28,6 +30,8 @@ inline constexpr double kMinSpan = 2500;
 inline constexpr double kMaxSpan = 40'075'000;
 // Beyond this chart width every symbol but the overwatch nodes becomes a dot.
 inline constexpr double kDotSpan = 40000;
+// Chart width in metres at start.
+inline constexpr double kDefaultSpan = 3400;
 
 // The chart camera of one frame.
 struct cam {
@@ -48,6 +52,25 @@ struct cam {
   double span() const { return vw / z; }
 };
 
+// Ground point under a screen point of the camera.
+sim::Vec2 chartCursor(double x, double y, const cam& c);
+
+// The stretch of the world a mission chart is framed on.
+struct chartWindow {
+  sim::Vec2 centre;  // longitude, latitude, degrees
+  double span = 0;   // chart width, metres
+};
+
+// What the coordinator asks of one frame's chart besides the world.
+struct chartLook {
+  const Text& text;
+  int tick = 0;              // updates since boot: the symbols' flashing and spinning
+  bool mission = false;      // the mission chart of views 0 and 4; else the title's full screen
+  int view = kViewTactical;  // the mission's view: the route view frames and labels its own way
+  double shake = 0;          // screen-shake amplitude, pixels
+  std::optional<chartWindow> routeFrame;  // the route planner's framing, shown in the route view
+};
+
 // What the chart's cached backdrop (sea, grid or graticule, land) was drawn for.
 struct backdropKey {
   game::cam cam;
@@ -59,9 +82,6 @@ struct backdropKey {
   // pixel: too little for anyone to see.
   bool matches(const backdropKey& o) const;
 };
-
-// Cosmetic randomness in [0, 1) for screen shake; never the simulation's.
-double fastrand();
 
 // The sea darkens as the own boat goes deep.
 platform::Color tacticalSea(double ownDepth);
@@ -110,6 +130,12 @@ void projectRing(const sim::Ring& ring, const cam& c, const screenBox& box, poly
 // Reverses the outlines wound clockwise on screen, so that one non-zero fill of
 // them all covers their union.
 void windOneWay(polySet& polys);
+// Appends the ring's coastline edges to the path as quads of the stroke width,
+// whose first `used` contours are taken: every edge including the closing one,
+// except those that cross the seam, lie wholly beyond one side of the box, or
+// run along the date line where the coastline data cuts land in two.
+void strokeCoast(const sim::Ring& ring, const cam& c, const screenBox& box, platform::Path& path,
+                 std::size_t& used);
 
 // Dashes along a line from point 1; the last dash is cut at point 2.
 void dashedLine(platform::Image& dst, platform::Color c, double x1, double y1, double x2, double y2,
@@ -129,12 +155,73 @@ double cpaAimBearing(const sim::World& w, const sim::Contact* c);
 // The closest-approach readout for the contact, from the own boat's course.
 std::string cpaText(const sim::World& w, const sim::Contact& c);
 
+struct chartFrame;
+
+// The tactical chart, drawn for views 0 and 4 and behind the title: its span,
+// the last mission camera, the sorted entities, the cached backdrop with its
+// land polygons and coast stroke, the overwatch marks drawn, and the screen
+// shake's randomness.
+struct Chart {
+  double viewSpan = kDefaultSpan;            // the tactical chart's width, m
+  std::vector<const sim::Entity*> drawEnts;  // the sorted copy of the entities
+  game::cam cam;                             // the last mission-chart camera
+  // Set by the symbol painters when they draw an overwatch ring, node marker
+  // or dot; cleared at the start of every chart frame.
+  bool owRing = false, owMarker = false, owDot = false;
+  // The sea, grid or graticule and land, redrawn only when the camera moves.
+  std::optional<platform::Image> backdrop;
+  backdropKey backdropFor;
+  polySet landPolys;         // the land painter's reusable screen polygons
+  platform::Path coastPath;  // and its coastline stroke
+  // The shake's cosmetic randomness; never the simulation's.
+  std::uint64_t fastrandState = 0x9E3779B97F4A7C15ULL;
+
+  // The mission chart's width, m: the route planner's framing in the route
+  // view, else viewSpan; a span never set counts as the default.
+  double missionSpan(int view, const std::optional<chartWindow>& routeFrame) const;
+  // The camera of the mission chart (shaken) or of the title's full-screen chart.
+  game::cam camera(const sim::World& w, const chartLook& look);
+  // Sea, grid or graticule, land and every entity the own side may see, under
+  // this frame's camera, which it returns and, for a mission, keeps in cam.
+  game::cam draw(platform::Image& dst, const sim::World& w, const chartLook& look);
+  // The ground point under a pixel of the last mission chart; none outside
+  // its viewport or before its first frame.
+  std::optional<sim::Vec2> pick(double x, double y) const;
+  // A left click on the mission chart designates the contact under it, a base
+  // for the tactical nuclear missile, or the ballistic missile's aim.
+  void designateClick(sim::World& w, const platform::InputState& in) const;
+
+ private:
+  // Uniform in [0, 1).
+  double fastrand();
+  void drawBackdrop(platform::Image& dst, const sim::World& w, const game::cam& c, const Text& text,
+                    bool routeView);
+  void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
+  void drawEntities(const chartFrame& f);
+  void sortByLayer(const sim::World& w);
+};
+
+// Aims the ballistic missile at the base within the radius (m) of the point,
+// else at the point.
+void aimSLBM(sim::World& w, double lon, double lat, double radius);
+
+// The mission chart's top layers, over the other pieces' marks: the own track,
+// the compass rose (tactical view), the scale bar and the bezel.
+void drawChartOverlays(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+                       int view);
+// The own boat's recorded track, with the campaign leg's lane stub or its home marker.
+void drawTrack(platform::Image& dst, const sim::World& w, const cam& c);
+// Range rings and compass ticks around the own boat.
+void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text);
+
 // Everything the painters of one chart frame draw with.
 struct chartFrame {
   platform::Image& dst;
   const sim::World& w;
   const cam& c;
-  Game& g;
+  const Text& text;
+  int tick;      // updates since boot
+  Chart& chart;  // notes the overwatch marks drawn
 };
 
 // Entity painters, at the entity's projected position.
@@ -160,7 +247,5 @@ void drawSymbol(const chartFrame& f, const sim::Entity& e);
 void plotHullLabel(const chartFrame& f, const sim::Entity& e, const sim::Contact* c);
 // A translucent ghost hull at a lost contact's dead-reckoned position.
 void drawBlindContact(const chartFrame& f, const sim::Contact& c);
-// Range rings and compass ticks around the own boat.
-void drawOwnRose(const chartFrame& f);
 
 }  // namespace game

@@ -9,7 +9,6 @@
 #include "game/chart.h"
 #include "game/draw.h"
 #include "game/format.h"
-#include "game/game.h"
 #include "game/palette.h"
 #include "sim/network.h"
 
@@ -61,7 +60,7 @@ struct pose {
 };
 
 double seconds(const chartFrame& f) {
-  return f.g.tick / 60.0;
+  return f.tick / 60.0;
 }
 
 // The diamond outline of decoys and drones.
@@ -256,29 +255,29 @@ void drawInterceptor(const chartFrame& f, const sim::Entity& e) {
 void drawEnemyDrone(const chartFrame& f, const sim::Entity& e) {
   const pose at(f.c, e);
   diamond(f.dst, at.x, at.y, 1.4, kDroneRed);
-  double a = f.g.tick * 0.18;
+  double a = f.tick * 0.18;
   f.dst.line(at.x, at.y, at.x + 8 * std::cos(a), at.y + 8 * std::sin(a), 1.2, kDroneRed, true);
 }
 
 void drawOverwatchNode(const chartFrame& f, const sim::Entity& e) {
   const pose at(f.c, e);
   if (e.Coverage > 0) {
-    f.g.owRing = true;
+    f.chart.owRing = true;
     double r = e.Coverage * f.c.z;
     f.dst.strokeCircle(at.x, at.y, r, 1, {90, 170, 200, 80});
     double ly = at.y - r - 11;
     if (ly < f.c.vy0 + 4) ly = at.y + 6;
-    f.g.text.top(f.dst, format("OW %.0fkm", e.Coverage / 1000), {160, 210, 225, 200}, at.x + 6, ly,
-                 0.72);
+    f.text.top(f.dst, format("OW %.0fkm", e.Coverage / 1000), {160, 210, 225, 200}, at.x + 6, ly,
+               0.72);
   }
   if (!f.w.Networked) return;
-  f.g.owMarker = true;
+  f.chart.owMarker = true;
   double s = std::max(4.0, 0.5 * e.Len * f.c.z);
   const std::array<double, 8> arrow = {at.x, at.y - s,       at.x + s, at.y + 0.7 * s,
                                        at.x, at.y + 0.2 * s, at.x - s, at.y + 0.7 * s};
   fillPoly(f.dst, arrow, kNodeBlue, true);
   pulseRings(f.dst, at.x, at.y, 2, 0.7, seconds(f), s, 14, 90, kNodeBlue);
-  f.g.text.top(f.dst, "OVERWATCH", kNodeBlue, at.x + s + 3, at.y - 6, 0.8);
+  f.text.top(f.dst, "OVERWATCH", kNodeBlue, at.x + s + 3, at.y - 6, 0.8);
 }
 
 void drawDC(const chartFrame& f, const sim::Entity& e) {
@@ -293,8 +292,8 @@ void drawDC(const chartFrame& f, const sim::Entity& e) {
   f.dst.strokeCircle(at.x, at.y, o, 1, {255, 90, 70, 150});
   f.dst.strokeCircle(at.x, at.y, 2 * o, 1, {255, 90, 70, 70});
   if (o <= 12) return;
-  f.g.text.top(f.dst, "50", {255, 140, 120, 200}, at.x + o + 2, at.y - 6, 0.65);
-  f.g.text.top(f.dst, "100", {255, 140, 120, 140}, at.x + 2 * o + 2, at.y - 6, 0.65);
+  f.text.top(f.dst, "50", {255, 140, 120, 200}, at.x + o + 2, at.y - 6, 0.65);
+  f.text.top(f.dst, "100", {255, 140, 120, 140}, at.x + 2 * o + 2, at.y - 6, 0.65);
 }
 
 void drawDebris(const chartFrame& f, const sim::Entity& e) {
@@ -313,7 +312,7 @@ void drawMast(const chartFrame& f, const sim::Entity& e) {
     pulseRings(f.dst, at.x, at.y, 2, 0.8, seconds(f), 6 * f.c.z, 34 * f.c.z, 130, kNodeBlue);
   f.dst.fillCircle(at.x, at.y, 3.5, palette::cyan);
   f.dst.strokeCircle(at.x, at.y, 5.5, 1, palette::cyan);
-  f.g.text.top(f.dst, "MAST", palette::cyan, at.x + 6, at.y - 6, 0.8);
+  f.text.top(f.dst, "MAST", palette::cyan, at.x + 6, at.y - 6, 0.8);
 }
 
 void drawTowedArray(const chartFrame& f, const sim::Entity& e) {
@@ -323,11 +322,11 @@ void drawTowedArray(const chartFrame& f, const sim::Entity& e) {
     pulseRings(f.dst, at.x, at.y, 1, 0.6, seconds(f), 4 * f.c.z, 20 * f.c.z, 80,
                {110, 200, 235, 255});
   f.dst.fillCircle(at.x, at.y, 2.5, palette::cyan);
-  f.g.text.top(f.dst, "TOW", palette::cyan, at.x + 5, at.y - 5, 0.8);
+  f.text.top(f.dst, "TOW", palette::cyan, at.x + 5, at.y - 5, 0.8);
 }
 
 void drawWorldDot(const chartFrame& f, const sim::Entity& e) {
-  if (e.Kind == sim::Kind::Overwatch) f.g.owDot = true;
+  if (e.Kind == sim::Kind::Overwatch) f.chart.owDot = true;
   f.dst.fillCircle(f.c.px(e.Pos.X), f.c.py(e.Pos.Y), 2.5, dotColour(e));
 }
 
@@ -394,7 +393,7 @@ void plotHullLabel(const chartFrame& f, const sim::Entity& e, const sim::Contact
               : c->Civilian()                  ? palette::amber
               : c->Kind == sim::Kind::Corvette ? Color{255, 96, 84, 255}
                                                : Color{170, 180, 192, 255};
-  f.g.text.top(f.dst, c->PlotLabel(), col, f.c.px(e.Pos.X) + 8, f.c.py(e.Pos.Y) - 16, 0.72);
+  f.text.top(f.dst, c->PlotLabel(), col, f.c.px(e.Pos.X) + 8, f.c.py(e.Pos.Y) - 16, 0.72);
 }
 
 void drawBlindContact(const chartFrame& f, const sim::Contact& c) {
@@ -413,28 +412,27 @@ void drawBlindContact(const chartFrame& f, const sim::Contact& c) {
   // Every estimate that is not friendly or neutral is shown as a warship.
   drawShip(f, ghost, fill, !c.Friendly && !c.Civilian(), deck);
   double x = f.c.px(c.Pos.X), y = f.c.py(c.Pos.Y), half = 0.5 * ghost.Len * f.c.z;
-  if (!c.PlotLabel().empty()) f.g.text.top(f.dst, c.PlotLabel(), label, x + 8, y - half - 12, 0.75);
+  if (!c.PlotLabel().empty()) f.text.top(f.dst, c.PlotLabel(), label, x + 8, y - half - 12, 0.75);
   // The uncertainty grows from 120 m to 1070 m as the estimate ages.
   dashedCircle(f.dst, {130, 200, 235, 150}, x, y, ((1 - c.BlindQ) * 950 + 120) * f.c.z, 1);
-  f.g.text.top(f.dst, "EST", {160, 205, 235, 210}, x - 9, y + half + 2, 0.85);
+  f.text.top(f.dst, "EST", {160, 205, 235, 210}, x - 9, y + half + 2, 0.85);
 }
 
-void drawOwnRose(const chartFrame& f) {
-  if (!f.w.Player) return;
-  double x = f.c.px(f.w.Player->Pos.X), y = f.c.py(f.w.Player->Pos.Y);
+void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text) {
+  if (!w.Player) return;
+  double x = c.px(w.Player->Pos.X), y = c.py(w.Player->Pos.Y);
   for (double km : {5.0, 15.0}) {
-    double r = km * 1000 * f.c.z;
-    f.dst.strokeCircle(x, y, r, 1, {80, 170, 200, 55});
-    if (r > 18)
-      f.g.text.top(f.dst, format("%.0fkm", km), {150, 205, 220, 170}, x + 4, y - r - 11, 0.7);
+    double r = km * 1000 * c.z;
+    dst.strokeCircle(x, y, r, 1, {80, 170, 200, 55});
+    if (r > 18) text.top(dst, format("%.0fkm", km), {150, 205, 220, 170}, x + 4, y - r - 11, 0.7);
   }
   constexpr Color kTick{140, 210, 230, 160};
   for (int k = 0; k < 8; ++k) {
     double a = -k * sim::kPi / 4, outer = k % 2 == 0 ? 32 : 26;
-    f.dst.line(x + 16 * std::cos(a), y + 16 * std::sin(a), x + outer * std::cos(a),
-               y + outer * std::sin(a), 1, kTick, true);
+    dst.line(x + 16 * std::cos(a), y + 16 * std::sin(a), x + outer * std::cos(a),
+             y + outer * std::sin(a), 1, kTick, true);
   }
-  f.g.text.top(f.dst, "N", kTick, x - 3, y - 44, 0.8);
+  text.top(dst, "N", kTick, x - 3, y - 44, 0.8);
 }
 
 }  // namespace game

@@ -112,8 +112,8 @@ void Game::handleZoom() {
   if (in.just(Key::Equal) || in.just(Key::KeypadPlus)) steps += 1;
   if (in.just(Key::Minus) || in.just(Key::KeypadMinus)) steps -= 1;
   if (steps == 0) return;
-  if (viewMode == kViewTactical) zoomBy(viewSpan, std::pow(kSpanStep, -steps));
-  if (viewMode == kViewRoute) zoomBy(routeSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewTactical) zoomBy(chart.viewSpan, std::pow(kSpanStep, -steps));
+  if (viewMode == kViewRoute) zoomBy(route.routeSpan, std::pow(kSpanStep, -steps));
   if (viewMode == kViewPeriscope) periscope.zoom(steps);
   if (viewMode == kViewWeaponCam) weaponCam.zoom(steps);
 }
@@ -143,7 +143,7 @@ void Game::handleCards() {
 void Game::updateMission() {
   if (!world) return;
   if (in.just(Key::K)) feedback.pushLog(world.get(), world->Sitrep(), palette::cyan);
-  if (paused || help || logOpen) clearRouteGesture();
+  if (paused || help || logOpen) route.clearGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
     return;
@@ -223,13 +223,13 @@ void Game::stepMission() {
     w.RouteOn = !w.RouteOn;
     if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
   }
-  if (viewMode == kViewRoute) updateRoute(w);
+  if (viewMode == kViewRoute && route.update(w, in)) feedback.setBanner(kRouteFullBanner);
   navKeys(w);
   if (viewMode == kViewTactical) {
-    if (weaponCam.hookAt(w, cam, in))
+    if (weaponCam.hookAt(w, chart.cam, in))
       viewMode = kViewWeaponCam;
     else
-      designateClick(w);
+      chart.designateClick(w, in);
   }
   order.Thrust = throttle / 5.0;
   w.Step(order);
@@ -243,9 +243,7 @@ void Game::newMission(std::int64_t seed) {
   world = sim::NewRealMap(seed);
   feedback.drain(*world, sounds);
   feedback.reset();
-  routeSpan = 0;
-  routeSel = -1;
-  routeGrab = -1;
+  route.reset();
   help = false;
   logOpen = false;
   throttle = 0;
@@ -274,13 +272,7 @@ void Game::cycleView(int d) {
   }
   viewMode = v;
   if (v == kViewPeriscope) periscope.reset();
-  if (v == kViewRoute && world) frameRoute(*world);
-}
-
-void Game::clearRouteGesture() {
-  routePress = false;
-  routeDragging = false;
-  routeGrab = -1;
+  if (v == kViewRoute && world) route.frame(*world);
 }
 
 }  // namespace game

@@ -36,7 +36,6 @@ enum modeT : int { modeTitle = 0, modeMission = 1 };
 
 inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
-inline constexpr double kDefaultSpan = 3400;  // chart width in metres at start
 inline constexpr std::int64_t kAttractSeed = 99;
 
 struct Game {
@@ -47,32 +46,17 @@ struct Game {
   int tick = 0;
   std::optional<platform::Image> scene;
   int throttle = 0;
-  double viewSpan = kDefaultSpan;
   int viewMode = kViewTactical;
-  sim::Vec2 routeC;
-  double routeSpan = 0;
-  bool routePress = false;
-  bool routeDragging = false;
-  int routeSel = -1;
-  int routeGrab = -1;
   int paceIdx = 0;
   bool logOpen = false;
   Text text;
+  Chart chart;
+  RoutePlanner route;
   bool paused = false;
   bool help = false;
   Sounds sounds;
   Feedback feedback;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
-  std::vector<const sim::Entity*> drawEnts;   // the chart's sorted copy of the entities
-  game::cam cam;                              // the last mission-chart camera
-  // Set by the chart painter when it draws an overwatch ring, node marker or
-  // dot; cleared at the start of every chart frame.
-  bool owRing = false, owMarker = false, owDot = false;
-  // The chart's sea, grid or graticule and land, redrawn only when the camera moves.
-  std::optional<platform::Image> backdrop;
-  backdropKey backdropFor;
-  polySet landPolys;         // the land painter's reusable screen polygons
-  platform::Path coastPath;  // and its coastline stroke
 
   // The instrument views that keep a picture between frames.
   SonarView sonar;
@@ -84,9 +68,6 @@ struct Game {
 
   Hud hud;
 
-  // Route planner: the press point (or last pan step) and this frame's chart labels.
-  int routePressX = 0, routePressY = 0;
-  std::vector<labelBox> chartLabels;
   PeriscopeView periscope;
   WeaponCamView weaponCam;
   ThermalImager imager;  // the periscope's and the weapon camera's
@@ -115,42 +96,10 @@ struct Game {
   void fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in);
   void trace(std::string_view text) const;
 
-  // The chart camera: the mission chart of views 0 and 4 (with shake) or the
-  // title's full-screen chart.
-  game::cam camera(const sim::World& w, bool mission);
-  // The whole chart: sea, grid or graticule, land, entities and overlays.
-  void drawWorld(platform::Image& dst, const sim::World& w, bool mission);
-  void drawBackdrop(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawLand(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawGraticule(platform::Image& dst, const game::cam& c, double hw, double hh);
-  void drawScaleBar(platform::Image& dst, const game::cam& c);
-  // Aims the ballistic missile at the base under the click, else at the point.
-  void aimSLBM(sim::World& w, double lon, double lat, double radius);
-  // Instrument views: the dispatch and the own track.
+  // Instrument views: the dispatch.
   void drawInstrument(platform::Image& dst, const sim::World& w);
-  void drawTrack(platform::Image& dst, const sim::World& w, const game::cam& c);
   // The world runs and no pause, help or log card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
-  // Route planner: its chart camera, hit test, edits, and the marks of both charts.
-  game::cam routeCamera(const sim::World& w) const;
-  int waypointAt(const sim::World& w, double x, double y) const;
-  bool insertRouteLeg(sim::World& w, double x, double y);
-  void appendRoutePoint(sim::World& w, double x, double y);
-  void deleteSelectedWaypoint(sim::World& w);
-  // False, with the banner saying why, once the route holds all the pins it may.
-  bool routeHasRoom(const sim::World& w);
-  void dragRoute(sim::World& w, double x, double y);
-  void drawChartLabel(platform::Image& dst, std::string_view text, platform::Color col, double x,
-                      double y, double scale, const labelBox& bounds);
-  void drawICBMAim(platform::Image& dst, const sim::World& w, const game::cam& c);
-  void drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
-                     const labelBox& bounds);
-  void drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
-                     const labelBox& bounds);
-  void drawLegLabel(platform::Image& dst, const sim::World& w, const game::cam& c, sim::Vec2 from,
-                    sim::Vec2 to, platform::Color col, const labelBox& bounds);
-  void drawPilotButton(platform::Image& dst, const sim::World& w);
-  void drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c);
   // The view, its combat overlays on the tactical chart, the HUD and the cards.
   void drawMission(platform::Image& dst, const sim::World& w);
 
@@ -169,16 +118,6 @@ struct Game {
   void loadPatrol();
   // Follows the hooked weapon; back to the chart once the camera lets go.
   void updateWeaponCam();
-  void designateClick(sim::World& w);
-  void drawGrid(platform::Image& dst, const game::cam& c, double hw, double hh);
-  void drawEntities(const chartFrame& f);
-  void sortByLayer(const sim::World& w);
-  // Appends the ring's coastline edges to coastPath, whose first `used` contours are taken.
-  void strokeCoast(const sim::Ring& ring, const game::cam& c, const screenBox& box,
-                   std::size_t& used);
-  void updateRoute(sim::World& w);
-  void clearRouteGesture();
-  void frameRoute(sim::World& w);
   void navKeys(sim::World& w);
   void prerollMission(const CaptureFlags& flags);
   void applyHelmFlags(const CaptureFlags& flags);

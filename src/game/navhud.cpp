@@ -72,9 +72,7 @@ void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w) {
 }
 
 void drawZoom(platform::Image& dst, const Game& g) {
-  double span = g.viewSpan;
-  if (g.viewMode == kViewRoute && g.routeSpan >= kMinSpan) span = g.routeSpan;
-  if (span < kMinSpan) span = kDefaultSpan;
+  double span = g.chart.missionSpan(g.viewMode, g.route.framing());
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
   g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 8,
@@ -101,7 +99,11 @@ void Game::navKeys(sim::World& w) {
   const sim::Entity& own = *w.Player;
   sim::Vec2 ownVel{std::cos(own.Heading) * own.Speed, std::sin(own.Heading) * own.Speed};
   sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c->Pos, c->Vel);
-  if (cpa.T <= 0 || cpa.Dist <= 1 || !routeHasRoom(w)) return;
+  if (cpa.T <= 0 || cpa.Dist <= 1) return;
+  if (!routeHasRoom(w)) {
+    feedback.setBanner(kRouteFullBanner);
+    return;
+  }
   w.Route.push_back(sim::Normalize(cpa.Pos));
 }
 

@@ -142,8 +142,8 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
   if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return;
   const sim::Contact* c = selectedContact(w);
   if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return;
-  double x = g.cam.px(c->Pos.X), y = g.cam.py(c->Pos.Y);
-  double ring = c->Range * g.cam.z;
+  double x = g.chart.cam.px(c->Pos.X), y = g.chart.cam.py(c->Pos.Y);
+  double ring = c->Range * g.chart.cam.z;
   if (ring > 16 && ring < 1200) dst.strokeCircle(x, y, ring, 1, kRangeRing);
   platform::Color col = std::sin(g.tick / 60.0 * 6) > 0 ? palette::green : palette::cyan;
   constexpr double kOut = 13, kArm = 9;

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "game/format.h"
-#include "game/game.h"
 #include "game/palette.h"
+#include "game/view.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
 
@@ -73,6 +73,45 @@ bool onPilotButton(double x, double y) {
 
 }  // namespace
 
+// Everything the route marks of one chart frame are painted with.
+struct marksFrame {
+  platform::Image& dst;
+  const sim::World& w;
+  const cam& c;
+  const Text& text;
+  labelBox bounds;  // every label keeps inside
+};
+
+namespace {
+
+void drawICBMAim(const marksFrame& f) {
+  const sim::World& w = f.w;
+  const cam& c = f.c;
+  if (!w.ICBMAimSet) return;
+  double x = c.px(w.ICBMAim.X), y = c.py(w.ICBMAim.Y);
+  if (outside(c, x, y, 40)) return;
+  double r = sim::kObjectiveRadius * c.z;
+  if (r >= 4) f.dst.strokeCircle(x, y, r, 1.5, kICBMAimColour);
+  const char* name = w.ICBMAimName.empty() ? "AREA" : w.ICBMAimName.c_str();
+  f.text.top(f.dst, format("%s  %.0fm", name, sim::kObjectiveRadius), kICBMAimColour, x + 8, y - 14,
+             0.85);
+}
+
+void drawPilotButton(platform::Image& dst, const sim::World& w, const Text& text) {
+  bool on = w.RouteOn;
+  Color ink = on ? palette::cyan : palette::dim;
+  dst.fillRect(kPilotX, kPilotY, kPilotW, kPilotH, on ? kPilotOnFill : kPilotOffFill);
+  dst.strokeRect(kPilotX, kPilotY, kPilotW, kPilotH, 1, ink);
+  text.top(dst, on ? "PILOT ON" : "PILOT OFF", ink, kPilotX + 8, kPilotY + 3, 0.95);
+  double metres = routeMetres(&w);
+  std::string help = fmtKM(metres) + "  " + legETAText(w, metres) +
+                     "   CLICK EMPTY ADD  ·  CLICK POINT SELECT  ·  DRAG MOVE  ·  CLICK LEG "
+                     "INSERT  ·  BACKSPACE DEL  ·  SHIFT+BACKSPACE CLEAR  ·  P PILOT";
+  text.top(dst, help, palette::dim, kPilotX, kPilotY + 22, 0.78);
+}
+
+}  // namespace
+
 segPoint segClosest(sim::Vec2 a, sim::Vec2 b, sim::Vec2 p) {
   sim::Vec2 d = sim::EastNorth(a, b), ap = sim::EastNorth(a, p);
   double len2 = d.X * d.X + d.Y * d.Y;
@@ -91,12 +130,6 @@ baseFix nearestBase(double lon, double lat, double limit) {
     best = {true, b.Pos.X, b.Pos.Y};
   }
   return best;
-}
-
-sim::Vec2 chartCursor(double x, double y, const cam& c) {
-  double east = (x - c.shakeX - (c.vx0 + c.vw / 2)) / c.z;
-  double north = -(y - c.shakeY - (c.vy0 + c.vh / 2)) / c.z;
-  return sim::Shift({c.x, c.y}, east, north);
 }
 
 double snapMetres(double z) {
@@ -139,14 +172,29 @@ sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, dou
   return {x, y};
 }
 
-game::cam Game::routeCamera(const sim::World& w) const {
-  bool framed = routeSpan >= kMinSpan;
-  sim::Vec2 centre = framed ? routeC : (w.Player ? w.Player->Pos : sim::Vec2{});
-  double span = framed ? routeSpan : kDefaultSpan;
-  return {centre.X, centre.Y, kChartW / span, kChartX, kChartW, kChartY, kChartH, 0, 0};
+bool routeHasRoom(const sim::World& w) {
+  return w.Route.size() < sim::kMaxRoutePins;
 }
 
-void Game::frameRoute(sim::World& w) {
+void RoutePlanner::reset() {
+  routeSpan = 0;
+  routeSel = -1;
+  routeGrab = -1;
+}
+
+std::optional<chartWindow> RoutePlanner::framing() const {
+  if (routeSpan < kMinSpan) return std::nullopt;
+  return chartWindow{routeC, routeSpan};
+}
+
+cam RoutePlanner::camera(const sim::World& w) const {
+  chartWindow view =
+      framing().value_or(chartWindow{w.Player ? w.Player->Pos : sim::Vec2{}, kDefaultSpan});
+  return {
+      view.centre.X, view.centre.Y, kChartW / view.span, kChartX, kChartW, kChartY, kChartH, 0, 0};
+}
+
+void RoutePlanner::frame(const sim::World& w) {
   if (w.Player == nullptr) return;
   sim::Vec2 boat = w.Player->Pos, centre = boat;
   double extent = 0;
@@ -160,58 +208,72 @@ void Game::frameRoute(sim::World& w) {
   routeC = centre;
 }
 
-void Game::updateRoute(sim::World& w) {
-  if (routeSpan < kMinSpan) frameRoute(w);
+bool RoutePlanner::update(sim::World& w, const platform::InputState& in) {
+  if (routeSpan < kMinSpan) frame(w);
+  panByArrows(in);
+  if (in.just(Key::Backspace)) erase(w, in.shift());
+  // The cursor as whole pixels, like the press point.
+  double x = std::trunc(in.mouseX), y = std::trunc(in.mouseY);
+  if (in.mouseLeftJustPressed && cursorInGame(in)) press(w, x, y);
+  if (!routePress) return false;
+  if (in.mouseLeft) {
+    dragRoute(w, x, y);
+    return false;
+  }
+  return !release(w, x, y);
+}
+
+void RoutePlanner::panByArrows(const platform::InputState& in) {
   double step = std::max(15.0, routeSpan / 160);
   if (in.pressed(Key::Left)) routeC = sim::Shift(routeC, -step, 0);
   if (in.pressed(Key::Right)) routeC = sim::Shift(routeC, step, 0);
   if (in.pressed(Key::Up)) routeC = sim::Shift(routeC, 0, step);
   if (in.pressed(Key::Down)) routeC = sim::Shift(routeC, 0, -step);
-  if (in.just(Key::Backspace)) {
-    if (!in.shift() && routeSel >= 0) {
-      deleteSelectedWaypoint(w);
-    } else {
-      w.Route.clear();
-      w.RouteOn = false;
-      w.RouteLeg = 0;
-      routeSel = routeGrab = -1;
-    }
-  }
-  // The cursor as whole pixels, like the press point.
-  double x = std::trunc(in.mouseX), y = std::trunc(in.mouseY);
-  if (in.mouseLeftJustPressed && cursorInGame(in)) {
-    if (onPilotButton(x, y)) {
-      if (!w.Route.empty()) togglePilot(w);
-    } else {
-      routePress = true;
-      routePressX = static_cast<int>(x), routePressY = static_cast<int>(y);
-      routeDragging = false;
-      routeGrab = waypointAt(w, x, y);
-      if (routeGrab >= 0) routeSel = routeGrab;
-    }
-  }
-  if (!routePress) return;
-  if (in.mouseLeft) {
-    dragRoute(w, x, y);
+}
+
+void RoutePlanner::erase(sim::World& w, bool wholeRoute) {
+  if (!wholeRoute && routeSel >= 0) {
+    deleteSelectedWaypoint(w);
     return;
   }
-  if (!routeDragging && routeGrab < 0 && routeHasRoom(w) && !insertRouteLeg(w, x, y)) {
-    appendRoutePoint(w, x, y);
+  w.Route.clear();
+  w.RouteOn = false;
+  w.RouteLeg = 0;
+  routeSel = routeGrab = -1;
+}
+
+void RoutePlanner::press(sim::World& w, double x, double y) {
+  if (onPilotButton(x, y)) {
+    if (!w.Route.empty()) togglePilot(w);
+    return;
   }
-  clearRouteGesture();
+  routePress = true;
+  routePressX = static_cast<int>(x), routePressY = static_cast<int>(y);
+  routeDragging = false;
+  routeGrab = waypointAt(w, x, y);
+  if (routeGrab >= 0) routeSel = routeGrab;
 }
 
-bool Game::routeHasRoom(const sim::World& w) {
-  if (w.Route.size() < sim::kMaxRoutePins) return true;
-  feedback.setBanner(kRouteFullBanner);
-  return false;
+bool RoutePlanner::release(sim::World& w, double x, double y) {
+  bool room = true;
+  if (!routeDragging && routeGrab < 0) {
+    room = routeHasRoom(w);
+    if (room && !insertRouteLeg(w, x, y)) appendRoutePoint(w, x, y);
+  }
+  clearGesture();
+  return room;
 }
 
-// A held press: moves the grabbed waypoint with the cursor, or pans the chart.
-void Game::dragRoute(sim::World& w, double x, double y) {
+void RoutePlanner::clearGesture() {
+  routePress = false;
+  routeDragging = false;
+  routeGrab = -1;
+}
+
+void RoutePlanner::dragRoute(sim::World& w, double x, double y) {
   double dx = x - routePressX, dy = y - routePressY;
   if (dx * dx + dy * dy > kDragPx2) routeDragging = true;
-  const game::cam c = routeCamera(w);
+  const cam c = camera(w);
   if (!routeDragging || c.z <= 0) return;
   if (routeGrab >= 0 && routeGrab < static_cast<int>(w.Route.size())) {
     w.Route[routeGrab] = chartCursor(x, y, c);
@@ -221,8 +283,8 @@ void Game::dragRoute(sim::World& w, double x, double y) {
   routePressX = static_cast<int>(x), routePressY = static_cast<int>(y);
 }
 
-int Game::waypointAt(const sim::World& w, double x, double y) const {
-  const game::cam c = routeCamera(w);
+int RoutePlanner::waypointAt(const sim::World& w, double x, double y) const {
+  const cam c = camera(w);
   if (c.z <= 0) return -1;
   sim::Vec2 g = chartCursor(x, y, c);
   double snap = snapMetres(c.z), bestPx = std::numeric_limits<double>::infinity();
@@ -236,8 +298,8 @@ int Game::waypointAt(const sim::World& w, double x, double y) const {
   return best;
 }
 
-bool Game::insertRouteLeg(sim::World& w, double x, double y) {
-  const game::cam c = routeCamera(w);
+bool RoutePlanner::insertRouteLeg(sim::World& w, double x, double y) {
+  const cam c = camera(w);
   if (w.Player == nullptr || w.Route.empty() || c.z <= 0) return false;
   sim::Vec2 g = chartCursor(x, y, c);
   double best = snapMetres(c.z);
@@ -258,15 +320,15 @@ bool Game::insertRouteLeg(sim::World& w, double x, double y) {
   return true;
 }
 
-void Game::appendRoutePoint(sim::World& w, double x, double y) {
-  const game::cam c = routeCamera(w);
+void RoutePlanner::appendRoutePoint(sim::World& w, double x, double y) const {
+  const cam c = camera(w);
   if (c.z <= 0) return;
   sim::Vec2 g = chartCursor(x, y, c);
   baseFix b = nearestBase(g.X, g.Y, snapMetres(c.z));
   w.Route.push_back(b.found ? sim::Vec2{b.lon, b.lat} : g);
 }
 
-void Game::deleteSelectedWaypoint(sim::World& w) {
+void RoutePlanner::deleteSelectedWaypoint(sim::World& w) {
   int sel = routeSel;
   routeSel = -1;
   if (sel < 0 || sel >= static_cast<int>(w.Route.size())) return;
@@ -284,29 +346,19 @@ void Game::deleteSelectedWaypoint(sim::World& w) {
   }
 }
 
-void Game::drawChartLabel(platform::Image& dst, std::string_view label, Color col, double x,
-                          double y, double scale, const labelBox& bounds) {
-  const platform::Face& face = text.face(scale);
+void RoutePlanner::drawChartLabel(const marksFrame& f, std::string_view label, Color col, double x,
+                                  double y, double scale) {
+  const platform::Face& face = f.text.face(scale);
   double w = face.advance(label), h = face.height();
   if (h < 1) h = kFacePx * scale;
-  sim::Vec2 at = chartLabelAt(chartLabels, x, y, w, h, bounds);
-  text.top(dst, label, col, at.X, at.Y, scale);
+  sim::Vec2 at = chartLabelAt(chartLabels, x, y, w, h, f.bounds);
+  f.text.top(f.dst, label, col, at.X, at.Y, scale);
   chartLabels.push_back({at.X, at.Y, at.X + w, at.Y + h});
 }
 
-void Game::drawICBMAim(platform::Image& dst, const sim::World& w, const game::cam& c) {
-  if (!w.ICBMAimSet) return;
-  double x = c.px(w.ICBMAim.X), y = c.py(w.ICBMAim.Y);
-  if (outside(c, x, y, 40)) return;
-  double r = sim::kObjectiveRadius * c.z;
-  if (r >= 4) dst.strokeCircle(x, y, r, 1.5, kICBMAimColour);
-  const char* name = w.ICBMAimName.empty() ? "AREA" : w.ICBMAimName.c_str();
-  text.top(dst, format("%s  %.0fm", name, sim::kObjectiveRadius), kICBMAimColour, x + 8, y - 14,
-           0.85);
-}
-
-void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::cam& c,
-                         const labelBox& bounds) {
+void RoutePlanner::drawBaseMarks(const marksFrame& f) {
+  const sim::World& w = f.w;
+  const cam& c = f.c;
   std::span<const sim::Base> table = sim::BaseTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const sim::Base& b = table[i];
@@ -318,29 +370,30 @@ void Game::drawBaseMarks(platform::Image& dst, const sim::World& w, const game::
     if (b.Friendly && w.CampaignOn && !dead) {
       double r = sim::kMooringRadius * c.z;
       Color ring = w.AtBase ? kMoorAtBase : kMoorAway;
-      if (r >= 4) dst.strokeCircle(x, y, r, 1, ring);
-      if (r >= 18) text.top(dst, "MOOR", ring, x - 16, y - r - 11, 0.75);
+      if (r >= 4) f.dst.strokeCircle(x, y, r, 1, ring);
+      if (r >= 18) f.text.top(f.dst, "MOOR", ring, x - 16, y - r - 11, 0.75);
     }
     if (b.Afloat == 1)
-      dst.strokeCircle(x, y, 5, 1.5, col);
+      f.dst.strokeCircle(x, y, 5, 1.5, col);
     else
-      dst.strokeRect(x - 4, y - 4, 8, 8, 1.5, col, true);
+      f.dst.strokeRect(x - 4, y - 4, 8, 8, 1.5, col, true);
     if (dead) {
-      dst.line(x - 6, y - 6, x + 6, y + 6, 1.5, col, true);
-      dst.line(x - 6, y + 6, x + 6, y - 6, 1.5, col, true);
+      f.dst.line(x - 6, y - 6, x + 6, y + 6, 1.5, col, true);
+      f.dst.line(x - 6, y + 6, x + 6, y - 6, 1.5, col, true);
     }
     if (static_cast<int>(i) == w.BaseAim && w.SelWeapon == sim::kSlotTacNuke && !dead)
-      dst.strokeCircle(x, y, 11, 1.5, kAimRing);
+      f.dst.strokeCircle(x, y, 11, 1.5, kAimRing);
     if (c.vw / c.z < kLabelSpan) {
       std::string name(b.Name);
       if (dead) name += " DESTROYED";
-      drawChartLabel(dst, name, col, x + 8, y - 6, 0.85, bounds);
+      drawChartLabel(f, name, col, x + 8, y - 6, 0.85);
     }
   }
 }
 
-void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::cam& c,
-                         const labelBox& bounds) {
+void RoutePlanner::drawRouteLegs(const marksFrame& f) {
+  const sim::World& w = f.w;
+  const cam& c = f.c;
   sim::Vec2 from = w.Player->Pos;
   for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
     sim::Vec2 to = w.Route[j];
@@ -348,14 +401,14 @@ void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::
     Color col = w.LegShallow(from, to) ? palette::red : active ? palette::white : kLeg;
     double x1 = c.px(from.X), y1 = c.py(from.Y), x2 = c.px(to.X), y2 = c.py(to.Y);
     if (!lonJump(c.x, from.X, to.X)) {
-      dashedLine(dst, col, x1, y1, x2, y2, kDash, kDashGap, active ? 1.6 : 1.2);
-      drawLegLabel(dst, w, c, from, to, col, bounds);
+      dashedLine(f.dst, col, x1, y1, x2, y2, kDash, kDashGap, active ? 1.6 : 1.2);
+      drawLegLabel(f, from, to, col);
     }
     if (j == routeSel) {
-      dst.fillRect(x2 - 5, y2 - 5, 10, 10, palette::white, true);
-      dst.strokeRect(x2 - 6, y2 - 6, 12, 12, 1.2, palette::amber, true);
+      f.dst.fillRect(x2 - 5, y2 - 5, 10, 10, palette::white, true);
+      f.dst.strokeRect(x2 - 6, y2 - 6, 12, 12, 1.2, palette::amber, true);
     } else {
-      dst.fillRect(x2 - 3, y2 - 3, 6, 6, kLeg, true);
+      f.dst.fillRect(x2 - 3, y2 - 3, 6, 6, kLeg, true);
     }
     from = to;
   }
@@ -363,39 +416,31 @@ void Game::drawRouteLegs(platform::Image& dst, const sim::World& w, const game::
 
 // Length, course and time of a leg at its middle; a leg whose middle is off
 // the chart keeps its label off it too, rather than piling it at the edge.
-void Game::drawLegLabel(platform::Image& dst, const sim::World& w, const game::cam& c,
-                        sim::Vec2 from, sim::Vec2 to, Color col, const labelBox& bounds) {
+void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, Color col) {
+  const cam& c = f.c;
   sim::Vec2 mid = sim::Approach(from, to, 0.5);
   if (outside(c, c.px(mid.X), c.py(mid.Y), 0)) return;
   double len = sim::Dist(from, to);
   double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
   std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),
-                             legETAText(w, len).c_str());
-  drawChartLabel(dst, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75, bounds);
+                             legETAText(f.w, len).c_str());
+  drawChartLabel(f, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75);
 }
 
-void Game::drawPilotButton(platform::Image& dst, const sim::World& w) {
-  bool on = w.RouteOn;
-  Color ink = on ? palette::cyan : palette::dim;
-  dst.fillRect(kPilotX, kPilotY, kPilotW, kPilotH, on ? kPilotOnFill : kPilotOffFill);
-  dst.strokeRect(kPilotX, kPilotY, kPilotW, kPilotH, 1, ink);
-  text.top(dst, on ? "PILOT ON" : "PILOT OFF", ink, kPilotX + 8, kPilotY + 3, 0.95);
-  double metres = routeMetres(&w);
-  std::string help = fmtKM(metres) + "  " + legETAText(w, metres) +
-                     "   CLICK EMPTY ADD  ·  CLICK POINT SELECT  ·  DRAG MOVE  ·  CLICK LEG "
-                     "INSERT  ·  BACKSPACE DEL  ·  SHIFT+BACKSPACE CLEAR  ·  P PILOT";
-  text.top(dst, help, palette::dim, kPilotX, kPilotY + 22, 0.78);
-}
-
-void Game::drawChartMarks(platform::Image& dst, const sim::World& w, const game::cam& c) {
+void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c,
+                                  const Text& text, bool routeView) {
   if (c.z <= 0) return;
-  bool route = viewMode == kViewRoute;
   chartLabels.clear();
-  const labelBox bounds{c.vx0 + 4, c.vy0 + (route ? 90 : 92), c.vx0 + c.vw - 4, c.vy0 + c.vh - 22};
-  drawBaseMarks(dst, w, c, bounds);
-  drawICBMAim(dst, w, c);
-  if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(dst, w, c, bounds);
-  if (route) drawPilotButton(dst, w);
+  const marksFrame f{
+      dst,
+      w,
+      c,
+      text,
+      {c.vx0 + 4, c.vy0 + (routeView ? 90 : 92), c.vx0 + c.vw - 4, c.vy0 + c.vh - 22}};
+  drawBaseMarks(f);
+  drawICBMAim(f);
+  if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(f);
+  if (routeView) drawPilotButton(dst, w, text);
 }
 
 }  // namespace game

@@ -1,13 +1,17 @@
-// The route planner's geometry, text formats and label placement: the parts
-// that need no Game state.
+// The route planner of view 4: its chart framing, the mouse gestures that lay
+// and edit the route, the route's marks on both charts, and the geometry, text
+// formats and label placement they use.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/chart.h"
+#include "game/text.h"
+#include "platform/platform.h"
 #include "sim/world.h"
 
 namespace game {
@@ -34,8 +38,6 @@ struct baseFix {
 };
 baseFix nearestBase(double lon, double lat, double limit);
 
-// Ground point under a screen point of the camera.
-sim::Vec2 chartCursor(double x, double y, const cam& c);
 // Snapping distance in metres at a chart scale: 800 m, or 18 px when more.
 double snapMetres(double z);
 
@@ -54,5 +56,65 @@ struct labelBox {
 // that stays in the bounds and clear of the placed labels, else clamped.
 sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, double w, double h,
                        const labelBox& bounds);
+
+// The route may take one more pin.
+bool routeHasRoom(const sim::World& w);
+
+struct marksFrame;
+
+// The route planner: the chart it frames for itself, the press and drag of a
+// mouse gesture, the selected and grabbed waypoints, and the chart labels
+// placed this frame.
+struct RoutePlanner {
+  sim::Vec2 routeC;                      // centre of the planner's chart
+  double routeSpan = 0;                  // its width, m; below kMinSpan not yet framed
+  bool routePress = false;               // a press on the chart is held
+  bool routeDragging = false;            // and has moved far enough to drag
+  int routeSel = -1;                     // the selected waypoint, -1 for none
+  int routeGrab = -1;                    // the waypoint the press took hold of, -1 for none
+  int routePressX = 0, routePressY = 0;  // the press point, or the last pan step
+  std::vector<labelBox> chartLabels;     // the labels placed on this frame's chart
+
+  // A new mission or a resumed patrol: not framed, nothing selected or grabbed.
+  void reset();
+  // The planner's framing, once it has one.
+  std::optional<chartWindow> framing() const;
+  // Its chart camera: the framing, else the default span on the own boat.
+  cam camera(const sim::World& w) const;
+  // Frames the own boat and the whole route.
+  void frame(const sim::World& w);
+  // One frame of the arrows, Backspace, the PILOT button and the mouse's
+  // gestures; true when a click asked for a pin the full route refused.
+  [[nodiscard]] bool update(sim::World& w, const platform::InputState& in);
+  // Lets go of the press, its drag and its grab.
+  void clearGesture();
+  // The waypoint under a screen point of the planner's chart; -1 for none.
+  int waypointAt(const sim::World& w, double x, double y) const;
+  // The bases, the ballistic missile's aim and the route legs on either
+  // chart; the route view's chart adds the PILOT button.
+  void drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+                      bool routeView);
+
+ private:
+  void panByArrows(const platform::InputState& in);
+  // Backspace: the selected waypoint, or the whole route when asked or none is selected.
+  void erase(sim::World& w, bool wholeRoute);
+  // A left press: the PILOT button, or the start of a gesture on the chart.
+  void press(sim::World& w, double x, double y);
+  // The end of a gesture: a click that neither dragged nor grabbed a waypoint
+  // inserts one on the leg under it or appends one; false when the full route
+  // refused it.
+  bool release(sim::World& w, double x, double y);
+  bool insertRouteLeg(sim::World& w, double x, double y);
+  void appendRoutePoint(sim::World& w, double x, double y) const;
+  void deleteSelectedWaypoint(sim::World& w);
+  // A held press: moves the grabbed waypoint with the cursor, or pans the chart.
+  void dragRoute(sim::World& w, double x, double y);
+  void drawChartLabel(const marksFrame& f, std::string_view label, platform::Color col, double x,
+                      double y, double scale);
+  void drawBaseMarks(const marksFrame& f);
+  void drawRouteLegs(const marksFrame& f);
+  void drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, platform::Color col);
+};
 
 }  // namespace game

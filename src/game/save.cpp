@@ -129,9 +129,7 @@ void Game::loadPatrol() {
   feedback.reset();
   hud.reset();
   weaponCam.reset();
-  routeSpan = 0;
-  routeSel = -1;
-  routeGrab = -1;
+  route.reset();
   sonar.reset();
   rf.reset();
   lofar.reset();

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "game/chart.h"
-#include "game/game.h"
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/bases.h"
@@ -37,7 +36,7 @@ int trackStep(double spanMetres) {
   return spanMetres > 80'000 ? 4 : 1;
 }
 
-void Game::drawTrack(platform::Image& dst, const sim::World& w, const game::cam& c) {
+void drawTrack(platform::Image& dst, const sim::World& w, const cam& c) {
   if (c.z <= 0) return;
   const std::vector<sim::Vec2>& track = w.Track;
   const std::size_t k = trackStep(c.vw / c.z), n = track.size();

@@ -165,7 +165,7 @@ TEST(Boot, StagesAMissionFromTheFlags) {
   ASSERT_NE(g->world, nullptr);
   EXPECT_TRUE(g->paused);
   EXPECT_EQ(g->throttle, 5);
-  EXPECT_DOUBLE_EQ(g->viewSpan, 3400 / 40.0 < 2500 ? 2500 : 3400 / 40.0);
+  EXPECT_DOUBLE_EQ(g->chart.viewSpan, 3400 / 40.0 < 2500 ? 2500 : 3400 / 40.0);
   EXPECT_EQ(g->viewMode, 5);
   EXPECT_TRUE(g->feedback.banner.empty());
   EXPECT_EQ(g->world->Route.size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "game/chart.h"
 #include "game/game.h"
@@ -103,7 +104,26 @@ TEST(ChartLayers, TorpedoesOverShipsOwnBoatOverBothStrikesOnTop) {
   EXPECT_EQ(chartLayer(Kind::Drone), chartLayer(Kind::Overwatch));
 }
 
-class Chart : public MissionFixture {
+TEST(ChartSpan, RouteFramingInTheRouteViewElseTheTacticalSpanElseTheDefault) {
+  const chartWindow framed{{120, 12}, 9000};
+  struct {
+    int view;
+    std::optional<chartWindow> routeFrame;
+    double viewSpan, shown;
+  } cases[] = {
+      {kViewTactical, framed, 12000, 12000},              // the tactical chart keeps its own span
+      {kViewRoute, framed, 12000, 9000},                  // the route view shows the planner's
+      {kViewRoute, std::nullopt, 12000, 12000},           // until the planner has framed one
+      {kViewTactical, std::nullopt, 1000, kDefaultSpan},  // a span never set
+  };
+  for (const auto& k : cases) {
+    Chart chart;
+    chart.viewSpan = k.viewSpan;
+    EXPECT_EQ(chart.missionSpan(k.view, k.routeFrame), k.shown) << k.view << " " << k.viewSpan;
+  }
+}
+
+class TacticalChart : public MissionFixture {
  protected:
   void SetUp() override {
     MissionFixture::SetUp();
@@ -126,31 +146,34 @@ class Chart : public MissionFixture {
   static constexpr double kCentreX = kChartX + kChartW / 2, kCentreY = kChartY + kChartH / 2;
 };
 
-TEST_F(Chart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
-  g->viewSpan = 1000;  // never set: counts as the default
-  cam c = g->camera(w(), true);
+TEST_F(TacticalChart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
+  Chart& chart = g->chart;
+  chart.viewSpan = 1000;  // never set: counts as the default
+  g->route.routeSpan = 9000;
+  g->route.routeC = {120, 12};
+  const chartLook tactical{.text = g->text, .mission = true, .routeFrame = g->route.framing()};
+  cam c = chart.camera(w(), tactical);
   EXPECT_EQ(c.x, w().Player->Pos.X);
   EXPECT_DOUBLE_EQ(c.z, kChartW / kDefaultSpan);
   EXPECT_EQ(c.vx0, kChartX);
   EXPECT_EQ(c.vh, kChartH);
-  EXPECT_DOUBLE_EQ(g->camera(w(), false).z, 1280.0 / 14000);
-  g->viewMode = kViewRoute;
-  g->routeSpan = 9000;
-  g->routeC = {120, 12};
-  c = g->camera(w(), true);
+  EXPECT_DOUBLE_EQ(chart.camera(w(), {.text = g->text}).z, 1280.0 / 14000);
+  chartLook route = tactical;
+  route.view = kViewRoute;
+  c = chart.camera(w(), route);
   EXPECT_EQ(c.x, 120);
   EXPECT_DOUBLE_EQ(c.z, kChartW / 9000);
-  g->feedback.shake = 8;
-  c = g->camera(w(), true);
+  route.shake = 8;
+  c = chart.camera(w(), route);
   EXPECT_TRUE(c.shakeX != 0 || c.shakeY != 0);
   EXPECT_LE(std::abs(c.shakeX), 4);
   EXPECT_LE(std::abs(c.shakeY), 4);
-  cam title = g->camera(w(), false);
+  cam title = chart.camera(w(), {.text = g->text, .shake = 8});
   EXPECT_EQ(title.shakeX, 0);
   EXPECT_EQ(title.shakeY, 0);
 }
 
-TEST_F(Chart, CPAReadoutAheadAndPast) {
+TEST_F(TacticalChart, CPAReadoutAheadAndPast) {
   sim::Vec2 own = w().Player->Pos;
   sim::Contact& c = contactAt(7, sim::Shift(own, 0, 2000));
   c.Vel = {0, -10};  // straight at the boat from the north
@@ -161,7 +184,7 @@ TEST_F(Chart, CPAReadoutAheadAndPast) {
   EXPECT_EQ(cpaAimBearing(w(), nullptr), 0);
 }
 
-TEST_F(Chart, DesignateNearTakesOnlyEligibleContactsStrictlyInside) {
+TEST_F(TacticalChart, DesignateNearTakesOnlyEligibleContactsStrictlyInside) {
   sim::Vec2 own = w().Player->Pos;
   sim::Vec2 p = sim::Shift(own, 300, 0);
   contactAt(3, p);
@@ -177,7 +200,7 @@ TEST_F(Chart, DesignateNearTakesOnlyEligibleContactsStrictlyInside) {
   EXPECT_EQ(w().DesignateNear(own.X, own.Y, d + 1), -1);
 }
 
-TEST_F(Chart, ClickDesignatesTheContactUnderTheCursor) {
+TEST_F(TacticalChart, ClickDesignatesTheContactUnderTheCursor) {
   sim::Vec2 own = w().Player->Pos;
   double z = kChartW / kDefaultSpan;
   // A corvette 100 px right of the boat, held firmly (sonar keeps its track).
@@ -198,10 +221,10 @@ TEST_F(Chart, ClickDesignatesTheContactUnderTheCursor) {
   EXPECT_EQ(w().SelTarget, id);
 }
 
-TEST_F(Chart, TacticalNukeClickPicksABaseWithinAtLeast800m) {
+TEST_F(TacticalChart, TacticalNukeClickPicksABaseWithinAtLeast800m) {
   const sim::Base& coron = sim::BaseTable()[sim::baseIndex("CORON")];
   w().Player->Pos = sim::Shift(coron.Pos, -700, 0);
-  g->viewSpan = kChartW / (22.0 / 300);  // 22 px is 300 m
+  g->chart.viewSpan = kChartW / (22.0 / 300);  // 22 px is 300 m
   w().SelWeapon = 4;
   w().SelTarget = 5;
   clickAt(kCentreX, kCentreY);
@@ -209,11 +232,11 @@ TEST_F(Chart, TacticalNukeClickPicksABaseWithinAtLeast800m) {
   EXPECT_EQ(w().SelTarget, -1);
 }
 
-TEST_F(Chart, BallisticClickAimsAtABaseOrAtTheOpenPoint) {
+TEST_F(TacticalChart, BallisticClickAimsAtABaseOrAtTheOpenPoint) {
   const sim::Base& coron = sim::BaseTable()[sim::baseIndex("CORON")];
   w().SelWeapon = 5;
   w().SelTarget = 5;
-  g->aimSLBM(w(), coron.Pos.X + 0.001, coron.Pos.Y, 50);
+  aimSLBM(w(), coron.Pos.X + 0.001, coron.Pos.Y, 50);
   EXPECT_TRUE(w().ICBMAimSet);
   EXPECT_EQ(w().ICBMAim, coron.Pos);
   EXPECT_EQ(w().ICBMAimName, "CORON");
@@ -222,7 +245,7 @@ TEST_F(Chart, BallisticClickAimsAtABaseOrAtTheOpenPoint) {
   EXPECT_EQ(w().events.back().Msg, "SLBM AIM — CORON");
 
   w().SelTarget = 5;
-  g->aimSLBM(w(), 130, 5, 50);
+  aimSLBM(w(), 130, 5, 50);
   EXPECT_EQ(w().ICBMAim, (sim::Vec2{130, 5}));
   EXPECT_EQ(w().ICBMAimName, "");
   EXPECT_EQ(w().SelTarget, 5);
@@ -232,17 +255,17 @@ TEST_F(Chart, BallisticClickAimsAtABaseOrAtTheOpenPoint) {
 
 // A camera on the date line draws the land just across it, and no outline
 // of either side smears across the chart.
-TEST_F(Chart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
+TEST_F(TacticalChart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
   const sim::Terrain* t = sim::RealTerrain();
   double lat = -16.8;
   while (lat < -16.2 && !sim::IsLand(t, -179.99, lat)) lat += 0.002;
   ASSERT_TRUE(sim::IsLand(t, -179.99, lat)) << "no land found east of the date line";
   w().Player->Pos = {179.99, lat};
-  g->viewSpan = 5000;  // the land across the line inside the chart, clear of the HUD panels
+  g->chart.viewSpan = 5000;  // the land across the line inside the chart, clear of the HUD panels
   g->Draw(screen);
   constexpr Color kLand{86, 82, 56, 255};
-  int y = static_cast<int>(g->cam.py(lat));
-  int landX = static_cast<int>(g->cam.px(-179.99));
+  int y = static_cast<int>(g->chart.cam.py(lat));
+  int landX = static_cast<int>(g->chart.cam.px(-179.99));
   EXPECT_GT(landX, kCentreX);
   EXPECT_EQ(screen.pixel(landX, y), kLand);
   // West of the boat the row is open water (blue, grid lines included) all
@@ -256,18 +279,18 @@ TEST_F(Chart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
 
 // Land the data cuts in two at the date line (Chukotka) fills as one piece:
 // no darker seam where the halves meet, at any sub-pixel offset.
-TEST_F(Chart, LandCutAtTheDateLineShowsNoSeam) {
+TEST_F(TacticalChart, LandCutAtTheDateLineShowsNoSeam) {
   const sim::Terrain* t = sim::RealTerrain();
   double lat = 65.5;
   while (lat < 67.5 && !(sim::IsLand(t, 179.9, lat) && sim::IsLand(t, -179.9, lat))) lat += 0.01;
   ASSERT_LT(lat, 67.5) << "no land on both sides of the date line";
-  g->viewSpan = 40000;
+  g->chart.viewSpan = 40000;
   constexpr Color kLand{86, 82, 56, 255};
   for (double offset : {0.0, 0.003, 0.0071}) {
     w().Player->Pos = {180 - offset, lat + 0.06};  // the boat's own symbol clear of the row
     g->Draw(screen);
-    int y = static_cast<int>(g->cam.py(lat));
-    int seamX = static_cast<int>(g->cam.px(180));
+    int y = static_cast<int>(g->chart.cam.py(lat));
+    int seamX = static_cast<int>(g->chart.cam.px(180));
     for (int x = seamX - 2; x <= seamX + 2; ++x)
       EXPECT_EQ(screen.pixel(x, y), kLand) << "offset " << offset << " x " << x - seamX;
   }

@@ -150,9 +150,9 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   frames(120);
   g->logOpen = false;
   g->weaponCam.camWpnID = 5;
-  g->routeSel = 2;
-  g->routeGrab = 1;
-  g->routeSpan = 9000;
+  g->route.routeSel = 2;
+  g->route.routeGrab = 1;
+  g->route.routeSpan = 9000;
   g->feedback.sonarPing = 3;
   g->hud.blipFlash[4] = 1;
   g->feedback.fx.push_back({});
@@ -177,9 +177,9 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_TRUE(g->hud.blipFlash.empty());
   EXPECT_EQ(g->weaponCam.camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
-  EXPECT_EQ(g->routeSpan, 0);
-  EXPECT_EQ(g->routeSel, -1);
-  EXPECT_EQ(g->routeGrab, -1);
+  EXPECT_EQ(g->route.routeSpan, 0);
+  EXPECT_EQ(g->route.routeSel, -1);
+  EXPECT_EQ(g->route.routeGrab, -1);
   frames(5);
   EXPECT_EQ(g->world->T, savedT) << "stays paused";
 }

@@ -177,17 +177,17 @@ TEST_F(Shell, ViewCycleSkipsTheWeaponCameraWithoutAWeapon) {
 TEST_F(Shell, ZoomKeysWalkTheChartSpanBetweenItsLimits) {
   startMission();
   press(Key::Minus, 10);
-  EXPECT_NEAR(g->viewSpan, 3400 * std::pow(1.55, 10), 1);
-  EXPECT_NEAR(g->viewSpan / 1000, 272, 1);
+  EXPECT_NEAR(g->chart.viewSpan, 3400 * std::pow(1.55, 10), 1);
+  EXPECT_NEAR(g->chart.viewSpan / 1000, 272, 1);
   press(Key::Minus, 11);
-  EXPECT_LT(g->viewSpan, 40'075'000);
+  EXPECT_LT(g->chart.viewSpan, 40'075'000);
   frame({Key::KeypadMinus});
-  EXPECT_EQ(g->viewSpan, 40'075'000);
+  EXPECT_EQ(g->chart.viewSpan, 40'075'000);
   press(Key::Equal, 40);
-  EXPECT_EQ(g->viewSpan, 2500);
+  EXPECT_EQ(g->chart.viewSpan, 2500);
   g->viewMode = 4;  // the route chart starts from the default when unset
   frame({Key::Minus});
-  EXPECT_NEAR(g->routeSpan, 3400 * 1.55, 1e-6);
+  EXPECT_NEAR(g->route.routeSpan, 3400 * 1.55, 1e-6);
 }
 
 TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {

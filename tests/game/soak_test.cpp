@@ -48,7 +48,7 @@ std::string nonFinite(Game& g) {
         !std::isfinite(c.Quality))
       return "contact " + std::to_string(id);
   }
-  const cam& c = g.cam;
+  const cam& c = g.chart.cam;
   if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return "chart camera";
   sim::FlightScratch scratch;
   for (const sim::Entity* e : sim::OwnFlight(w, scratch)) {

@@ -44,8 +44,8 @@ struct Staged : ::testing::Test {
     g->Update(in);
   }
   Color at(const sim::Entity& e) {
-    return screen.pixel(static_cast<int>(std::lround(g->cam.px(e.Pos.X))),
-                        static_cast<int>(std::lround(g->cam.py(e.Pos.Y))));
+    return screen.pixel(static_cast<int>(std::lround(g->chart.cam.px(e.Pos.X))),
+                        static_cast<int>(std::lround(g->chart.cam.py(e.Pos.Y))));
   }
 };
 
@@ -143,8 +143,8 @@ TEST_F(Staged, AMouseDesignationOnAnotherContactWorksTheSame) {
   g->Draw(screen);
   platform::InputState click;
   click.mouseLeft = click.mouseLeftJustPressed = true;
-  click.mouseX = g->cam.px(corvette.Pos.X);
-  click.mouseY = g->cam.py(corvette.Pos.Y);
+  click.mouseX = g->chart.cam.px(corvette.Pos.X);
+  click.mouseY = g->chart.cam.py(corvette.Pos.Y);
   g->Update(click);
   EXPECT_EQ(w().SelTarget, corvette.ID);
   holdFire(true);

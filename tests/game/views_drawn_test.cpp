@@ -261,7 +261,7 @@ TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
   const double span = 100'000, z = kChartW / span;
   const cam c{119.1, 12.0, z, kChartX, kChartW, kChartY, kChartH, 0, 0};
   screen.fill({0, 0, 0, 255});
-  g->drawTrack(screen, w(), c);
+  drawTrack(screen, w(), c);
   auto painted = [&](sim::Vec2 p) {
     return screen.pixel(static_cast<int>(c.px(p.X)), static_cast<int>(c.py(p.Y))).b > 0;
   };

@@ -175,12 +175,12 @@ TEST_F(WeaponCam, AChartClickHooksTheWeaponUnderTheCursorElseDesignates) {
   int id = launch(sim::Kind::Torpedo, 300);
   g->Draw(screen);  // the chart camera of this frame
   const sim::Entity& e = *w().Ent(id);
-  double x = g->cam.px(e.Pos.X), y = g->cam.py(e.Pos.Y);
+  double x = g->chart.cam.px(e.Pos.X), y = g->chart.cam.py(e.Pos.Y);
   frame({}, x + 20, y, true);  // beyond 16 px: designation's turn
   EXPECT_EQ(g->viewMode, 0);
   EXPECT_EQ(g->weaponCam.camWpnID, 0);
   g->Draw(screen);
-  x = g->cam.px(w().Ent(id)->Pos.X), y = g->cam.py(w().Ent(id)->Pos.Y);
+  x = g->chart.cam.px(w().Ent(id)->Pos.X), y = g->chart.cam.py(w().Ent(id)->Pos.Y);
   frame({}, x + 6, y - 6, true);
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
   EXPECT_EQ(g->weaponCam.camWpnID, id);
