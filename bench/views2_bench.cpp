@@ -79,7 +79,7 @@ void BM_PeriscopeFrame(benchmark::State& state) {
   populate(w);
   w.Player->Depth = kRaisedDepth;
   if (state.range(1) != 0) w.SetClock(kNight);
-  g->imager.flirPal = static_cast<int>(state.range(0));
+  g->views.imager.flirPal = static_cast<int>(state.range(0));
   g->viewMode = game::kViewPeriscope;
   runFrames(state, *g, state.range(2) != 0);
 }
@@ -102,7 +102,7 @@ void BM_WeaponCamFrame(benchmark::State& state) {
   bool missile = kind == Kind::Storm;
   benchsupport::addOwnWeapon(w, kind, at, own.Heading, missile ? 0 : 40, missile ? 250 : 20,
                              kind == Kind::SCTorpedo ? 0 : target, w.Ent(target)->Pos);
-  if (!g->weaponCam.hook(w, sim::OwnFlight(w, g->weaponCam.flightScratch).back()->ID))
+  if (!g->views.weaponCam.hook(w, sim::OwnFlight(w, g->views.weaponCam.flightScratch).back()->ID))
     state.SkipWithError("no camera");
   g->viewMode = game::kViewWeaponCam;
   state.SetLabel(std::string(sim::ShortWeaponName(kind)));

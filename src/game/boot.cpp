@@ -153,12 +153,12 @@ void Game::applyHelmFlags(const CaptureFlags& flags) {
   }
   if (flags.view >= 0 && flags.view < kViews) {
     viewMode = flags.view;
-    if (viewMode == kViewPeriscope) periscope.reset();
+    if (viewMode == kViewPeriscope) views.periscope.reset();
   }
   if (flags.chartzoom > 0) {
     viewMode = kViewRoute;
-    chart.viewSpan = route.routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
-    if (world) route.routeC = world->Player->Pos;
+    chart.viewSpan = views.route.routeSpan = 80000 / std::clamp(flags.chartzoom, 0.05, 40.0);
+    if (world) views.route.routeC = world->Player->Pos;
   }
   if (world) stageBoat(flags, *world);
 }

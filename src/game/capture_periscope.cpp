@@ -114,28 +114,29 @@ void Game::rigPeriscopeShot(const CaptureFlags& flags) {
   const double zoom = flags.perimag > 0 ? std::clamp(flags.perimag, 1.0, 6.0) : 1.0;
   if (flags.sel) designateInGlass(w, periFOV(zoom));
   viewMode = kViewPeriscope;
-  periscope.reset();
-  periscope.periZoom = zoom;
-  if (flags.flirpal >= 0 && flags.flirpal < kFlirPalettes) imager.flirPal = flags.flirpal;
-  periscope.periScan = wrapPI(flags.periscan * kDeg);
+  views.periscope.reset();
+  views.periscope.periZoom = zoom;
+  if (flags.flirpal >= 0 && flags.flirpal < kFlirPalettes) views.imager.flirPal = flags.flirpal;
+  views.periscope.periScan = wrapPI(flags.periscan * kDeg);
   if (flags.faceland) {
     if (auto p = sim::NearCoastWater(w.Terrain)) w.Player->Pos = *p;
-    if (auto off = nearestLandOffset(w)) periscope.periScan = *off;
+    if (auto off = nearestLandOffset(w)) views.periscope.periScan = *off;
   }
   paused = false;
   feedback.banner.clear();
   const double bow = w.Player->Heading;
-  trace(format(
-      "periscope rigged (mag=%.1f pal=%d bow=%03d look=%03d depth=%.0fm)", periscope.periZoom,
-      imager.flirPal, static_cast<int>(std::lround(sim::compassDeg(bow))),
-      static_cast<int>(std::lround(sim::compassDeg(bow + periscope.periScan))), w.Player->Depth));
+  trace(format("periscope rigged (mag=%.1f pal=%d bow=%03d look=%03d depth=%.0fm)",
+               views.periscope.periZoom, views.imager.flirPal,
+               static_cast<int>(std::lround(sim::compassDeg(bow))),
+               static_cast<int>(std::lround(sim::compassDeg(bow + views.periscope.periScan))),
+               w.Player->Depth));
 }
 
 // Designates the nearest ship in the glass that is not ours, with the heavy
 // torpedo ready.
 void Game::designateInGlass(sim::World& w, double fov) {
-  periVisible(w, kViewX, kViewW, fov, w.Player->Heading, periscope.periVisList);
-  for (const periVis& v : periscope.periVisList) {
+  periVisible(w, kViewX, kViewW, fov, w.Player->Heading, views.periscope.periVisList);
+  for (const periVis& v : views.periscope.periVisList) {
     if (v.ct->Friendly) continue;
     w.SelTarget = v.ct->ID;
     w.SelWeapon = sim::kSlotMK9;

@@ -18,18 +18,10 @@ using platform::Key;
 
 namespace {
 
-constexpr double kSpanStep = 1.55;
-
 std::int64_t clockNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-// A chart span changes by a factor; an unset span starts from the default.
-void zoomBy(double& span, double factor) {
-  if (span < kMinSpan) span = kDefaultSpan;
-  span = std::clamp(span * factor, kMinSpan, kMaxSpan);
 }
 
 // The digit keys 1..7 select weapon slots 0..6; -1 when none went down.
@@ -47,13 +39,6 @@ std::string throttleOrder(int notch) {
   if (notch == 5) return "FULL AHEAD";
   if (notch == -5) return "FULL ASTERN";
   return notch > 0 ? format("STANDARD AHEAD %d", notch) : format("ASTERN %d", -notch);
-}
-
-std::string_view viewName(int view) {
-  static constexpr std::string_view kNames[kViews] = {
-      "TACTICAL",    "SONAR",   "3D SONAR", "RF / SIGINT", "ROUTE",     "PERISCOPE",
-      "BOTTOM SCAN", "C-SCOPE", "A-SCOPE",  "LOFAR",       "WEAPON CAM"};
-  return view >= 0 && view < kViews ? kNames[view] : kNames[0];
 }
 
 double keyboardElev(const platform::InputState& in) {
@@ -80,7 +65,7 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   if (in.just(Key::M)) sounds.muted = !sounds.muted;
   if (mode == modeMission) {
     handleZoom();
-    if (viewMode == kViewWeaponCam) updateWeaponCam();
+    if (auto follow = viewEntry(viewMode).follow) follow(*this);
   }
   if (mode == modeMission) {
     handleCards();
@@ -92,8 +77,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     if (in.just(Key::F9)) loadPatrol();
   }
   bool cardsUp = paused || help || logOpen;
-  if (mode == modeMission && viewMode == kViewPeriscope && !cardsUp)
-    periscope.update(in, world.get());
+  if (auto input = viewEntry(viewMode).input; input && mode == modeMission && !cardsUp)
+    input(*this);
   if (mode == modeTitle) {
     attract->Step(sim::Autopilot(*attract));
     feedback.drainAttract(*attract);
@@ -112,14 +97,11 @@ void Game::handleZoom() {
   if (in.just(Key::Equal) || in.just(Key::KeypadPlus)) steps += 1;
   if (in.just(Key::Minus) || in.just(Key::KeypadMinus)) steps -= 1;
   if (steps == 0) return;
-  if (viewMode == kViewTactical) zoomBy(chart.viewSpan, std::pow(kSpanStep, -steps));
-  if (viewMode == kViewRoute) zoomBy(route.routeSpan, std::pow(kSpanStep, -steps));
-  if (viewMode == kViewPeriscope) periscope.zoom(steps);
-  if (viewMode == kViewWeaponCam) weaponCam.zoom(steps);
+  if (auto zoom = viewEntry(viewMode).zoom) zoom(*this, steps);
 }
 
-void Game::updateWeaponCam() {
-  if (weaponCam.update(world.get(), in, imager)) return;
+void Game::followWeaponCam() {
+  if (views.weaponCam.update(world.get(), in, views.imager)) return;
   if (world) feedback.setBanner("NO WEAPONS IN FLIGHT — CAMERA RELEASED");
   viewMode = kViewTactical;
 }
@@ -143,7 +125,7 @@ void Game::handleCards() {
 void Game::updateMission() {
   if (!world) return;
   if (in.just(Key::K)) feedback.pushLog(world.get(), world->Sitrep(), palette::cyan);
-  if (paused || help || logOpen) route.clearGesture();
+  if (paused || help || logOpen) views.route.clearGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
     return;
@@ -218,19 +200,12 @@ void Game::stepMission() {
   }
   sim::Input order = helmInput();
   if (in.just(Key::V)) cycleView(in.shift() ? -1 : 1);
-  if (in.just(Key::N) && viewMode == kViewPeriscope) imager.nextPalette();
   if (in.just(Key::P) && !w.Route.empty()) {
     w.RouteOn = !w.RouteOn;
     if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
   }
-  if (viewMode == kViewRoute && route.update(w, in)) feedback.setBanner(kRouteFullBanner);
   navKeys(w);
-  if (viewMode == kViewTactical) {
-    if (weaponCam.hookAt(w, chart.cam, in))
-      viewMode = kViewWeaponCam;
-    else
-      chart.designateClick(w, in);
-  }
+  if (auto order = viewEntry(viewMode).order) order(*this, w);
   order.Thrust = throttle / 5.0;
   w.Step(order);
   takeRouteAllStop(w);
@@ -242,37 +217,37 @@ void Game::newMission(std::int64_t seed) {
   if (seed <= 0) seed = clockNanos() + ++seedOff;
   world = sim::NewRealMap(seed);
   feedback.drain(*world, sounds);
-  feedback.reset();
-  route.reset();
+  beginPatrol();
+  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
+}
+
+void Game::beginPatrol() {
+  throttle = 0;
   help = false;
   logOpen = false;
-  throttle = 0;
+  feedback.reset();
   hud.reset();
-  weaponCam.reset();
-  sonar.reset();
-  rf.reset();
-  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
+  views.reset();
 }
 
 void Game::toTitle() {
   mode = modeTitle;
   paused = false;
   help = false;
-  weaponCam.reset();
+  views.weaponCam.reset();
   attract = sim::NewRealMap(kAttractSeed);
   feedback.banner.clear();
 }
 
 void Game::cycleView(int d) {
-  if (!weaponCam.hooked(world.get())) weaponCam.reset();
+  if (!views.weaponCam.hooked(world.get())) views.weaponCam.reset();
   int v = viewMode;
   for (int i = 0; i < kViews; ++i) {
     v = (v + d + kViews) % kViews;
-    if (v != kViewWeaponCam || weaponCam.camWpnID != 0) break;
+    if (v != kViewWeaponCam || views.weaponCam.camWpnID != 0) break;
   }
   viewMode = v;
-  if (v == kViewPeriscope) periscope.reset();
-  if (v == kViewRoute && world) route.frame(*world);
+  if (auto enter = viewEntry(v).enter) enter(*this);
 }
 
 }  // namespace game

@@ -14,17 +14,13 @@
 #include "game/capture.h"
 #include "game/chart.h"
 #include "game/feedback.h"
-#include "game/flir.h"
 #include "game/hud.h"
-#include "game/instruments.h"
-#include "game/routeview.h"
 #include "game/screens.h"
 #include "game/sounds.h"
 #include "game/text.h"
 #include "game/tracer.h"
 #include "game/view.h"
-#include "game/view_periscope.h"
-#include "game/view_weapcam.h"
+#include "game/views.h"
 #include "platform/platform.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
@@ -51,26 +47,14 @@ struct Game {
   bool logOpen = false;
   Text text;
   Chart chart;
-  RoutePlanner route;
   bool paused = false;
   bool help = false;
   Sounds sounds;
   Feedback feedback;
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
 
-  // The instrument views that keep a picture between frames.
-  SonarView sonar;
-  RFView rf;
-  CScopeView cscope;
-  AScopeView ascope;
-  LofarView lofar;
-  BottomView bottom;
-
+  Views views;
   Hud hud;
-
-  PeriscopeView periscope;
-  WeaponCamView weaponCam;
-  ThermalImager imager;  // the periscope's and the weapon camera's
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -92,6 +76,8 @@ struct Game {
   void newMission(std::int64_t seed);
   void toTitle();
   void cycleView(int d);
+  // Follows the hooked weapon; back to the chart once the camera lets go.
+  void followWeaponCam();
   // Ticks of the world under one unchanging order, each drained so.
   void fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in);
   void trace(std::string_view text) const;
@@ -116,8 +102,8 @@ struct Game {
   double heldElev() const;
   void savePatrol();
   void loadPatrol();
-  // Follows the hooked weapon; back to the chart once the camera lets go.
-  void updateWeaponCam();
+  // The telegraph, the cards, the feedback, the HUD and every view start the patrol afresh.
+  void beginPatrol();
   void navKeys(sim::World& w);
   void prerollMission(const CaptureFlags& flags);
   void applyHelmFlags(const CaptureFlags& flags);
@@ -134,8 +120,6 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer);
 
 // The telegraph order for a notch -5..5.
 std::string throttleOrder(int notch);
-// The HUD caption of a view; "TACTICAL" for anything unknown.
-std::string_view viewName(int view);
 // +1 while the up arrow is held, -1 for down, 0 for neither or both.
 double keyboardElev(const platform::InputState& in);
 // Name of the base nearest a point.

@@ -100,6 +100,8 @@ struct BottomView {
   double botAltSm = 0, botRangeSm = 0, botFloorMin = 0;
   std::vector<double> botRanges, botGrid, botPoly;
 
+  // Forgets the soundings and readings of the last patrol.
+  void reset();
   void advance(const sim::World& w, const FrameCtx& ctx);
   void draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) const;
   // The sounder strip: floor and own depth over the recorded samples.

@@ -72,7 +72,7 @@ void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w) {
 }
 
 void drawZoom(platform::Image& dst, const Game& g) {
-  double span = g.chart.missionSpan(g.viewMode, g.route.framing());
+  double span = g.chart.missionSpan(g.viewMode, g.views.route.framing());
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
   g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 8,

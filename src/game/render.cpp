@@ -10,16 +10,6 @@
 
 namespace game {
 
-namespace {
-
-// The tactical chart with the mission camera: view 0 (and any unknown view)
-// and the route view.
-bool showsChart(int view) {
-  return view == kViewTactical || view == kViewRoute || view < 0 || view >= kViews;
-}
-
-}  // namespace
-
 void Game::Draw(platform::Image& screen) {
   if (!scene) scene.emplace(kScreenW, kScreenH);
   scene->fill(palette::background);
@@ -37,7 +27,7 @@ void Game::Draw(platform::Image& screen) {
 // The view, its combat overlays on the tactical chart, the HUD and the cards.
 void Game::drawMission(platform::Image& dst, const sim::World& w) {
   hud.advance(*this, w);
-  bool onChart = showsChart(viewMode);
+  bool onChart = viewEntry(viewMode).showsChart;
   if (onChart) {
     const cam c = chart.draw(dst, w,
                              {.text = text,
@@ -45,11 +35,11 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
                               .mission = true,
                               .view = viewMode,
                               .shake = feedback.shake,
-                              .routeFrame = route.framing()});
+                              .routeFrame = views.route.framing()});
     // Over the chart, as their features arrived: the chart effects, the route
     // marks, the CPA readout, then the own track, rose and scale bar.
     feedback.drawEffects(dst, c);
-    route.drawChartMarks(dst, w, c, text, viewMode == kViewRoute);
+    views.route.drawChartMarks(dst, w, c, text, viewMode == kViewRoute);
     drawCPA(dst, *this, w);
     drawChartOverlays(dst, w, c, text, viewMode);
     drawNavReadout(dst, *this, w);
@@ -69,6 +59,15 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   if (paused) drawPaused(dst, *this);
   if (help) drawHelp(dst, text);
   if (logOpen) drawLogCard(dst, text, world.get());
+}
+
+bool Game::viewsAdvance(const sim::World& w) const {
+  return w.Phase == sim::Phase::Running && !paused && !help && !logOpen;
+}
+
+void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
+  if (auto draw = viewEntry(viewMode).draw)
+    draw(*this, dst, w, {text, in, tick, !viewsAdvance(w), feedback.sonarPing});
 }
 
 // Screenshots requested on the command line, once their tick has come.

@@ -125,17 +125,8 @@ void Game::loadPatrol() {
   }
   world = std::move(loaded.world);
   world->DrainEvents();  // reported before the save
-  throttle = 0;
-  feedback.reset();
-  hud.reset();
-  weaponCam.reset();
-  route.reset();
-  sonar.reset();
-  rf.reset();
-  lofar.reset();
+  beginPatrol();
   paused = true;
-  help = false;
-  logOpen = false;
   if (mode == modeTitle) mode = modeMission;
   feedback.setBanner("PATROL RESUMED");
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/game.h"
 #include "game/palette.h"
 #include "sim/sonar.h"
 
@@ -104,44 +103,6 @@ int labelRows::place(double left, double width) {
     return k;
   }
   return -1;
-}
-
-bool Game::viewsAdvance(const sim::World& w) const {
-  return w.Phase == sim::Phase::Running && !paused && !help && !logOpen;
-}
-
-void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
-  const FrameCtx ctx{text, in, tick, !viewsAdvance(w), feedback.sonarPing};
-  switch (viewMode) {
-    case kViewSonar:
-      sonar.advance(w, ctx);
-      return sonar.draw(dst, w, ctx);
-    case kViewSonar3D:
-      return drawSonar3D(dst, w, ctx);
-    case kViewRF:
-      rf.advance(w, ctx);
-      return rf.draw(dst, w, ctx);
-    case kViewPeriscope:
-      periscope.advance(w, ctx, imager);
-      return periscope.draw(dst, w, ctx, imager);
-    case kViewBottom:
-      bottom.advance(w, ctx);
-      return bottom.draw(dst, w, ctx);
-    case kViewCScope:
-      cscope.advance(w, ctx);
-      return cscope.draw(dst, w, ctx);
-    case kViewAScope:
-      ascope.advance(w, ctx);
-      return ascope.draw(dst, w, ctx);
-    case kViewLOFAR:
-      lofar.advance(w, ctx);
-      return lofar.draw(dst, w, ctx);
-    case kViewWeaponCam:
-      weaponCam.advance(w, ctx, imager);
-      return weaponCam.draw(dst, w, ctx, imager);
-    default:
-      return;
-  }
 }
 
 }  // namespace game

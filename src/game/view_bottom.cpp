@@ -120,6 +120,11 @@ RGB bathRelief(double depth, double least, double span) {
   return sampleRamp(kBathRamp, std::clamp((depth - least) / std::max(span, 45.0), 0.0, 1.0));
 }
 
+void BottomView::reset() {
+  botTrack.clear();
+  botAltSm = botRangeSm = botFloorMin = 0;
+}
+
 void BottomView::advance(const sim::World& w, const FrameCtx& ctx) {
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;

@@ -149,9 +149,10 @@ class TacticalChart : public MissionFixture {
 TEST_F(TacticalChart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
   Chart& chart = g->chart;
   chart.viewSpan = 1000;  // never set: counts as the default
-  g->route.routeSpan = 9000;
-  g->route.routeC = {120, 12};
-  const chartLook tactical{.text = g->text, .mission = true, .routeFrame = g->route.framing()};
+  g->views.route.routeSpan = 9000;
+  g->views.route.routeC = {120, 12};
+  const chartLook tactical{
+      .text = g->text, .mission = true, .routeFrame = g->views.route.framing()};
   cam c = chart.camera(w(), tactical);
   EXPECT_EQ(c.x, w().Player->Pos.X);
   EXPECT_DOUBLE_EQ(c.z, kChartW / kDefaultSpan);

@@ -69,13 +69,13 @@ class Periscope : public ::testing::Test {
 };
 
 TEST_F(Periscope, DraggingTheFullWidthAt6xTurnsOneFieldToStarboard) {
-  g->periscope.periZoom = 6;
+  g->views.periscope.periZoom = 6;
   sweep(248, 1032);
-  EXPECT_NEAR(g->periscope.periScan, -periFOV(6), 1e-9);
-  g->periscope.periScan = -kPi + 0.1;  // the offset wraps across the stern
+  EXPECT_NEAR(g->views.periscope.periScan, -periFOV(6), 1e-9);
+  g->views.periscope.periScan = -kPi + 0.1;  // the offset wraps across the stern
   sweep(248, 1032);
-  EXPECT_GT(g->periscope.periScan, 0);
-  EXPECT_LE(g->periscope.periScan, kPi);
+  EXPECT_GT(g->views.periscope.periScan, 0);
+  EXPECT_LE(g->views.periscope.periScan, kPi);
 }
 
 TEST_F(Periscope, AClickDesignatesOnlyWhenThePressStaysWithinFivePixels) {
@@ -86,7 +86,7 @@ TEST_F(Periscope, AClickDesignatesOnlyWhenThePressStaysWithinFivePixels) {
   for (auto [dx, designates] : cases) {
     w().SelTarget = -1;
     w().BaseAim = 3;
-    g->periscope.periHits = {{42, 600, 700, 350, 450}};
+    g->views.periscope.periHits = {{42, 600, 700, 350, 450}};
     frame({}, 640, 400, true);
     frame({}, 640 + dx, 400, true);
     frame({}, 640, 400, false);
@@ -96,13 +96,14 @@ TEST_F(Periscope, AClickDesignatesOnlyWhenThePressStaysWithinFivePixels) {
 }
 
 TEST_F(Periscope, EnteringTheViewResetsLookZoomAndTargets) {
-  g->periscope.periScan = 1, g->periscope.periZoom = 4, g->periscope.periHits = {{1, 0, 1, 0, 1}};
+  g->views.periscope.periScan = 1, g->views.periscope.periZoom = 4,
+  g->views.periscope.periHits = {{1, 0, 1, 0, 1}};
   for (int i = 0; i < kViews && (i == 0 || g->viewMode != kViewPeriscope); ++i)
     frame({platform::Key::V});
   ASSERT_EQ(g->viewMode, kViewPeriscope);
-  EXPECT_EQ(g->periscope.periScan, 0);
-  EXPECT_EQ(g->periscope.periZoom, 1);
-  EXPECT_TRUE(g->periscope.periHits.empty());
+  EXPECT_EQ(g->views.periscope.periScan, 0);
+  EXPECT_EQ(g->views.periscope.periZoom, 1);
+  EXPECT_TRUE(g->views.periscope.periHits.empty());
 }
 
 // A hostile corvette and a merchant ahead of the boat, held by sonar.
@@ -142,7 +143,7 @@ TEST_F(Periscope, DeepTheGlassIsMurkAndNightTintsIt) {
   g->Draw(screen);
   platform::Color murk = screen.pixel(640, 200);
   EXPECT_LT(murk.b, 20) << "thin murk over the black glass";
-  EXPECT_TRUE(g->periscope.periHits.empty());
+  EXPECT_TRUE(g->views.periscope.periHits.empty());
   w().Player->Depth = 60;
   g->Draw(screen);
   platform::Color deep = screen.pixel(640, 120);
@@ -161,7 +162,7 @@ TEST_F(Periscope, RaisedTheGlassShowsAThermalHorizon) {
   platform::Image screen(kScreenW, kScreenH);
   w().Player->Depth = 5;
   w().T = 0;
-  g->imager.flirPal = 0;  // white hot: the warm sea lighter than the cool sky
+  g->views.imager.flirPal = 0;  // white hot: the warm sea lighter than the cool sky
   g->Draw(screen);
   auto lum = [&](int x, int y) {
     platform::Color p = screen.pixel(x, y);
@@ -170,7 +171,7 @@ TEST_F(Periscope, RaisedTheGlassShowsAThermalHorizon) {
   int sky = 0, sea = 0;
   for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);
   EXPECT_GT(sea, sky + 14 * 60);
-  g->imager.flirPal = 1;  // black hot turns it over
+  g->views.imager.flirPal = 1;  // black hot turns it over
   g->Draw(screen);
   sky = sea = 0;
   for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);

@@ -85,8 +85,8 @@ class RouteGestures : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(g->mode, modeMission);
     while (g->viewMode != kViewRoute) frame({Key::V});
-    ASSERT_NEAR(g->route.routeSpan, 30000, 1e-6);  // an empty route frames 30 km on the boat
-    EXPECT_NEAR(sim::Dist(g->route.routeC, w().Player->Pos), 0, 1e-6);
+    ASSERT_NEAR(g->views.route.routeSpan, 30000, 1e-6);  // an empty route frames 30 km on the boat
+    EXPECT_NEAR(sim::Dist(g->views.route.routeC, w().Player->Pos), 0, 1e-6);
   }
   sim::World& w() { return *g->world; }
   void frame(std::initializer_list<Key> just = {}, double wheel = 0) {
@@ -123,12 +123,12 @@ class RouteGestures : public ::testing::Test {
     }
     release();
   }
-  sim::Vec2 ground(double x, double y) { return chartCursor(x, y, g->route.camera(w())); }
+  sim::Vec2 ground(double x, double y) { return chartCursor(x, y, g->views.route.camera(w())); }
 };
 
 TEST_F(RouteGestures, LaysDragsInsertsAndDeletesThenThePilotSailsIt) {
   frame({}, 2);  // two wheel steps in: about 12 km across, 800 m snap is 50 px
-  ASSERT_NEAR(g->route.routeSpan, 30000 / std::pow(1.55, 2), 1);
+  ASSERT_NEAR(g->views.route.routeSpan, 30000 / std::pow(1.55, 2), 1);
   // West and north-west of the berth, clear of the tender and of each other.
   click(480, 419);
   click(480, 320);
@@ -138,13 +138,13 @@ TEST_F(RouteGestures, LaysDragsInsertsAndDeletesThenThePilotSailsIt) {
 
   drag(480, 320, 470, 300);  // the second point follows the mouse
   EXPECT_LT(sim::Dist(w().Route[1], ground(470, 300)), 1);
-  EXPECT_EQ(g->route.routeSel, 1);
+  EXPECT_EQ(g->views.route.routeSel, 1);
   EXPECT_EQ(w().Route.size(), 3u) << "a drag adds nothing";
 
   w().RouteLeg = 2;
   click(386, 312);  // near the middle of the leg from point 1 to point 2
   ASSERT_EQ(w().Route.size(), 4u);
-  EXPECT_EQ(g->route.routeSel, 2);
+  EXPECT_EQ(g->views.route.routeSel, 2);
   EXPECT_EQ(w().RouteLeg, 2) << "the pilot steers for the new point on its way";
   segPoint s = segClosest(w().Route[1], w().Route[3], w().Route[2]);
   EXPECT_LT(s.dist, 1) << "the new point lies on the old leg";
@@ -152,7 +152,7 @@ TEST_F(RouteGestures, LaysDragsInsertsAndDeletesThenThePilotSailsIt) {
   frame({Key::Backspace});  // deletes the selected, inserted point
   EXPECT_EQ(w().Route.size(), 3u);
   EXPECT_EQ(w().RouteLeg, 2);
-  EXPECT_EQ(g->route.routeSel, -1);
+  EXPECT_EQ(g->views.route.routeSel, -1);
 
   // The PILOT button switches the pilot on from the first leg.
   w().RouteLeg = 3;
@@ -176,7 +176,7 @@ TEST_F(RouteGestures, AClickNearABaseLandsOnItAndNeverInserts) {
   for (const sim::Base& b : sim::BaseTable())
     if (sim::Dist(b.Pos, w().Player->Pos) < 500) base = &b;
   ASSERT_NE(base, nullptr);
-  const cam c = g->route.camera(w());
+  const cam c = g->views.route.camera(w());
   ASSERT_LE(18 / c.z, 800);  // the snap distance is 800 m
   sim::Vec2 far = sim::Shift(base->Pos, -6000, 0);
   click(c.px(far.X), c.py(far.Y));
@@ -186,7 +186,7 @@ TEST_F(RouteGestures, AClickNearABaseLandsOnItAndNeverInserts) {
   ASSERT_EQ(w().Route.size(), 2u);
   EXPECT_EQ(w().Route[1].X, base->Pos.X);
   EXPECT_EQ(w().Route[1].Y, base->Pos.Y);
-  EXPECT_EQ(g->route.routeSel, -1);
+  EXPECT_EQ(g->views.route.routeSel, -1);
 }
 
 TEST_F(RouteGestures, BackspaceClearsWithoutSelectionAndLastDeleteStopsThePilot) {
@@ -197,7 +197,7 @@ TEST_F(RouteGestures, BackspaceClearsWithoutSelectionAndLastDeleteStopsThePilot)
 
   click(480, 419);
   click(480, 419);  // selects the point
-  ASSERT_EQ(g->route.routeSel, 0);
+  ASSERT_EQ(g->views.route.routeSel, 0);
   frame({Key::P});
   ASSERT_TRUE(w().RouteOn);
   frame({Key::Backspace});
@@ -212,7 +212,7 @@ TEST_F(RouteGestures, BackspaceClearsWithoutSelectionAndLastDeleteStopsThePilot)
 }
 
 TEST_F(RouteGestures, AResetPlannerLooksAtTheDefaultSpanOnTheBoatUntilFramed) {
-  RoutePlanner& route = g->route;
+  RoutePlanner& route = g->views.route;
   route.routeSel = route.routeGrab = 0;
   route.reset();
   EXPECT_FALSE(route.framing());
@@ -227,13 +227,15 @@ TEST_F(RouteGestures, AResetPlannerLooksAtTheDefaultSpanOnTheBoatUntilFramed) {
 }
 
 TEST_F(RouteGestures, DragOnWaterPansAndArrowsPanByASpanStep) {
-  sim::Vec2 before = g->route.routeC;
+  sim::Vec2 before = g->views.route.routeC;
   drag(640, 419, 540, 419);  // the chart follows the mouse west: its centre moves east
-  EXPECT_NEAR(sim::EastNorth(before, g->route.routeC).X, 100 / g->route.camera(w()).z, 1);
+  EXPECT_NEAR(sim::EastNorth(before, g->views.route.routeC).X, 100 / g->views.route.camera(w()).z,
+              1);
   EXPECT_TRUE(w().Route.empty());
-  before = g->route.routeC;
+  before = g->views.route.routeC;
   frameHeld({Key::Up});
-  EXPECT_NEAR(sim::EastNorth(before, g->route.routeC).Y, g->route.routeSpan / 160, 1e-3);
+  EXPECT_NEAR(sim::EastNorth(before, g->views.route.routeC).Y, g->views.route.routeSpan / 160,
+              1e-3);
 }
 
 TEST_F(RouteGestures, HundredsOfWaypointsStayUsable) {
@@ -241,7 +243,7 @@ TEST_F(RouteGestures, HundredsOfWaypointsStayUsable) {
   for (int i = 0; i < 600; ++i) w().Route.push_back(sim::Shift(p, -50.0 * i, 30.0 * (i % 7)));
   platform::Image screen(kScreenW, kScreenH);
   g->Draw(screen);
-  EXPECT_GE(g->route.waypointAt(w(), 400, 419), -1);
+  EXPECT_GE(g->views.route.waypointAt(w(), 400, 419), -1);
   click(900, 700);
   EXPECT_EQ(w().Route.size(), 601u);
 }

@@ -149,10 +149,10 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   frame({Key::W});
   frames(120);
   g->logOpen = false;
-  g->weaponCam.camWpnID = 5;
-  g->route.routeSel = 2;
-  g->route.routeGrab = 1;
-  g->route.routeSpan = 9000;
+  g->views.weaponCam.camWpnID = 5;
+  g->views.route.routeSel = 2;
+  g->views.route.routeGrab = 1;
+  g->views.route.routeSpan = 9000;
   g->feedback.sonarPing = 3;
   g->hud.blipFlash[4] = 1;
   g->feedback.fx.push_back({});
@@ -175,11 +175,11 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_TRUE(g->feedback.fx.empty());
   EXPECT_TRUE(g->feedback.log.empty());
   EXPECT_TRUE(g->hud.blipFlash.empty());
-  EXPECT_EQ(g->weaponCam.camWpnID, 0);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
-  EXPECT_EQ(g->route.routeSpan, 0);
-  EXPECT_EQ(g->route.routeSel, -1);
-  EXPECT_EQ(g->route.routeGrab, -1);
+  EXPECT_EQ(g->views.route.routeSpan, 0);
+  EXPECT_EQ(g->views.route.routeSel, -1);
+  EXPECT_EQ(g->views.route.routeGrab, -1);
   frames(5);
   EXPECT_EQ(g->world->T, savedT) << "stays paused";
 }

@@ -167,11 +167,11 @@ TEST_F(Shell, ViewCycleSkipsTheWeaponCameraWithoutAWeapon) {
   EXPECT_EQ(g->viewMode, 0);
   frame({Key::V}, {Key::ShiftLeft});
   EXPECT_EQ(g->viewMode, 9);
-  g->periscope.periZoom = 4;
+  g->views.periscope.periZoom = 4;
   g->viewMode = 4;
   frame({Key::V});
   EXPECT_EQ(g->viewMode, 5);
-  EXPECT_EQ(g->periscope.periZoom, 1);  // entering the periscope resets it
+  EXPECT_EQ(g->views.periscope.periZoom, 1);  // entering the periscope resets it
 }
 
 TEST_F(Shell, ZoomKeysWalkTheChartSpanBetweenItsLimits) {
@@ -187,7 +187,7 @@ TEST_F(Shell, ZoomKeysWalkTheChartSpanBetweenItsLimits) {
   EXPECT_EQ(g->chart.viewSpan, 2500);
   g->viewMode = 4;  // the route chart starts from the default when unset
   frame({Key::Minus});
-  EXPECT_NEAR(g->route.routeSpan, 3400 * 1.55, 1e-6);
+  EXPECT_NEAR(g->views.route.routeSpan, 3400 * 1.55, 1e-6);
 }
 
 TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {
@@ -196,10 +196,10 @@ TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {
   platform::InputState in;
   in.wheelY = 3;
   g->Update(in);
-  EXPECT_NEAR(g->periscope.periZoom, std::pow(1.3, 3), 1e-9);
+  EXPECT_NEAR(g->views.periscope.periZoom, std::pow(1.3, 3), 1e-9);
   in.wheelY = 10;
   g->Update(in);
-  EXPECT_EQ(g->periscope.periZoom, 6);
+  EXPECT_EQ(g->views.periscope.periZoom, 6);
   sim::Entity torpedo;  // the camera needs a weapon in flight to stay in its view
   torpedo.Kind = sim::Kind::Torpedo;
   torpedo.Pos = g->world->Player->Pos;
@@ -208,10 +208,10 @@ TEST_F(Shell, WheelZoomsThePeriscopeAndTheWeaponCamera) {
   g->viewMode = kViewWeaponCam;
   in.wheelY = 1;
   g->Update(in);
-  EXPECT_NEAR(g->weaponCam.camFOV, 0.3490658503988659 / 1.35, 1e-12);
+  EXPECT_NEAR(g->views.weaponCam.camFOV, 0.3490658503988659 / 1.35, 1e-12);
   in.wheelY = -30;
   g->Update(in);
-  EXPECT_NEAR(g->weaponCam.camFOV, 0.7853981633974483, 1e-12);
+  EXPECT_NEAR(g->views.weaponCam.camFOV, 0.7853981633974483, 1e-12);
 }
 
 TEST_F(Shell, TimersAgeWhilePausedButTheAlarmWaits) {

@@ -11,6 +11,7 @@
 #include "game/capture_rigs.h"
 #include "game/game.h"
 #include "game/view.h"
+#include "game/views.h"
 #include "mission_fixture.h"
 #include "sim/fire.h"
 #include "sim/wcamera.h"
@@ -75,19 +76,20 @@ TEST_F(Views, SonarPaintsAContactsBandUnderItsMarker) {
 
 TEST_F(Views, SonarStandsStillWhilePausedAndAfterThePatrolEnds) {
   drawFrames(2, kViewSonar);
-  const std::vector<std::uint8_t> before = g->sonar.sonarWF->buf;
+  const std::vector<std::uint8_t> before = g->views.sonar.sonarWF->buf;
   g->paused = true;
   drawFrames(5, kViewSonar);
-  EXPECT_EQ(g->sonar.sonarWF->buf, before);
+  EXPECT_EQ(g->views.sonar.sonarWF->buf, before);
   g->paused = false;
   w().Phase = sim::Phase::Defeat;
   drawFrames(5, kViewSonar);
-  EXPECT_EQ(g->sonar.sonarWF->buf, before);
+  EXPECT_EQ(g->views.sonar.sonarWF->buf, before);
   w().Phase = sim::Phase::Running;
   drawFrames(1, kViewSonar);
-  EXPECT_NE(g->sonar.sonarWF->buf, before);
-  g->sonar.reset();
-  EXPECT_TRUE(std::ranges::all_of(g->sonar.sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_NE(g->views.sonar.sonarWF->buf, before);
+  g->views.sonar.reset();
+  EXPECT_TRUE(
+      std::ranges::all_of(g->views.sonar.sonarWF->buf, [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(Views, AResetBlanksItsOwnWaterfallAndNoOther) {
@@ -97,11 +99,12 @@ TEST_F(Views, AResetBlanksItsOwnWaterfallAndNoOther) {
     std::function<void()> reset;
   };
   const std::vector<waterfallView> views{
-      {kViewSonar, [&]() -> const waterfall& { return *g->sonar.sonarWF; },
-       [&] { g->sonar.reset(); }},
-      {kViewRF, [&]() -> const waterfall& { return *g->rf.rfWF; }, [&] { g->rf.reset(); }},
-      {kViewLOFAR, [&]() -> const waterfall& { return *g->lofar.lofarWF; },
-       [&] { g->lofar.reset(); }},
+      {kViewSonar, [&]() -> const waterfall& { return *g->views.sonar.sonarWF; },
+       [&] { g->views.sonar.reset(); }},
+      {kViewRF, [&]() -> const waterfall& { return *g->views.rf.rfWF; },
+       [&] { g->views.rf.reset(); }},
+      {kViewLOFAR, [&]() -> const waterfall& { return *g->views.lofar.lofarWF; },
+       [&] { g->views.lofar.reset(); }},
   };
   auto blank = [](const waterfall& wf) {
     return std::ranges::all_of(wf.buf, [](std::uint8_t b) { return b == 0; });
@@ -115,12 +118,40 @@ TEST_F(Views, AResetBlanksItsOwnWaterfallAndNoOther) {
   }
 }
 
+TEST_F(Views, ANewPatrolStartsEveryDisplayAfresh) {
+  for (int view : {kViewSonar, kViewRF, kViewLOFAR, kViewBottom}) drawFrames(30, view);
+  ASSERT_FALSE(g->views.bottom.botTrack.empty());
+  g->newMission(7);
+  auto blank = [](const waterfall& wf) {
+    return std::ranges::all_of(wf.buf, [](std::uint8_t b) { return b == 0; });
+  };
+  EXPECT_TRUE(blank(*g->views.sonar.sonarWF));
+  EXPECT_TRUE(blank(*g->views.rf.rfWF));
+  EXPECT_TRUE(blank(*g->views.lofar.lofarWF)) << "no lines heard on the last patrol";
+  EXPECT_TRUE(g->views.bottom.botTrack.empty()) << "no soundings of the last patrol";
+  EXPECT_EQ(g->views.bottom.botAltSm, 0);
+}
+
+TEST(ViewTable, NamesEveryViewAndShowsTheChartOnlyInTacticalAndRoute) {
+  const std::vector<std::string_view> names{"TACTICAL", "SONAR",     "3D SONAR",    "RF / SIGINT",
+                                            "ROUTE",    "PERISCOPE", "BOTTOM SCAN", "C-SCOPE",
+                                            "A-SCOPE",  "LOFAR",     "WEAPON CAM"};
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kViews));
+  for (int v = 0; v < kViews; ++v) {
+    EXPECT_EQ(viewName(v), names[v]);
+    const ViewEntry& e = viewEntry(v);
+    EXPECT_EQ(e.showsChart, v == kViewTactical || v == kViewRoute) << names[v];
+    EXPECT_EQ(e.draw == nullptr, e.showsChart) << names[v] << ": a view draws the chart or itself";
+  }
+  for (int unknown : {-1, kViews, 99}) EXPECT_EQ(&viewEntry(unknown), &viewEntry(kViewTactical));
+}
+
 TEST_F(Views, AnOwnPingFlashesTheSonarAndBurstsOnTheAScope) {
   w().SetClock(10);
   auto topRowGreen = [&] {
     drawFrames(1, kViewSonar);
     long sum = 0;
-    for (int i = 0; i < 256; ++i) sum += g->sonar.sonarWF->buf[4 * i + 1];
+    for (int i = 0; i < 256; ++i) sum += g->views.sonar.sonarWF->buf[4 * i + 1];
     return sum / 256;
   };
   const long quiet = topRowGreen();  // no ping heard yet this mission
@@ -240,16 +271,17 @@ TEST_F(Views, ReceiverHearsOnlyInsideItsHorizon) {
 
 TEST_F(Views, SounderRecordsWhileRunningAndKeeps250Samples) {
   drawFrames(1, kViewBottom);
-  EXPECT_EQ(g->bottom.botTrack.size(), 3u);  // still "SOUNDING…"
-  EXPECT_DOUBLE_EQ(g->bottom.botTrack[0], own().Depth);
-  EXPECT_DOUBLE_EQ(g->bottom.botTrack[2], g->bottom.botTrack[1] - g->bottom.botTrack[0]);
+  EXPECT_EQ(g->views.bottom.botTrack.size(), 3u);  // still "SOUNDING…"
+  EXPECT_DOUBLE_EQ(g->views.bottom.botTrack[0], own().Depth);
+  EXPECT_DOUBLE_EQ(g->views.bottom.botTrack[2],
+                   g->views.bottom.botTrack[1] - g->views.bottom.botTrack[0]);
   g->help = true;
   drawFrames(3, kViewBottom);
-  EXPECT_EQ(g->bottom.botTrack.size(), 3u);
+  EXPECT_EQ(g->views.bottom.botTrack.size(), 3u);
   g->help = false;
   drawFrames(300, kViewBottom);
-  EXPECT_EQ(g->bottom.botTrack.size(), 750u);
-  EXPECT_GT(g->bottom.botRelief->width(), 0);
+  EXPECT_EQ(g->views.bottom.botTrack.size(), 750u);
+  EXPECT_GT(g->views.bottom.botRelief->width(), 0);
 }
 
 TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
@@ -317,9 +349,9 @@ std::unique_ptr<Game> busyPatrol() {
 TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
   auto drawn = busyPatrol(), twin = busyPatrol();
   ASSERT_EQ(print(*drawn->world), print(*twin->world)) << "the two patrols start alike";
-  auto flight = sim::OwnFlight(*drawn->world, drawn->weaponCam.flightScratch);
+  auto flight = sim::OwnFlight(*drawn->world, drawn->views.weaponCam.flightScratch);
   ASSERT_FALSE(flight.empty());
-  ASSERT_TRUE(drawn->weaponCam.hook(*drawn->world, flight.back()->ID));
+  ASSERT_TRUE(drawn->views.weaponCam.hook(*drawn->world, flight.back()->ID));
   platform::Image screen(kScreenW, kScreenH);
   const sim::Input order{.Thrust = 0.6, .Rudder = 0.2};
   for (int frame = 0; frame < 600; ++frame) {

@@ -92,7 +92,7 @@ class WeaponCam : public MissionFixture {
   }
   // Hooks the weapon and shows the camera, as a click on it in the chart does.
   void ride(int id) {
-    ASSERT_TRUE(g->weaponCam.hook(w(), id)) << id;
+    ASSERT_TRUE(g->views.weaponCam.hook(w(), id)) << id;
     g->viewMode = kViewWeaponCam;
   }
 };
@@ -100,7 +100,7 @@ class WeaponCam : public MissionFixture {
 TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
       c = launch(sim::Kind::Torpedo);
-  WeaponCamView& cam = g->weaponCam;
+  WeaponCamView& cam = g->views.weaponCam;
   cam.cycle(w(), 1, c);
   EXPECT_EQ(cam.camWpnID, a);
   cam.cycle(w(), -1, a);
@@ -112,30 +112,30 @@ TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
 TEST_F(WeaponCam, HooksOnlyOwnWeaponsInFlight) {
   int a = launch(sim::Kind::Torpedo);
   ride(a);
-  EXPECT_FALSE(g->weaponCam.hook(w(), w().Player->ID));
-  EXPECT_FALSE(g->weaponCam.hook(w(), 9999));
-  EXPECT_EQ(g->weaponCam.camWpnID, a);
+  EXPECT_FALSE(g->views.weaponCam.hook(w(), w().Player->ID));
+  EXPECT_FALSE(g->views.weaponCam.hook(w(), 9999));
+  EXPECT_EQ(g->views.weaponCam.camWpnID, a);
 }
 
 TEST_F(WeaponCam, TheFrameReadsTheHookedWeaponAndItsPlaceInFlight) {
   const platform::InputState in;
   const FrameCtx ctx{g->text, in, 0, false, 0};
-  WeaponCamView& cam = g->weaponCam;
-  cam.advance(w(), ctx, g->imager);
+  WeaponCamView& cam = g->views.weaponCam;
+  cam.advance(w(), ctx, g->views.imager);
   EXPECT_FALSE(cam.camNow) << "nothing hooked: no signal";
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo);
   launch(sim::Kind::Torpedo);
   ride(b);
-  cam.advance(w(), ctx, g->imager);
+  cam.advance(w(), ctx, g->views.imager);
   ASSERT_TRUE(cam.camNow);
   EXPECT_EQ(cam.camNow->ID, b);
   EXPECT_EQ(cam.camPlace.at, 2);
   EXPECT_EQ(cam.camPlace.of, 3);
   w().Ent(b)->Alive = false;
-  cam.advance(w(), ctx, g->imager);
+  cam.advance(w(), ctx, g->views.imager);
   EXPECT_FALSE(cam.camNow) << "a weapon gone shows no signal until the hook moves on";
   ride(a);
-  cam.advance(w(), ctx, g->imager);
+  cam.advance(w(), ctx, g->views.imager);
   EXPECT_EQ(cam.camPlace.at, 1);
   EXPECT_EQ(cam.camPlace.of, 2);
 }
@@ -144,29 +144,29 @@ TEST_F(WeaponCam, FollowsTheNewestWeaponThenReleasesWithTheBanner) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
       c = launch(sim::Kind::Torpedo);
   ride(a);
-  EXPECT_NEAR(g->weaponCam.camFOV, kCamFOVDefault, 1e-12);
+  EXPECT_NEAR(g->views.weaponCam.camFOV, kCamFOVDefault, 1e-12);
   w().Ent(a)->Alive = false;
   frame();
-  EXPECT_EQ(g->weaponCam.camWpnID, c);  // the newest, not the next
+  EXPECT_EQ(g->views.weaponCam.camWpnID, c);  // the newest, not the next
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
   w().Ent(b)->Alive = false, w().Ent(c)->Alive = false;
   g->paused = true;  // the camera lets go while paused too
   frame();
-  EXPECT_EQ(g->weaponCam.camWpnID, 0);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
   EXPECT_EQ(g->viewMode, 0);
   EXPECT_EQ(g->feedback.banner, "NO WEAPONS IN FLIGHT — CAMERA RELEASED");
-  EXPECT_FALSE(g->weaponCam.keepHook(nullptr));
+  EXPECT_FALSE(g->views.weaponCam.keepHook(nullptr));
 }
 
 TEST_F(WeaponCam, KeysStepThroughTheWeaponsAndThePalette) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::Torpedo);
   ride(a);
   frame({Key::Period});
-  EXPECT_EQ(g->weaponCam.camWpnID, b);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, b);
   frame({Key::Comma});
-  EXPECT_EQ(g->weaponCam.camWpnID, a);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, a);
   frame({Key::N});
-  EXPECT_EQ(g->imager.flirPal, 1);
+  EXPECT_EQ(g->views.imager.flirPal, 1);
   frame({Key::V});
   EXPECT_EQ(g->viewMode, 0);
 }
@@ -178,14 +178,14 @@ TEST_F(WeaponCam, AChartClickHooksTheWeaponUnderTheCursorElseDesignates) {
   double x = g->chart.cam.px(e.Pos.X), y = g->chart.cam.py(e.Pos.Y);
   frame({}, x + 20, y, true);  // beyond 16 px: designation's turn
   EXPECT_EQ(g->viewMode, 0);
-  EXPECT_EQ(g->weaponCam.camWpnID, 0);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
   g->Draw(screen);
   x = g->chart.cam.px(w().Ent(id)->Pos.X), y = g->chart.cam.py(w().Ent(id)->Pos.Y);
   frame({}, x + 6, y - 6, true);
   EXPECT_EQ(g->viewMode, kViewWeaponCam);
-  EXPECT_EQ(g->weaponCam.camWpnID, id);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, id);
   g->newMission(6);
-  EXPECT_EQ(g->weaponCam.camWpnID, 0);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
 }
 
 // The four pictures, from weapons fired at the staged merchant.
@@ -197,7 +197,7 @@ class WeaponCamPictures : public WeaponCam {
   }
   void fire(int slot) {
     rigWeaponShot(*g, w(), slot);
-    auto flight = sim::OwnFlight(w(), g->weaponCam.flightScratch);
+    auto flight = sim::OwnFlight(w(), g->views.weaponCam.flightScratch);
     ASSERT_FALSE(flight.empty()) << slot;
     ride(flight.back()->ID);
     g->Draw(screen);
@@ -236,7 +236,7 @@ TEST_F(WeaponCamPictures, OpticalPictureOfAStorm) {
     return c.r + c.g + c.b;
   };
   // White hot: the warm band along the horizon outshines the cool sky above.
-  const std::optional<sim::WeaponCam>& c = g->weaponCam.camNow;  // what the picture shows
+  const std::optional<sim::WeaponCam>& c = g->views.weaponCam.camNow;  // what the picture shows
   ASSERT_TRUE(c);
   double near = std::clamp(1 - c->RangeM / 2200, 0.0, 1.0);
   int horizon = 92 + static_cast<int>((0.26 - 0.13 * near) * 610);

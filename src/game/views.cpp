@@ -1,0 +1,106 @@
+#include "game/views.h"
+
+#include <array>
+#include <cmath>
+
+#include "game/game.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kSpanStep = 1.55;  // the chart span's factor per zoom step
+
+// A chart span changes by a factor; an unset span starts from the default.
+void zoomBy(double& span, double factor) {
+  if (span < kMinSpan) span = kDefaultSpan;
+  span = std::clamp(span * factor, kMinSpan, kMaxSpan);
+}
+
+// An instrument that moves its display state, then paints it.
+template <auto member>
+void drawInstrument(Game& g, platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
+  auto& view = g.views.*member;
+  view.advance(w, ctx);
+  view.draw(dst, w, ctx);
+}
+
+// The periscope and the weapon camera, which share the thermal imager.
+template <auto member>
+void drawOptics(Game& g, platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
+  auto& view = g.views.*member;
+  view.advance(w, ctx, g.views.imager);
+  view.draw(dst, w, ctx, g.views.imager);
+}
+
+const ViewEntry kTactical{
+    .name = "TACTICAL",
+    .showsChart = true,
+    .zoom = [](Game& g, double steps) { zoomBy(g.chart.viewSpan, std::pow(kSpanStep, -steps)); },
+    .order =
+        [](Game& g, sim::World& w) {
+          if (g.views.weaponCam.hookAt(w, g.chart.cam, g.in))
+            g.viewMode = kViewWeaponCam;
+          else
+            g.chart.designateClick(w, g.in);
+        },
+};
+
+const std::array<ViewEntry, kViews> kTable{{
+    kTactical,
+    {.name = "SONAR", .draw = drawInstrument<&Views::sonar>},
+    {.name = "3D SONAR",
+     .draw = [](Game&, platform::Image& dst, const sim::World& w,
+                const FrameCtx& ctx) { drawSonar3D(dst, w, ctx); }},
+    {.name = "RF / SIGINT", .draw = drawInstrument<&Views::rf>},
+    {.name = "ROUTE",
+     .showsChart = true,
+     .zoom = [](Game& g,
+                double steps) { zoomBy(g.views.route.routeSpan, std::pow(kSpanStep, -steps)); },
+     .enter =
+         [](Game& g) {
+           if (g.world) g.views.route.frame(*g.world);
+         },
+     .order =
+         [](Game& g, sim::World& w) {
+           if (g.views.route.update(w, g.in)) g.feedback.setBanner(kRouteFullBanner);
+         }},
+    {.name = "PERISCOPE",
+     .zoom = [](Game& g, double steps) { g.views.periscope.zoom(steps); },
+     .enter = [](Game& g) { g.views.periscope.reset(); },
+     .input = [](Game& g) { g.views.periscope.update(g.in, g.world.get()); },
+     .order =
+         [](Game& g, sim::World&) {
+           if (g.in.just(platform::Key::N)) g.views.imager.nextPalette();
+         },
+     .draw = drawOptics<&Views::periscope>},
+    {.name = "BOTTOM SCAN", .draw = drawInstrument<&Views::bottom>},
+    {.name = "C-SCOPE", .draw = drawInstrument<&Views::cscope>},
+    {.name = "A-SCOPE", .draw = drawInstrument<&Views::ascope>},
+    {.name = "LOFAR", .draw = drawInstrument<&Views::lofar>},
+    {.name = "WEAPON CAM",
+     .zoom = [](Game& g, double steps) { g.views.weaponCam.zoom(steps); },
+     .follow = [](Game& g) { g.followWeaponCam(); },
+     .draw = drawOptics<&Views::weaponCam>},
+}};
+
+}  // namespace
+
+void Views::reset() {
+  route.reset();
+  sonar.reset();
+  rf.reset();
+  lofar.reset();
+  bottom.reset();
+  weaponCam.reset();
+}
+
+const ViewEntry& viewEntry(int view) {
+  return view >= 0 && view < kViews ? kTable[view] : kTable[kViewTactical];
+}
+
+std::string_view viewName(int view) {
+  return viewEntry(view).name;
+}
+
+}  // namespace game
