@@ -100,48 +100,48 @@ void raiseGlassAt(sim::World& w, sim::Vec2 station, sim::Vec2 centroid) {
   sim::setCourse(own);
 }
 
-}  // namespace
-
-void Game::rigPeriscopeShot(const CaptureFlags& flags) {
-  if (!world) {
-    mode = modeMission;
-    newMission(flags.seed);
-  }
-  sim::World& w = *world;
-  const sim::Vec2 centroid = convoyCentroid(w);
-  raiseGlassAt(w, periscopeStation(w, centroid).value_or(w.Player->Pos), centroid);
-  seedSurfacePicture(w);
-  const double zoom = flags.perimag > 0 ? std::clamp(flags.perimag, 1.0, 6.0) : 1.0;
-  if (flags.sel) designateInGlass(w, periFOV(zoom));
-  viewMode = kViewPeriscope;
-  views.periscope.reset();
-  views.periscope.periZoom = zoom;
-  if (flags.flirpal >= 0 && flags.flirpal < kFlirPalettes) views.imager.flirPal = flags.flirpal;
-  views.periscope.periScan = wrapPI(flags.periscan * kDeg);
-  if (flags.faceland) {
-    if (auto p = sim::NearCoastWater(w.Terrain)) w.Player->Pos = *p;
-    if (auto off = nearestLandOffset(w)) views.periscope.periScan = *off;
-  }
-  paused = false;
-  feedback.banner.clear();
-  const double bow = w.Player->Heading;
-  trace(format("periscope rigged (mag=%.1f pal=%d bow=%03d look=%03d depth=%.0fm)",
-               views.periscope.periZoom, views.imager.flirPal,
-               static_cast<int>(std::lround(sim::compassDeg(bow))),
-               static_cast<int>(std::lround(sim::compassDeg(bow + views.periscope.periScan))),
-               w.Player->Depth));
-}
-
 // Designates the nearest ship in the glass that is not ours, with the heavy
 // torpedo ready.
-void Game::designateInGlass(sim::World& w, double fov) {
-  periVisible(w, kViewX, kViewW, fov, w.Player->Heading, views.periscope.periVisList);
-  for (const periVis& v : views.periscope.periVisList) {
+void designateInGlass(PeriscopeView& periscope, sim::World& w, double fov) {
+  periVisible(w, kViewX, kViewW, fov, w.Player->Heading, periscope.periVisList);
+  for (const periVis& v : periscope.periVisList) {
     if (v.ct->Friendly) continue;
     w.SelTarget = v.ct->ID;
     w.SelWeapon = sim::kSlotMK9;
     return;
   }
+}
+
+}  // namespace
+
+void rigPeriscopeShot(Game& g, const CaptureFlags& flags) {
+  if (!g.world) {
+    g.mode = modeMission;
+    g.newMission(flags.seed);
+  }
+  sim::World& w = *g.world;
+  const sim::Vec2 centroid = convoyCentroid(w);
+  raiseGlassAt(w, periscopeStation(w, centroid).value_or(w.Player->Pos), centroid);
+  seedSurfacePicture(w);
+  const double zoom = flags.perimag > 0 ? std::clamp(flags.perimag, 1.0, 6.0) : 1.0;
+  if (flags.sel) designateInGlass(g.views.periscope, w, periFOV(zoom));
+  g.viewMode = kViewPeriscope;
+  g.views.periscope.reset();
+  g.views.periscope.periZoom = zoom;
+  if (flags.flirpal >= 0 && flags.flirpal < kFlirPalettes) g.views.imager.flirPal = flags.flirpal;
+  g.views.periscope.periScan = wrapPI(flags.periscan * kDeg);
+  if (flags.faceland) {
+    if (auto p = sim::NearCoastWater(w.Terrain)) w.Player->Pos = *p;
+    if (auto off = nearestLandOffset(w)) g.views.periscope.periScan = *off;
+  }
+  g.paused = false;
+  g.feedback.banner.clear();
+  const double bow = w.Player->Heading;
+  g.trace(format("periscope rigged (mag=%.1f pal=%d bow=%03d look=%03d depth=%.0fm)",
+                 g.views.periscope.periZoom, g.views.imager.flirPal,
+                 static_cast<int>(std::lround(sim::compassDeg(bow))),
+                 static_cast<int>(std::lround(sim::compassDeg(bow + g.views.periscope.periScan))),
+                 w.Player->Depth));
 }
 
 }  // namespace game

@@ -112,7 +112,7 @@ void rigWeaponShot(Game& g, sim::World& w, int slot) {
 
 void raiseMastAndSettle(Game& g, sim::World& w) {
   if (!w.MastDeployed) w.DeployMast();
-  g.fastForward(w, kSettleTicks, {});
+  fastForward(g, w, kSettleTicks, {});
 }
 
 void rigNetworkShot(Game& g, sim::World& w, int slot) {
@@ -194,7 +194,7 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
   raiseMastAndSettle(g, w);
   if (!w.ICBMArmed) {
     w.ArmICBMTasking();
-    g.fastForward(w, 1, {});
+    fastForward(g, w, 1, {});
   }
   w.Player->Depth = kSLBMDepth;
   w.SelWeapon = sim::kSlotSLBM;
@@ -203,12 +203,12 @@ void rigStrikeShots(Game& g, const CaptureFlags& flags) {
 
 void rigPredictShot(Game& g, sim::World& w) {
   if (!w.MastDeployed) w.DeployMast();
-  g.fastForward(w, kLinkedTicks, {.Thrust = 0.5});
+  fastForward(g, w, kLinkedTicks, {.Thrust = 0.5});
   g.trace(format("predict: linked, live=%d net-sourced=%d depth=%.0fm",
                  countContacts(w, sim::Visible), countContacts(w, sim::NetSourced),
                  w.Player->Depth));
   w.RetractMast();
-  g.fastForward(w, kDarkTicks, {.Thrust = 0.5, .Elev = -0.4});
+  fastForward(g, w, kDarkTicks, {.Thrust = 0.5, .Elev = -0.4});
   auto deadReckoned = [](const sim::World& world, const sim::Contact* c) {
     return sim::BlindQuality(world, c) > kTrackQuality;
   };

@@ -30,6 +30,11 @@ void stageScene(sim::World& w);
 void stageMission(Game& g, const CaptureFlags& flags);
 // The network, nuclear and ballistic shots of the oth, tactnuke and icbm flags.
 void rigStrikeShots(Game& g, const CaptureFlags& flags);
+// The periscope scene of the periscope flags: the glass raised on a convoy.
+void rigPeriscopeShot(Game& g, const CaptureFlags& flags);
+// Ticks of the world under one unchanging order, each drained as a
+// fast-forward, so only the last seconds' effects are alight when play starts.
+void fastForward(Game& g, sim::World& w, std::int64_t ticks, const sim::Input& in);
 // Soaks up the datalink's picture with the mast up, then dives with it down
 // so the tracks run on dead reckoning.
 void rigPredictShot(Game& g, sim::World& w);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/capture.h"
+#include "game/capture_stage.h"
 #include "game/chart.h"
 #include "game/feedback.h"
 #include "game/hud.h"
@@ -51,7 +52,7 @@ struct Game {
   bool help = false;
   Sounds sounds;
   Feedback feedback;
-  std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by tick
+  CaptureStager captures;
 
   Views views;
   Hud hud;
@@ -71,15 +72,11 @@ struct Game {
     return {kScreenW, kScreenH};
   }
 
-  // Stages the scene the capture flags ask for, after boot.
-  void stage(const CaptureFlags& flags);
   void newMission(std::int64_t seed);
   void toTitle();
   void cycleView(int d);
   // Follows the hooked weapon; back to the chart once the camera lets go.
   void followWeaponCam();
-  // Ticks of the world under one unchanging order, each drained so.
-  void fastForward(sim::World& w, std::int64_t ticks, const sim::Input& in);
   void trace(std::string_view text) const;
 
   // Instrument views: the dispatch.
@@ -105,13 +102,6 @@ struct Game {
   // The telegraph, the cards, the feedback, the HUD and every view start the patrol afresh.
   void beginPatrol();
   void navKeys(sim::World& w);
-  void prerollMission(const CaptureFlags& flags);
-  void applyHelmFlags(const CaptureFlags& flags);
-  void stageBoat(const CaptureFlags& flags, sim::World& w);
-  void streamArray(sim::World& w);
-  void rigPeriscopeShot(const CaptureFlags& flags);
-  void designateInGlass(sim::World& w, double fov);
-  void captureScreenshots();
 };
 
 // The game as the command line asks for it: fonts, sound, the attract world

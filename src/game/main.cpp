@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                                  .windowHeight = game::kScreenH,
                                  .logicalWidth = logicalW,
                                  .logicalHeight = logicalH,
-                                 .lockstep = !g->dumpTicks.empty(),
+                                 .lockstep = g->captures.lockstep(),
                                  .trace = g->tracer};
     platform::Callbacks callbacks{
         .update = [&](const platform::InputState& in) { return g->Update(in); },

@@ -21,7 +21,7 @@ void Game::Draw(platform::Image& screen) {
   }
   feedback.drawBanner(*scene, text);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
-  captureScreenshots();
+  if (auto status = captures.afterDraw(*scene, tick, tracer)) exitStatus = status;
 }
 
 // The view, its combat overlays on the tactical chart, the HUD and the cards.
@@ -68,24 +68,6 @@ bool Game::viewsAdvance(const sim::World& w) const {
 void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
   if (auto draw = viewEntry(viewMode).draw)
     draw(*this, dst, w, {text, in, tick, !viewsAdvance(w), feedback.sonarPing});
-}
-
-// Screenshots requested on the command line, once their tick has come.
-void Game::captureScreenshots() {
-  if (dumpTicks.empty()) return;
-  bool failed = false;
-  for (auto it = dumpTicks.begin(); it != dumpTicks.end() && it->first <= tick;) {
-    trace("dump tick " + std::to_string(it->first) + " -> " + it->second);
-    if (std::string err = dumpPNG(*scene, it->second); !err.empty()) {
-      std::cerr << "dump " << it->second << ": " << err << "\n";
-      failed = true;
-    }
-    it = dumpTicks.erase(it);
-  }
-  if (failed)
-    exitStatus = 1;
-  else if (dumpTicks.empty())
-    exitStatus = 0;
 }
 
 }  // namespace game

@@ -217,8 +217,8 @@ TEST(Dump, ScreenshotsAreTakenAtTheirTickAndEndTheRun) {
   fs::path dir = fs::temp_directory_path() / "brinewolf-dump-test";
   fs::create_directories(dir);
   auto g = bootGame(CaptureFlags{.noaudio = true}, {});
-  g->dumpTicks.emplace(2, (dir / "a.png").string());
-  g->dumpTicks.emplace(3, (dir / "b.png").string());
+  g->captures.dumpTicks.emplace(2, (dir / "a.png").string());
+  g->captures.dumpTicks.emplace(3, (dir / "b.png").string());
   platform::Image screen(kScreenW, kScreenH);
   for (int i = 0; i < 2; ++i) {
     g->Update({});
