@@ -159,15 +159,11 @@ struct chartFrame;
 
 // The tactical chart, drawn for views 0 and 4 and behind the title: its span,
 // the last mission camera, the sorted entities, the cached backdrop with its
-// land polygons and coast stroke, the overwatch marks drawn, and the screen
-// shake's randomness.
+// land polygons and coast stroke, and the screen shake's randomness.
 struct Chart {
   double viewSpan = kDefaultSpan;            // the tactical chart's width, m
   std::vector<const sim::Entity*> drawEnts;  // the sorted copy of the entities
   game::cam cam;                             // the last mission-chart camera
-  // Set by the symbol painters when they draw an overwatch ring, node marker
-  // or dot; cleared at the start of every chart frame.
-  bool owRing = false, owMarker = false, owDot = false;
   // The sea, grid or graticule and land, redrawn only when the camera moves.
   std::optional<platform::Image> backdrop;
   backdropKey backdropFor;
@@ -220,8 +216,7 @@ struct chartFrame {
   const sim::World& w;
   const cam& c;
   const Text& text;
-  int tick;      // updates since boot
-  Chart& chart;  // notes the overwatch marks drawn
+  int tick;  // updates since boot
 };
 
 // Entity painters, at the entity's projected position.

@@ -134,7 +134,6 @@ std::string fmtDegLat(double lat) {
 }
 
 game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook& look) {
-  owRing = owMarker = owDot = false;
   const game::cam c = camera(w, look);
   if (look.mission) cam = c;
   backdropKey key{c, tacticalSea(w.Player ? w.Player->Depth : 0),
@@ -146,7 +145,7 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
     backdropFor = key;
   }
   dst.drawImage(*backdrop, {}, platform::Filter::Nearest);
-  drawEntities({dst, w, c, look.text, look.tick, *this});
+  drawEntities({dst, w, c, look.text, look.tick});
   return c;
 }
 

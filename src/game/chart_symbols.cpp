@@ -262,7 +262,6 @@ void drawEnemyDrone(const chartFrame& f, const sim::Entity& e) {
 void drawOverwatchNode(const chartFrame& f, const sim::Entity& e) {
   const pose at(f.c, e);
   if (e.Coverage > 0) {
-    f.chart.owRing = true;
     double r = e.Coverage * f.c.z;
     f.dst.strokeCircle(at.x, at.y, r, 1, {90, 170, 200, 80});
     double ly = at.y - r - 11;
@@ -271,7 +270,6 @@ void drawOverwatchNode(const chartFrame& f, const sim::Entity& e) {
                0.72);
   }
   if (!f.w.Networked) return;
-  f.chart.owMarker = true;
   double s = std::max(4.0, 0.5 * e.Len * f.c.z);
   const std::array<double, 8> arrow = {at.x, at.y - s,       at.x + s, at.y + 0.7 * s,
                                        at.x, at.y + 0.2 * s, at.x - s, at.y + 0.7 * s};
@@ -326,7 +324,6 @@ void drawTowedArray(const chartFrame& f, const sim::Entity& e) {
 }
 
 void drawWorldDot(const chartFrame& f, const sim::Entity& e) {
-  if (e.Kind == sim::Kind::Overwatch) f.chart.owDot = true;
   f.dst.fillCircle(f.c.px(e.Pos.X), f.c.py(e.Pos.Y), 2.5, dotColour(e));
 }
 

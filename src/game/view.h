@@ -1,6 +1,7 @@
 // The instrument views: the frame they share (view area, bezel, footer,
 // angle wrap, cursor test, hashed noise) and the helpers of each view that
-// keep no state. The views themselves are in instruments.h, one file each.
+// keep no state. The views themselves are in instruments.h, view_periscope.h
+// and view_weapcam.h; views.h holds them all and the table that dispatches.
 #pragma once
 
 #include <algorithm>
