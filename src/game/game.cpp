@@ -200,10 +200,7 @@ void Game::stepMission() {
   }
   sim::Input order = helmInput();
   if (in.just(Key::V)) cycleView(in.shift() ? -1 : 1);
-  if (in.just(Key::P) && !w.Route.empty()) {
-    w.RouteOn = !w.RouteOn;
-    if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
-  }
+  if (in.just(Key::P) && !w.Route.empty()) togglePilot(w);
   navKeys(w);
   if (auto order = viewEntry(viewMode).order) order(*this, w);
   order.Thrust = throttle / 5.0;

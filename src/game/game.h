@@ -35,27 +35,27 @@ inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
 inline constexpr std::int64_t kAttractSeed = 99;
 
+// The coordinator: the mode, the worlds, the helm, the cards and the frame,
+// and one member per piece of the shell, called in a fixed order each frame.
 struct Game {
   modeT mode = modeTitle;
-  std::unique_ptr<sim::World> world;
-  std::unique_ptr<sim::World> attract;
-  std::int64_t seedOff = 0;
-  int tick = 0;
+  std::unique_ptr<sim::World> world;    // the patrol
+  std::unique_ptr<sim::World> attract;  // the demo behind the title
+  std::int64_t seedOff = 0;             // keeps clock seeds of one process apart
+  int tick = 0;                         // updates since boot
   std::optional<platform::Image> scene;
-  int throttle = 0;
+  int throttle = 0;  // telegraph notch -5..5
   int viewMode = kViewTactical;
   int paceIdx = 0;
-  bool logOpen = false;
+  bool paused = false, help = false, logOpen = false;  // the cards over the mission
+
   Text text;
-  Chart chart;
-  bool paused = false;
-  bool help = false;
   Sounds sounds;
   Feedback feedback;
-  CaptureStager captures;
-
+  Chart chart;
   Views views;
   Hud hud;
+  CaptureStager captures;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.

@@ -62,16 +62,16 @@ void clampLeg(sim::World& w) {
   w.RouteLeg = std::clamp(w.RouteLeg, 0, last);
 }
 
-void togglePilot(sim::World& w) {
-  w.RouteOn = !w.RouteOn;
-  if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
-}
-
 bool onPilotButton(double x, double y) {
   return x >= kPilotX && x <= kPilotX + kPilotW && y >= kPilotY && y <= kPilotY + kPilotH;
 }
 
 }  // namespace
+
+void togglePilot(sim::World& w) {
+  w.RouteOn = !w.RouteOn;
+  if (w.RouteOn && w.RouteLeg >= static_cast<int>(w.Route.size())) w.RouteLeg = 0;
+}
 
 // Everything the route marks of one chart frame are painted with.
 struct marksFrame {

@@ -59,6 +59,8 @@ sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, dou
 
 // The route may take one more pin.
 bool routeHasRoom(const sim::World& w);
+// Engages or drops the route pilot; engaged past the last leg, it starts over.
+void togglePilot(sim::World& w);
 
 struct marksFrame;
 
