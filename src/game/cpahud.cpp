@@ -24,8 +24,8 @@ std::string cpaText(const sim::World& w, const sim::Contact& c) {
   sim::CPA cpa = sim::SolveCPA(own.Pos, ownVel, c.Pos, c.Vel);
   if (cpa.T < 0) return format("CPA PAST  %.1f KM", sim::Dist(own.Pos, c.Pos) / 1000);
   long secs = std::lround(cpa.T);
-  return format("CPA %.1f KM  %02ld:%02ld  BRG %03.0f", cpa.Dist / 1000, secs / 60, secs % 60,
-                cpaAimBearing(w, &c));
+  return format("CPA %.1f KM  %02ld:%02ld  %s", cpa.Dist / 1000, secs / 60, secs % 60,
+                trueBearingText(cpaAimBearing(w, &c)).c_str());
 }
 
 void drawCPA(platform::Image& dst, const Game& g, const sim::World& w) {

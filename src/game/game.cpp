@@ -69,8 +69,12 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   }
   if (mode == modeMission) {
     handleCards();
+  } else if (in.just(Key::H)) {
+    help = !help;
   } else if (in.just(Key::Escape)) {
-    return platform::UpdateResult::Quit;
+    // On the title Escape closes the help card first, then quits.
+    if (!help) return platform::UpdateResult::Quit;
+    help = false;
   }
   if (mode == modeTitle || paused) {
     if (in.just(Key::F5)) savePatrol();
@@ -178,7 +182,9 @@ sim::Input Game::helmInput() {
     order.Rudder = (in.pressed(Key::A) ? 1.0 : 0.0) - (in.pressed(Key::D) ? 1.0 : 0.0);
   }
   order.Elev = heldElev();
-  order.Fire = in.pressed(Key::Space);
+  // A tap shorter than a frame is never held when the keys are read: the press
+  // since the last update counts as much as the held key.
+  order.Fire = in.just(Key::Space) || in.pressed(Key::Space);
   int slot = weaponKey(in);
   order.Weapon = slot >= 0 ? slot : world->SelWeapon;
   order.Cycle = in.just(Key::Tab) || in.just(Key::Q);
@@ -236,13 +242,14 @@ void Game::toTitle() {
   feedback.banner.clear();
 }
 
+// V and Shift+V step through the views; the weapon camera is passed over
+// only while nothing of the boat's is in flight.
 void Game::cycleView(int d) {
-  if (!views.weaponCam.hooked(world.get())) views.weaponCam.reset();
+  const bool weaponsAway = world && !sim::OwnFlight(*world, views.weaponCam.flightScratch).empty();
   int v = viewMode;
-  for (int i = 0; i < kViews; ++i) {
+  do {
     v = (v + d + kViews) % kViews;
-    if (v != kViewWeaponCam || views.weaponCam.camWpnID != 0) break;
-  }
+  } while (v == kViewWeaponCam && !weaponsAway);
   viewMode = v;
   if (auto enter = viewEntry(v).enter) enter(*this);
 }

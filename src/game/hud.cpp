@@ -129,6 +129,14 @@ double bearingTo(sim::Vec2 a, sim::Vec2 b) {
   return sim::compassDeg(sim::Aim(a, b));
 }
 
+std::string trueBearingText(double compassDeg) {
+  return format("BRG %03.0fT", compassDeg);
+}
+
+std::string relBearingText(double bearing) {
+  return format("REL %03.0f", relBearing(bearing));
+}
+
 // ---- systems panel lines
 
 caption targetTrackLine(const sim::World& w, const sim::Contact& c) {
@@ -159,8 +167,8 @@ std::string transitHomeLine(const sim::World& w, const sim::Leg& leg) {
   std::string name(leg.Name);
   if (home < 0 || !w.Player) return name;
   sim::Vec2 at = sim::BaseTable()[home].Pos;
-  return format("%s  %s  BRG %03.0f", name.c_str(), fmtKM(sim::Dist(w.Player->Pos, at)).c_str(),
-                bearingTo(w.Player->Pos, at));
+  return format("%s  %s  %s", name.c_str(), fmtKM(sim::Dist(w.Player->Pos, at)).c_str(),
+                trueBearingText(bearingTo(w.Player->Pos, at)).c_str());
 }
 
 hudLine campaignQuotaLine(const sim::World& w) {
@@ -207,7 +215,8 @@ std::pair<caption, bool> campaignDuty(const sim::World& w) {
       break;
   }
   sim::RtbFix fix = sim::RtbInfo(w);
-  return {captionf("HOME %4.1fkm BRG %03.0f", fix.Dist / 1000, fix.Bearing), fix.Dist < kHomeNearM};
+  return {captionf("HOME %4.1fkm %s", fix.Dist / 1000, trueBearingText(fix.Bearing).c_str()),
+          fix.Dist < kHomeNearM};
 }
 
 caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
@@ -276,9 +285,8 @@ void drawStrikeBlock(platform::Image& dst, const Text& text, const sim::World& w
   text.top(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready && w.Player) {
-    double rel =
-        std::fmod((w.Player->Heading - sim::Aim(w.Player->Pos, aim)) * 180 / sim::kPi + 720, 360);
-    text.top(dst, format("BRG %03.0f  SLBM READY", rel), palette::green, kSysX, 390, 1.05);
+    double rel = sim::Aim(w.Player->Pos, aim) - w.Player->Heading;
+    text.top(dst, relBearingText(rel) + "  SLBM READY", palette::green, kSysX, 390, 1.05);
   } else {
     text.top(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390,
              1.05);
@@ -318,13 +326,20 @@ void drawTargetBlock(platform::Image& dst, const Text& text, const sim::World& w
     caption line = targetTrackLine(w, *c);
     bool org = std::string_view(line).find(" ORG ") != std::string_view::npos;
     first(line, c->Quality < kFormingQ ? palette::amber : org ? palette::white : palette::cyan);
-    second(format("BRG %03.0f  Q %.0f%%", relBearing(c->Bearing), q * 100),
+    second(format("%s  Q %.0f%%", relBearingText(c->Bearing).c_str(), q * 100),
            q > 0.5 ? palette::green : palette::amber);
   } else if (c && sim::Blind(w, c)) {
     std::string label(c->PlotLabel());
     first(format("%-9s %s  R=%5.0fm", label.c_str(), "EST", c->Range), palette::dim);
-    second(format("BRG %03.0f  LAST+%.0fs  %.0f%%", relBearing(c->Bearing), w.T - c->NetLast,
+    second(format("%s  LAST+%.0fs  %.0f%%", relBearingText(c->Bearing).c_str(), w.T - c->NetLast,
                   c->BlindQ * 100),
+           palette::amber);
+  } else if (c) {
+    // Still designated, and still what fire control aims at, but held too
+    // faintly to plot.
+    std::string label(c->PlotLabel());
+    first(format("%-9s %s  R=%5.0fm", label.c_str(), "FAINT", c->Range), palette::dim);
+    second(format("%s  Q %.0f%%", relBearingText(c->Bearing).c_str(), sim::EffQuality(w, c) * 100),
            palette::amber);
   } else {
     first("NO TARGET DESIGNATED", palette::amber);
@@ -375,7 +390,7 @@ void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& 
            own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
   text.top(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   text.top(dst,
-           captionf("%4.1f KN  BRG %03.0f", std::abs(own.Speed) * sim::kKnotsPerMPS,
+           captionf("%4.1f KN  HDG %03.0fT", std::abs(own.Speed) * sim::kKnotsPerMPS,
                     sim::compassDeg(own.Heading)),
            palette::white, kValX, 104, 1.15);
   text.top(dst, "FLEET", palette::dim, kSysX, 126, 1.1);

@@ -63,6 +63,10 @@ void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w)
 void drawBottomBar(platform::Image& dst, const Game& g, const struct sim::BottomStatus& status);
 // Brackets and a range ring round the designated contact on the tactical chart.
 void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w);
+// The selected weapon's reach on the chart: the wedge either side of the bow
+// it fires within, out to its range; a circle for any bearing; nothing for the
+// weapons without a range.
+void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w);
 // Depth charges close aboard and the nearest inbound strike, over the chart.
 void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w);
 // The engine telegraph with its notches and the view counter, top left and centre.
@@ -98,6 +102,11 @@ double mod2pi(double a);
 double normAng(double a);
 // Compass bearing of b seen from a, degrees clockwise from north.
 double bearingTo(sim::Vec2 a, sim::Vec2 b);
+// Bearings as the player reads them: true, "BRG 216T", from compass degrees;
+// relative to the bow, "REL 103" clockwise, from a contact's bearing
+// (radians, port positive).
+std::string trueBearingText(double compassDeg);
+std::string relBearingText(double bearing);
 
 // Systems panel lines.
 caption targetTrackLine(const sim::World& w, const sim::Contact& c);

@@ -2,6 +2,7 @@
 // caption and in-flight summary, the threat warnings, the key-hint bar and the
 // keel-clearance alarm.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ constexpr platform::Color kKeelBox{30, 6, 4, 210};
 constexpr platform::Color kRangeRing{64, 224, 255, 55};
 constexpr platform::Color kKeelWarm{255, 120, 60, 255};
 constexpr std::string_view kKeyHint =
-    "W THROTTLE AHEAD · X ASTERN · S STOP · A/D RUDDER · ↑/↓ BALLAST · SPACE FIRE · E DECOY · "
-    "1-7 WEAPON · TAB TARGET · F PING · C MAST · K FLEET · V VIEW · +/- ZOOM · M MUTE · ESC PAUSE";
+    "W THROTTLE AHEAD · X ASTERN · S ALL STOP · A/D RUDDER · ↑/↓ BALLAST · SPACE FIRE · E DECOY · "
+    "1–7 WEAPON · TAB TARGET · F PING · C MAST · K FLEET · V VIEW · +/- ZOOM · M MUTE · ESC PAUSE "
+    "· "
+    "H HELP";
 
 platform::Color withAlpha(platform::Color c, double a) {
   c.a = static_cast<std::uint8_t>(std::clamp(a, 0.0, 255.0));
@@ -101,8 +104,7 @@ std::string fightTarget(const sim::World& w) {
   if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b)
     return format("%.1fkm", kmTo(w, b->Pos));
   const sim::Contact* c = selectedContact(w);
-  if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return "NO TGT";
-  return rangeText(c->Range);
+  return c ? rangeText(c->Range) : "NO TGT";
 }
 
 std::string fightInbound(const sim::World& w) {
@@ -155,6 +157,40 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
     }
   }
   g.text.top(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
+}
+
+void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {
+  const double rangeM = sim::WeaponRange(w.SelWeapon);
+  if (!w.Player || !std::isfinite(rangeM)) return;
+  const sim::Entity& own = *w.Player;
+  const cam& c = g.chart.cam;
+  // The edges start clear of the boat's own symbol.
+  constexpr double kClearPx = 14;
+  const double x = c.px(own.Pos.X), y = c.py(own.Pos.Y), r = rangeM * c.z;
+  if (r < 2 * kClearPx) return;
+  // An outline only: the contacts inside keep their colours.
+  const platform::Color col = displayedFireSolution(w).Ready ? palette::green : palette::amber;
+  const platform::Color edge{col.r, col.g, col.b, 150};
+  const double half = sim::WeaponArc(w.SelWeapon);
+  if (half <= 0) {
+    dst.strokeCircle(x, y, r, 1, edge);
+    return;
+  }
+  // The wedge either side of the bow, out to the range: one edge out, the
+  // arc, the other edge back in. Screen y runs south.
+  constexpr int kArcSteps = 24;
+  const double lo = own.Heading - half, hi = own.Heading + half;
+  std::array<double, 2 * (kArcSteps + 3)> outline{x + kClearPx * std::cos(lo),
+                                                  y - kClearPx * std::sin(lo)};
+  for (int i = 0; i <= kArcSteps; ++i) {
+    double a = lo + (hi - lo) * i / kArcSteps;
+    outline[2 * i + 2] = x + r * std::cos(a);
+    outline[2 * i + 3] = y - r * std::sin(a);
+  }
+  outline[outline.size() - 2] = x + kClearPx * std::cos(hi);
+  outline.back() = y - kClearPx * std::sin(hi);
+  for (std::size_t i = 0; i + 3 < outline.size(); i += 2)
+    dst.line(outline[i], outline[i + 1], outline[i + 2], outline[i + 3], 1, edge, true);
 }
 
 void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const {

@@ -24,11 +24,29 @@ std::string patrolClock(double t) {
   return format("D+%02d %02ld:%02ld", static_cast<int>(day), s / 3600, s % 3600 / 60);
 }
 
+std::string paceHoldText(const sim::World& w, const sim::PaceHolder& hold) {
+  if (!hold.nearest || !w.Player) return std::string(hold.reason);
+  const sim::Entity& e = *hold.nearest;
+  sim::Vec2 at = e.Pos;
+  std::string_view name = sim::Label(e.Kind);
+  if (sim::IsHull(e.Kind)) {
+    // A hull is named only as the boat holds it: where the contact puts it.
+    auto it = w.Contacts.find(e.ID);
+    if (it == w.Contacts.end() || !it->second.Plottable())
+      return format("UNSEEN HOSTILE WITHIN %.0f KM", hold.threatRadiusM / 1000);
+    at = it->second.Pos;
+    name = it->second.PlotLabel();
+  }
+  return format("%.*s %.1f KM %s", static_cast<int>(name.size()), name.data(),
+                sim::Dist(w.Player->Pos, at) / 1000,
+                trueBearingText(bearingTo(w.Player->Pos, at)).c_str());
+}
+
 std::string paceReadout(int paceIdx, const sim::World& w) {
   int m = sim::PaceScale(std::clamp(paceIdx, 0, sim::kPaceSteps - 1));
-  std::string_view hold = sim::PaceHold(&w);
-  if (m > 1 && !hold.empty())
-    return format("TIME %dx HELD — %.*s", m, static_cast<int>(hold.size()), hold.data());
+  sim::PaceHolder hold = sim::PaceHeldBy(&w);
+  if (m > 1 && !hold.reason.empty())
+    return format("TIME %dx HELD — %s", m, paceHoldText(w, hold).c_str());
   return format("TIME %dx", m);
 }
 

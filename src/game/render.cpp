@@ -18,6 +18,7 @@ void Game::Draw(platform::Image& screen) {
   } else if (attract) {
     feedback.drawEffects(*scene, chart.draw(*scene, *attract, {.text = text, .tick = tick}));
     hud.drawTitle(*scene, *this);
+    if (help) drawHelp(*scene, text);
   }
   feedback.drawBanner(*scene, text);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
@@ -50,6 +51,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   bool running = w.Phase == sim::Phase::Running;
   bool tactical = onChart && viewMode != kViewRoute;
   if (tactical && running && !paused && !help && !logOpen) {
+    drawLaunchArc(dst, *this, w);
     drawTargetLock(dst, *this, w);
     hud.drawWeaponsStatus(dst, *this, w);
     drawDCThreat(dst, *this, w);

@@ -25,35 +25,33 @@ constexpr std::string_view kDeployLine = ">>> PRESS ENTER TO DEPLOY <<<";
 // The end card shows the newest journal lines, each cut to a line of the card.
 constexpr std::size_t kEndJournalLines = 5, kEndJournalChars = 78;
 
+// Every key the game answers, in the words of the key-hint bar.
 constexpr std::array<helpRow, 25> kHelpRows{{
-    {"W", "throttle AHEAD (increment)"},
-    {"X", "throttle ASTERN (reverse)"},
-    {"S", "ALL STOP"},
+    {"W / X / S", "throttle ahead / astern / all stop"},
     {"A / D", "rudder port / starboard"},
-    {"↑ / ↓", "ballast: rise / dive · pan chart in ROUTE"},
-    {"1 – 7", "torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR"},
-    {"TAB / Q", "cycle target · SPACE fire"},
-    {"F / M", "active ping (loud) / mute"},
+    {"↑ / ↓ · ← / →", "ballast rise / dive · in ROUTE the arrows pan the chart"},
+    {"1 – 7", "weapon: torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR"},
+    {"SPACE · TAB / Q", "fire · cycle target"},
+    {"E / F / M", "decoy against a torpedo · active ping (loud) · mute"},
     {"C", "deploy / stow tethered RF mast"},
     {"T", "pay out / reel in towed RF array (deep RF, slow tow)"},
     {"K", "fleet sitrep — one send if the mast, array, or surface is up"},
-    {"V / Shift+V", "next / previous view — skips an empty weapon cam"},
-    {"+ / - / wheel", "zoom the Earth camera · mag in periscope · seeker FOV in WPN CAM"},
+    {"V / Shift+V", "next / previous view · WPN CAM while a weapon is in flight"},
+    {"+ / - / wheel", "zoom the chart · mag in periscope · seeker FOV in WPN CAM"},
     {"N (PERI·WPN)", "cycle FLIR palette: white·black·ironbow·amber"},
     {", / .", "WPN CAM: step to our next weapon in flight"},
-    {"MOUSE (TACTICAL)",
-     "click a ship to designate · aim an SLBM or a tac-nuke base · click a weapon in flight"},
+    {"MOUSE (TACTICAL)", "click a ship to designate, a base to aim, a weapon to ride"},
     {"ROUTE VIEW", "click empty to add · point to select · drag to move · leg to insert"},
     {"P", "route pilot on / off"},
-    {"BACKSPACE",
-     "delete selected waypoint · nothing selected clears the route · Shift+Backspace clears"},
-    {"[ / ]",
-     "time scale 1x–256x · the scale runs while the route pilot is on and clear of a fight"},
+    {"BACKSPACE", "in ROUTE: delete the selected pin, else the route · Shift: all"},
+    {"[ / ]", "time scale 1x–256x while the route pilot steers clear of a fight"},
     {"I", "intercept waypoint"},
-    {"L", "cruise log"},
-    {"F5 / F9", "save / resume (pause or title)"},
+    {"L / H", "cruise log / this help (also on the title)"},
+    {"F5 / F9", "save / resume (paused or on the title)"},
     {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
-    {"H", "keyboard help"},
+    {"ESC", "pause · close the card · on the title: quit"},
+    {"ENTER / SPACE", "on the title: deploy"},
+    {"ENTER / R / Q", "end card: title / redeploy · paused: Q quits to the title"},
 }};
 
 }  // namespace
@@ -112,7 +110,6 @@ void drawHelp(platform::Image& dst, const Text& text) {
     text.top(dst, r.Desc, palette::white, 416, y, 1.15);
   };
   for (std::size_t i = 0; i < kHelpRows.size(); ++i) row(kHelpRows[i], i);
-  row(kDecoyRow, kHelpRows.size());
   text.top(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
 }
 
@@ -121,7 +118,8 @@ void drawPaused(platform::Image& dst, const Game& g) {
   double x = kScreenW / 2.0;
   g.text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
   g.text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
-  g.text.centered(dst, "[ ESC ] RESUME        [ Q ] ABORT TO CONSOLE", palette::white, x, 430, 1.6);
+  g.text.centered(dst, "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE",
+                  palette::white, x, 430, 1.6);
   if (g.sounds.muted) g.text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }
 

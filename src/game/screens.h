@@ -36,8 +36,6 @@ struct helpRow {
 
 // The 25 rows shared by the title screen and the help card.
 std::span<const helpRow> HelpRows();
-// The decoy key, which the help card lists below the table.
-inline constexpr helpRow kDecoyRow{"E", "deploy a decoy against an inbound torpedo"};
 
 // The title screen in drawing order.
 std::vector<TitleLine> TitleLayout();

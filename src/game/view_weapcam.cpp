@@ -495,7 +495,10 @@ bool WeaponCamView::hookAt(const sim::World& w, const game::cam& chart,
 }
 
 bool WeaponCamView::keepHook(const sim::World* w) {
-  if (w != nullptr && hooked(w)) return true;
+  return (w != nullptr && hooked(w)) || hookNewest(w);
+}
+
+bool WeaponCamView::hookNewest(const sim::World* w) {
   if (w != nullptr) {
     std::span<const sim::Entity* const> flight = sim::OwnFlight(*w, flightScratch);
     if (!flight.empty()) return hook(*w, flight.back()->ID);

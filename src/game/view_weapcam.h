@@ -86,6 +86,8 @@ struct WeaponCamView {
   // Keeps a weapon hooked, the newest in flight once the one followed is
   // gone; false, released, when none is left or there is no world.
   bool keepHook(const sim::World* w);
+  // Hooks the newest own weapon in flight; false, released, when there is none.
+  bool hookNewest(const sim::World* w);
   // Hooks the weapon step places from current among those in flight, wrapping.
   void cycle(const sim::World& w, int step, int current);
   // Keeps the hook, then the comma and period keys step through the weapons

@@ -80,6 +80,7 @@ const std::array<ViewEntry, kViews> kTable{{
     {.name = "LOFAR", .draw = drawInstrument<&Views::lofar>},
     {.name = "WEAPON CAM",
      .zoom = [](Game& g, double steps) { g.views.weaponCam.zoom(steps); },
+     .enter = [](Game& g) { g.views.weaponCam.hookNewest(g.world.get()); },
      .follow = [](Game& g) { g.followWeaponCam(); },
      .draw = drawOptics<&Views::weaponCam>},
 }};

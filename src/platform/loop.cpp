@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -18,9 +19,13 @@ namespace platform {
 namespace {
 
 constexpr double kUpdateSeconds = 1.0 / 60;
-// A late frame catches up at most this many updates and drops the rest of its
-// backlog, so a slow machine runs the game slower instead of falling behind.
-constexpr int kMaxCatchUpUpdates = 4;
+// A late frame catches up at most this much real time and drops what is older,
+// so a machine that cannot afford the updates runs the game slower instead of
+// spiralling behind; anything it can afford keeps the clock on wall time.
+constexpr double kMaxBacklogSeconds = 0.25;
+// Once a frame's updates have taken this long, the rest of the backlog waits
+// for the next frame, so a heavy run of updates never starves the draws.
+constexpr double kUpdateBudgetSeconds = 0.012;
 
 // clang-format off
 constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScancodes = {
@@ -250,16 +255,18 @@ std::string runFixedRate(Frame& frame) {
     // One counter reading per frame both ends this interval and starts the
     // next, so no time falls between frames.
     const Uint64 now = SDL_GetPerformanceCounter();
-    backlog += static_cast<double>(now - last) / countsPerSecond;
+    backlog =
+        std::min(backlog + static_cast<double>(now - last) / countsPerSecond, kMaxBacklogSeconds);
     last = now;
-    for (int n = 0; n < kMaxCatchUpUpdates && backlog >= kUpdateSeconds; ++n) {
+    while (backlog >= kUpdateSeconds) {
       if (!frame.update()) return {};
       backlog -= kUpdateSeconds;
+      if (secondsSince(now) > kUpdateBudgetSeconds) break;
     }
-    backlog = std::fmod(backlog, kUpdateSeconds);
     if (auto error = frame.draw(); !error.empty()) return error;
     // Without vsync, sleep until the next update is due (rounded up to whole
-    // milliseconds: oversleeping only shifts the phase, the backlog keeps time).
+    // milliseconds: oversleeping only shifts the phase, the backlog keeps time);
+    // with updates still owed, go straight on.
     if (!frame.window.vsync) {
       const double wait = kUpdateSeconds - backlog - secondsSince(last);
       if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));

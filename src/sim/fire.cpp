@@ -300,6 +300,17 @@ double WeaponRange(int slot) {
   }
 }
 
+double WeaponArc(int slot) {
+  switch (slot) {
+    case kSlotMK9:
+      return kMK9Envelope.bearingRad;
+    case kSlotSC:
+      return kSCEnvelope.bearingRad;
+    default:
+      return 0;
+  }
+}
+
 Vec2 icbmAimPoint(const World& w) {
   return w.ICBMAimSet ? w.ICBMAim : w.ICBMTarget;
 }

@@ -57,6 +57,9 @@ FireCheck FireSolution(const World& w);
 // The farthest a designated contact may lie for the slot to fire at it,
 // metres; unlimited for the network and strategic slots and the interceptor.
 double WeaponRange(int slot);
+// The bearing either side of the bow within which the slot fires at a
+// contact, radians; 0 when any bearing will do.
+double WeaponArc(int slot);
 
 // A contact the own boat may designate: not friendly, not neutral traffic,
 // and held either as a live track or as a dead-reckoned blind one.

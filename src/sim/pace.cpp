@@ -33,21 +33,31 @@ bool weaponOrDecoy(Kind k) {
   }
 }
 
-bool anyInFlight(const World& w) {
-  return std::ranges::any_of(w.Entities,
-                             [](const Entity* e) { return e->Alive && weaponOrDecoy(e->Kind); });
+// The living entity nearest the boat among those the test picks; nullptr for none.
+template <class Holds>
+const Entity* nearestHolding(const World& w, Holds holds) {
+  const Entity* best = nullptr;
+  double bestD = 0;
+  for (const Entity* e : w.Entities) {
+    if (!e->Alive || !holds(*e)) continue;
+    double d = Dist(w.Player->Pos, e->Pos);
+    if (!best || d < bestD) best = e, bestD = d;
+  }
+  return best;
 }
 
-bool hostileNear(const World& w) {
-  const Entity& own = *w.Player;
+double threatRadius(const World& w) {
   bool transit = w.CampaignOn && w.ActiveLeg().Quota == 0;
-  double radius = transit ? kTransitThreatRadiusM : kThreatRadiusM;
+  return transit ? kTransitThreatRadiusM : kThreatRadiusM;
+}
+
+const Entity* nearestHostile(const World& w, double radius) {
+  const Entity& own = *w.Player;
   // At a friendly base only warships are a reason to slow down.
   bool home = inHomeWaters(w, own.Pos.X, own.Pos.Y).has_value();
-  return std::ranges::any_of(w.Entities, [&](const Entity* e) {
-    bool counts = e->Kind == Kind::Corvette || (e->Kind == Kind::Merchant && !home);
-    return counts && e->Alive && !e->Friendly && !Neutral(e->Traffic) &&
-           Dist(own.Pos, e->Pos) <= radius;
+  return nearestHolding(w, [&](const Entity& e) {
+    bool counts = e.Kind == Kind::Corvette || (e.Kind == Kind::Merchant && !home);
+    return counts && !e.Friendly && !Neutral(e.Traffic) && Dist(own.Pos, e.Pos) <= radius;
   });
 }
 
@@ -58,12 +68,14 @@ int PaceScale(int index) {
   return kScale[std::clamp(index, 0, kPaceSteps - 1)];
 }
 
-std::string_view PaceHold(const World* w) {
+PaceHolder PaceHeldBy(const World* w) {
   // Compression only ever runs while the route pilot has the helm.
-  if (w == nullptr || w->Player == nullptr || !w->RouteOn) return "PILOT OFF";
-  if (anyInFlight(*w)) return "IN FLIGHT";
-  if (hostileNear(*w)) return "HOSTILE";
-  return "";
+  if (w == nullptr || w->Player == nullptr || !w->RouteOn) return {"PILOT OFF"};
+  const double radius = threatRadius(*w);
+  if (const Entity* e = nearestHolding(*w, [](const Entity& e) { return weaponOrDecoy(e.Kind); }))
+    return {"IN FLIGHT", e, radius};
+  if (const Entity* e = nearestHostile(*w, radius)) return {"HOSTILE", e, radius};
+  return {"", nullptr, radius};
 }
 
 }  // namespace sim

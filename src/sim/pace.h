@@ -6,13 +6,25 @@
 namespace sim {
 
 struct World;
+struct Entity;
 
 inline constexpr int kPaceSteps = 5;
 
 // Ticks per frame at a pace index 0..4 (clamped): 1, 4, 16, 64, 256.
 int PaceScale(int index);
+// What holds compression back: the reason, empty when it may run, and the
+// nearest weapon or hull that holds it with the range within which hulls do
+// (no entity while the pilot is off).
+struct PaceHolder {
+  std::string_view reason;
+  const Entity* nearest = nullptr;
+  double threatRadiusM = 0;
+};
+PaceHolder PaceHeldBy(const World* w);
 // Why compression is held, or empty when it may run.
-std::string_view PaceHold(const World* w);
+inline std::string_view PaceHold(const World* w) {
+  return PaceHeldBy(w).reason;
+}
 inline bool PaceAllowed(const World* w) {
   return PaceHold(w).empty();
 }

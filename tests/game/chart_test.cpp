@@ -178,7 +178,7 @@ TEST_F(TacticalChart, CPAReadoutAheadAndPast) {
   sim::Vec2 own = w().Player->Pos;
   sim::Contact& c = contactAt(7, sim::Shift(own, 0, 2000));
   c.Vel = {0, -10};  // straight at the boat from the north
-  EXPECT_EQ(cpaText(w(), c), "CPA 0.0 KM  03:20  BRG 000");
+  EXPECT_EQ(cpaText(w(), c), "CPA 0.0 KM  03:20  BRG 000T");
   c.Vel = {0, 10};  // opening
   EXPECT_EQ(cpaText(w(), c), "CPA PAST  2.0 KM");
   EXPECT_NEAR(cpaAimBearing(w(), &contactAt(8, sim::Shift(own, 3000, 0))), 90, 1e-6);
@@ -263,6 +263,7 @@ TEST_F(TacticalChart, DateLineCameraShowsLandAcrossItWithoutStreaks) {
   ASSERT_TRUE(sim::IsLand(t, -179.99, lat)) << "no land found east of the date line";
   w().Player->Pos = {179.99, lat};
   g->chart.viewSpan = 5000;  // the land across the line inside the chart, clear of the HUD panels
+  w().SelWeapon = sim::kSlotKrait;  // a weapon without a launch arc to cross the row
   g->Draw(screen);
   constexpr Color kLand{86, 82, 56, 255};
   int y = static_cast<int>(g->chart.cam.py(lat));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/hud.h"
 #include "sim/pace.h"
 
 namespace game {
@@ -117,6 +118,27 @@ TEST_F(RoutePilot, PressingPAgainAfterAFinishedRunRestartsAtTheFirstPin) {
   w().Route.clear();
   frame({Key::P});  // nothing to sail
   EXPECT_FALSE(w().RouteOn);
+}
+
+// The held readout names what holds it, as far as the boat knows: a weapon
+// by its kind, a hull by the contact held on it, an unseen hull only by the
+// radius it is within.
+TEST_F(RoutePilot, TheHeldReadoutNamesWhatHoldsIt) {
+  g->paceIdx = sim::kPaceSteps - 1;
+  frame({Key::P});
+  ASSERT_TRUE(w().RouteOn);
+  w().Contacts.clear();
+  sim::Entity& far = hostileCorvette(-14200);  // due west of the boat
+  hostileCorvette(-20000);
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — UNSEEN HOSTILE WITHIN 25 KM");
+  w().Contacts[far.ID] = {
+      .ID = far.ID, .Kind = sim::Kind::Corvette, .Pos = far.Pos, .Quality = 0.6};
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — CORVETTE 14.2 KM BRG 270T");
+  sim::Entity charge;
+  charge.Kind = sim::Kind::DepthCharge;
+  charge.Pos = sim::Shift(w().Player->Pos, 0, 1500);
+  w().Add(charge);
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — DEPCHARGE 1.5 KM BRG 000T");
 }
 
 }  // namespace

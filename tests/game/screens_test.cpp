@@ -22,13 +22,13 @@ using platform::Color;
 TEST(TitleLayout, HelpRowsAndTheLinesAroundThem) {
   auto rows = HelpRows();
   ASSERT_EQ(rows.size(), 25U);
-  EXPECT_EQ(rows.front().Key, "W");
-  EXPECT_EQ(rows.back().Desc, "keyboard help");
+  EXPECT_EQ(rows.front().Key, "W / X / S");
+  EXPECT_EQ(rows.back().Key, "ENTER / R / Q");
   std::vector<TitleLine> lines = TitleLayout();
   ASSERT_EQ(lines.size(), 8 + 2 * rows.size() + 4);
   EXPECT_EQ(lines[5].S, "Calamian quota 10, then Guam (TENDER WESTPAC),");
   const TitleLine& lastKey = lines[8 + 2 * 24];
-  EXPECT_EQ(lastKey.S, "H");
+  EXPECT_EQ(lastKey.S, "ENTER / R / Q");
   EXPECT_DOUBLE_EQ(lastKey.Y, 360 + 14 * 24);
   EXPECT_DOUBLE_EQ(lines[8 + 2 * 24 + 1].X, 550);
   const TitleLine& deploy = lines[8 + 50];
@@ -36,6 +36,19 @@ TEST(TitleLayout, HelpRowsAndTheLinesAroundThem) {
   EXPECT_TRUE(deploy.Centre);
   EXPECT_EQ(lines.back().S, "v0.4.0");
   EXPECT_DOUBLE_EQ(lines.back().X, 1266 - 6.4 * 6);
+}
+
+// Every key the game answers is named on the help card.
+TEST(TitleLayout, TheHelpCardNamesEveryBoundKey) {
+  std::string keys;
+  for (const helpRow& r : HelpRows()) keys.append(r.Key).append(" ");
+  for (std::string_view k :
+       {"W",       "X",   "S", "A",     "D",  "↑",  "↓",   "←",     "→",         "1 – 7",
+        "SPACE",   "TAB", "Q", "E",     "F",  "M",  "C",   "T",     "K",         "V",
+        "Shift+V", "+",   "-", "wheel", "N",  ",",  ".",   "P",     "BACKSPACE", "[",
+        "]",       "I",   "L", "H",     "F5", "F9", "ESC", "ENTER", "R"}) {
+    EXPECT_NE(keys.find(k), std::string::npos) << k;
+  }
 }
 
 class Screens : public SceneFixture {
@@ -81,10 +94,10 @@ TEST_F(Screens, BannerFadesInTheFifthSecond) {
   EXPECT_EQ(shade("CONTACT", 5.01), none);
 }
 
-TEST_F(Screens, HelpCardShowsEveryRowAndTheDecoyKey) {
+TEST_F(Screens, HelpCardShowsEveryRow) {
   g->help = true;
   frame("help.png");
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < 25; ++i) {
     int y = 116 + 22 * i;
     EXPECT_GT(near(272, y, 340, y + 12, palette::green), 2) << "key of row " << i;
     EXPECT_GT(near(416, y + 2, 500, y + 10, palette::white), 3) << "description of row " << i;

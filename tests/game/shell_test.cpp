@@ -37,6 +37,17 @@ TEST_F(Shell, EscapeOnTheTitleQuits) {
   EXPECT_EQ(frame({Key::Escape}), platform::UpdateResult::Quit);
 }
 
+TEST_F(Shell, HOnTheTitleOpensTheHelpCardAndEscapeClosesItBeforeQuitting) {
+  frame({Key::H});
+  EXPECT_TRUE(g->help);
+  EXPECT_EQ(frame({Key::Escape}), platform::UpdateResult::Continue);
+  EXPECT_FALSE(g->help);
+  frame({Key::H});
+  frame({Key::H});
+  EXPECT_FALSE(g->help) << "H toggles";
+  EXPECT_EQ(frame({Key::Escape}), platform::UpdateResult::Quit);
+}
+
 TEST_F(Shell, TheAttractWorldRunsBehindTheTitle) {
   press(Key::A, 30);
   EXPECT_NEAR(g->attract->T, 30 / 60.0, 1e-9);

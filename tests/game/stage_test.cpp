@@ -125,6 +125,48 @@ TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {
   EXPECT_TRUE(alive(w(), Kind::DepthCharge).empty());
 }
 
+// Space went down and up again before the keys were read: never held, and
+// still one shot, once.
+TEST_F(Staged, ATapShorterThanAFrameFiresOnce) {
+  platform::InputState tap;
+  tap.justPressed.set(static_cast<int>(platform::Key::Space));
+  g->Update(tap);
+  EXPECT_EQ(w().ShotsFired, 1);
+  for (int i = 0; i < 3 * 60; ++i) g->Update({});  // well past the tube's reload
+  EXPECT_EQ(w().ShotsFired, 1);
+}
+
+// The selected torpedo's wedge is outlined on the chart: its edges along the
+// bearing limits and its arc at the range, nothing inside or beyond; a
+// network missile, which has no range, draws none.
+TEST_F(Staged, TheChartShowsTheSelectedWeaponsLaunchArc) {
+  const sim::Vec2 own = w().Player->Pos;
+  auto pixelAt = [&](double bearing, double rangeM) {
+    sim::Vec2 p = sim::Shift(own, rangeM * std::cos(bearing), rangeM * std::sin(bearing));
+    return screen.pixel(static_cast<int>(std::lround(g->chart.cam.px(p.X))),
+                        static_cast<int>(std::lround(g->chart.cam.py(p.Y))));
+  };
+  struct Probe {
+    double bearing, rangeM;
+    bool outlined;
+  } probes[] = {{0.55, 1000, true}, {-0.55, 1500, true}, {0.3, 1900, true},
+                {0.3, 1200, false}, {1.0, 1900, false},  {0.3, 2300, false}};
+  g->chart.viewSpan = 9000;  // the whole wedge on the chart
+  g->Draw(screen);
+  std::vector<Color> mk9;
+  for (const Probe& p : probes) mk9.push_back(pixelAt(p.bearing, p.rangeM));
+  w().SelWeapon = sim::kSlotKrait;
+  g->Draw(screen);
+  for (std::size_t i = 0; i < std::size(probes); ++i) {
+    const Probe& p = probes[i];
+    Color krait = pixelAt(p.bearing, p.rangeM);
+    if (p.outlined)
+      EXPECT_GT(mk9[i].g, krait.g + 20) << "green edge: the staged shot is ready " << p.bearing;
+    else
+      EXPECT_EQ(mk9[i], krait) << p.bearing << " " << p.rangeM;
+  }
+}
+
 TEST_F(Staged, AMouseDesignationOnAnotherContactWorksTheSame) {
   sim::Entity second;
   second.Kind = Kind::Corvette;

@@ -171,6 +171,21 @@ TEST_F(WeaponCam, KeysStepThroughTheWeaponsAndThePalette) {
   EXPECT_EQ(g->viewMode, 0);
 }
 
+TEST_F(WeaponCam, VAndShiftVReachTheCameraOnTheNewestWeaponInFlight) {
+  launch(sim::Kind::OTH);
+  int nuke = launch(sim::Kind::TacNuke, 400);
+  g->viewMode = 9;
+  frame({Key::V});
+  EXPECT_EQ(g->viewMode, kViewWeaponCam);
+  EXPECT_EQ(g->views.weaponCam.camWpnID, nuke);
+  frame({Key::V});
+  EXPECT_EQ(g->viewMode, 0);
+  int krait = launch(sim::Kind::OTH, 600);
+  frame({Key::V, Key::ShiftLeft});
+  EXPECT_EQ(g->viewMode, kViewWeaponCam) << "Shift+V steps back onto the camera";
+  EXPECT_EQ(g->views.weaponCam.camWpnID, krait);
+}
+
 TEST_F(WeaponCam, AChartClickHooksTheWeaponUnderTheCursorElseDesignates) {
   int id = launch(sim::Kind::Torpedo, 300);
   g->Draw(screen);  // the chart camera of this frame

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,65 @@ TEST_F(Headless, DrawGetsAClearedLogicalScreen) {
   };
   EXPECT_EQ(run(callbacks, o), "");
   EXPECT_EQ(frames, 3);
+}
+
+void postKey(Uint32 type, SDL_Scancode code) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.scancode = code;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// A key pressed and released between two reads of the keyboard reaches the
+// next update as a press, and only that update, though the frame after a slow
+// draw runs several.
+TEST_F(Headless, ATapInsideOnePumpReachesExactlyOneUpdate) {
+  std::string seen;  // per update: 'J' saw the press, 'H' saw the key held, '.' neither
+  int draws = 0;
+  Callbacks callbacks{
+      [&seen](const InputState& in) {
+        seen += in.just(Key::Space) ? 'J' : in.pressed(Key::Space) ? 'H' : '.';
+        return seen.size() == 12 ? UpdateResult::Quit : UpdateResult::Continue;
+      },
+      [&draws](Image&) {
+        if (++draws != 2) return;
+        postKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+        postKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+        SDL_Delay(70);  // the next frame owes four updates
+      },
+  };
+  EXPECT_EQ(run(callbacks, options(false)), "");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 'J'), 1) << seen;
+  EXPECT_EQ(seen.find('H'), std::string::npos) << seen;
+}
+
+// Updates run between the second and the third draw when the second draw
+// stalls for the given time.
+int catchUpAfterStall(const RunOptions& o, Uint32 stallMs) {
+  int updates = 0, draws = 0, caughtUp = 0;
+  Callbacks callbacks{
+      [&](const InputState&) {
+        ++updates;
+        if (draws == 2) ++caughtUp;
+        return draws == 3 ? UpdateResult::Quit : UpdateResult::Continue;
+      },
+      [&](Image&) {
+        if (++draws == 2) SDL_Delay(stallMs);
+      },
+  };
+  EXPECT_EQ(run(callbacks, o), "");
+  return caughtUp;
+}
+
+// A late frame makes up the time it lost, up to a quarter of a second of
+// updates; older time is dropped, so a stalled machine never spirals.
+TEST_F(Headless, ALateFrameCatchesUpAQuarterSecondAtMost) {
+  int shortStall = catchUpAfterStall(options(false), 200);
+  EXPECT_GE(shortStall, 11) << "0.2 s owes 12 updates";
+  EXPECT_LE(shortStall, 16);
+  int longStall = catchUpAfterStall(options(false), 1000);
+  EXPECT_GE(longStall, 14);
+  EXPECT_LE(longStall, 16) << "a second's stall catches up 0.25 s, not all of it";
 }
 
 TEST_F(Headless, AnExplicitVideoDriverWins) {
