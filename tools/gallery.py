@@ -25,7 +25,7 @@ PATROL = ["-go", "-seed", "5", "-preroll", "1100"]
 # name: (update to write at, flags)
 SHOTS = {
     "hud-title": (40, ["-attract", "-preroll", "60"]),
-    "hud-fight": (30, ["-stage", "-seed", "5"]),
+    "hud-fight": (400, ["-stage", "-seed", "5"]),
     "hud-help": (20, BERTH + ["-helpcard"]),
     "chart-calamian": (20, BERTH + ["-zoom", "0.17"]),
     "chart-busuanga": (20, BERTH + ["-zoom", "0.017"]),
