@@ -19,6 +19,12 @@ constexpr double kUrgentAlarm = 2;
 constexpr double kUrgentBeepS = 0.38;
 constexpr double kCalmBeepS = 0.75;
 
+// "mm:ss" of world time; the minutes run on past the hour.
+std::string stampOf(double t) {
+  auto secs = static_cast<long>(t);
+  return format("%02ld:%02ld", secs / 60, secs % 60);
+}
+
 }  // namespace
 
 void Feedback::reset() {
@@ -29,11 +35,12 @@ void Feedback::reset() {
 
 void Feedback::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
   if (w == nullptr || text.empty()) return;
-  auto secs = static_cast<long>(w->T);
-  logLine& line = sim::pushCapped(log, kLogLines);
-  line.t = format("%02ld:%02ld", secs / 60, secs % 60);
-  line.s.assign(text);
+  bool folded = sim::foldRepeat(log, &logLine::at, &logLine::s, w->T, text);
+  logLine& line = folded ? log.back() : sim::pushCapped(log, kLogLines);
+  if (!folded) line.s.assign(text);
+  line.t = stampOf(w->T);
   line.c = c;
+  line.at = w->T;
 }
 
 void Feedback::raiseAlarm(double level) {
