@@ -1,6 +1,7 @@
 #include "game/feedback.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/format.h"
 #include "game/sounds.h"
@@ -25,6 +26,16 @@ std::string stampOf(double t) {
   return format("%02ld:%02ld", secs / 60, secs % 60);
 }
 
+std::uint32_t packColour(platform::Color c) {
+  return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+         static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+platform::Color unpackColour(std::uint32_t rgba) {
+  auto byte = [rgba](int shift) { return static_cast<std::uint8_t>(rgba >> shift & 0xff); };
+  return {byte(24), byte(16), byte(8), byte(0)};
+}
+
 }  // namespace
 
 void Feedback::reset() {
@@ -41,6 +52,21 @@ void Feedback::pushLog(const sim::World* w, std::string_view text, platform::Col
   line.t = stampOf(w->T);
   line.c = c;
   line.at = w->T;
+}
+
+std::vector<sim::LogLine> Feedback::savedLog() const {
+  std::vector<sim::LogLine> saved;
+  for (const logLine& l : log) saved.push_back({l.at, l.s, packColour(l.c)});
+  return saved;
+}
+
+void Feedback::restoreLog(const std::vector<sim::LogLine>& saved) {
+  log.clear();
+  std::size_t first = saved.size() - std::min(saved.size(), kLogLines);
+  for (std::size_t i = first; i < saved.size(); ++i) {
+    const sim::LogLine& l = saved[i];
+    log.push_back({stampOf(l.T), l.Msg, unpackColour(l.Colour), l.T});
+  }
 }
 
 void Feedback::raiseAlarm(double level) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "sim/snapshot.h"
 #include "sim/world.h"
 
 namespace game {
@@ -63,6 +64,9 @@ struct Feedback {
   // A stamped line on the event log, or a repeat folded into the line that
   // said it a moment ago; nothing without a world or a text.
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
+  // The event log as the save carries it, and back from a save.
+  std::vector<sim::LogLine> savedLog() const;
+  void restoreLog(const std::vector<sim::LogLine>& saved);
   // The alarm runs for at least level seconds and beeps at the next update.
   void raiseAlarm(double level);
   void setBanner(std::string_view text);
