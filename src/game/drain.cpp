@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/palette.h"
 #include "game/sounds.h"
+#include "sim/journal.h"
 
 namespace game {
 
@@ -210,7 +211,8 @@ void react(Feedback& f, Sounds& sounds, const reaction& r, const sim::Event& e,
   }
   announce(f, r.banner, e);
   // A fleet message already on the log (a sitrep asked for with K) is not repeated.
-  bool repeat = e.Type == sim::EventType::Fleet && !f.log.empty() && f.log.back().s == e.Msg;
+  bool repeat = e.Type == sim::EventType::Fleet && !f.log.empty() &&
+                sim::splitCount(f.log.back().s).msg == e.Msg;
   if (!repeat) f.pushLog(&w, e.Msg, r.log);
 }
 

@@ -1,6 +1,7 @@
 #include "game/feedback.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/format.h"
 #include "game/sounds.h"
@@ -19,6 +20,22 @@ constexpr double kUrgentAlarm = 2;
 constexpr double kUrgentBeepS = 0.38;
 constexpr double kCalmBeepS = 0.75;
 
+// "mm:ss" of world time; the minutes run on past the hour.
+std::string stampOf(double t) {
+  auto secs = static_cast<long>(t);
+  return format("%02ld:%02ld", secs / 60, secs % 60);
+}
+
+std::uint32_t packColour(platform::Color c) {
+  return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+         static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+platform::Color unpackColour(std::uint32_t rgba) {
+  auto byte = [rgba](int shift) { return static_cast<std::uint8_t>(rgba >> shift & 0xff); };
+  return {byte(24), byte(16), byte(8), byte(0)};
+}
+
 }  // namespace
 
 void Feedback::reset() {
@@ -29,11 +46,27 @@ void Feedback::reset() {
 
 void Feedback::pushLog(const sim::World* w, std::string_view text, platform::Color c) {
   if (w == nullptr || text.empty()) return;
-  auto secs = static_cast<long>(w->T);
-  logLine& line = sim::pushCapped(log, kLogLines);
-  line.t = format("%02ld:%02ld", secs / 60, secs % 60);
-  line.s.assign(text);
+  bool folded = sim::foldRepeat(log, &logLine::at, &logLine::s, w->T, text);
+  logLine& line = folded ? log.back() : sim::pushCapped(log, kLogLines);
+  if (!folded) line.s.assign(text);
+  line.t = stampOf(w->T);
   line.c = c;
+  line.at = w->T;
+}
+
+std::vector<sim::LogLine> Feedback::savedLog() const {
+  std::vector<sim::LogLine> saved;
+  for (const logLine& l : log) saved.push_back({l.at, l.s, packColour(l.c)});
+  return saved;
+}
+
+void Feedback::restoreLog(const std::vector<sim::LogLine>& saved) {
+  log.clear();
+  std::size_t first = saved.size() - std::min(saved.size(), kLogLines);
+  for (std::size_t i = first; i < saved.size(); ++i) {
+    const sim::LogLine& l = saved[i];
+    log.push_back({stampOf(l.T), l.Msg, unpackColour(l.Colour), l.T});
+  }
 }
 
 void Feedback::raiseAlarm(double level) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "sim/snapshot.h"
 #include "sim/world.h"
 
 namespace game {
@@ -16,11 +17,15 @@ struct Sounds;
 struct Text;
 struct cam;
 
-// One line of the on-screen event log.
+// One line of the on-screen event log. A message repeated within seconds
+// folds into its line, which then shows the newest text with a count
+// ("RELOAD 3.5s ×7") and the newest stamp.
 struct logLine {
   std::string t;  // "mm:ss" of world time
   std::string s;
   platform::Color c;
+  double at = 0;  // world time of the stamp, seconds
+  bool operator==(const logLine&) const = default;
 };
 
 enum fxKind : int { fxBurst = 0, fxRing = 1 };
@@ -56,8 +61,12 @@ struct Feedback {
   void fastForwardDrain(sim::World& w, Sounds& sounds);
   // The attract demo's drain: its chart effects, fainter, and nothing else.
   void drainAttract(sim::World& demo);
-  // A stamped line on the event log; nothing without a world or a text.
+  // A stamped line on the event log, or a repeat folded into the line that
+  // said it a moment ago; nothing without a world or a text.
   void pushLog(const sim::World* w, std::string_view text, platform::Color c);
+  // The event log as the save carries it, and back from a save.
+  std::vector<sim::LogLine> savedLog() const;
+  void restoreLog(const std::vector<sim::LogLine>& saved);
   // The alarm runs for at least level seconds and beeps at the next update.
   void raiseAlarm(double level);
   void setBanner(std::string_view text);

@@ -108,7 +108,7 @@ bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::u
 }
 
 void Game::savePatrol() {
-  sim::MarshalResult snap = sim::Marshal(world.get());
+  sim::MarshalResult snap = sim::Marshal(world.get(), feedback.savedLog());
   if (!snap.err.empty()) trace("savePatrol: " + snap.err);
   bool saved = snap.err.empty() && writeFileAtomic(patrolSavePath(), snap.bytes);
   feedback.setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
@@ -126,6 +126,7 @@ void Game::loadPatrol() {
   world = std::move(loaded.world);
   world->DrainEvents();  // reported before the save
   beginPatrol();
+  feedback.restoreLog(loaded.log);
   paused = true;
   if (mode == modeTitle) mode = modeMission;
   feedback.setBanner("PATROL RESUMED");

@@ -45,6 +45,11 @@ constexpr double kMaxMagnitude = 1e12;
 // A patrol's clock, in seconds: decades of play.
 constexpr double kMaxClock = 1e9;
 
+// The oldest save this release reads, and the first that carries the
+// shell's event log.
+constexpr int kFirstVersion = 1;
+constexpr int kFirstVersionWithLog = 2;
+
 // Positions are degrees of longitude and latitude.
 constexpr double kMaxLon = 180;
 constexpr double kMaxLat = 90;
@@ -53,8 +58,8 @@ template <class T, class U>
 concept like = std::same_as<std::remove_const_t<T>, U>;
 
 template <class T>
-concept record =
-    like<T, Vec2> || like<T, Entity> || like<T, Contact> || like<T, Event> || like<T, JournalLine>;
+concept record = like<T, Vec2> || like<T, Entity> || like<T, Contact> || like<T, Event> ||
+    like<T, JournalLine> || like<T, LogLine>;
 
 // ---- The field lists: each record's fields under their names in the save. ----
 
@@ -146,9 +151,17 @@ void recordFields(V& v, L& l) {
   v("Msg", l.Msg);
 }
 
+template <class V, like<LogLine> L>
+void recordFields(V& v, L& l) {
+  v("T", l.T);
+  v("Msg", l.Msg);
+  v("Colour", l.Colour);
+}
+
 // The world fields of the patrol snapshot, in the record's order, each under
-// its name in the save. The own boat, the entity list, the terrain flag and
-// the random source are written around them (Marshal, Unmarshal).
+// its name in the save. The own boat, the entity list, the terrain flag, the
+// random source and the shell's event log are written around them (Marshal,
+// Unmarshal).
 template <class V, like<World> W>
 void patrolSnap(V& v, W& w) {
   v("T", w.T);
@@ -559,6 +572,11 @@ bool inRange(T x, std::type_identity_t<T> lo, std::type_identity_t<T> hi) {
   return x >= lo && x <= hi;
 }
 
+// A time a patrol's clock can show.
+bool onTheClock(double t) {
+  return t >= 0 && t <= kMaxClock;
+}
+
 bool onMap(Vec2 p) {
   return std::abs(p.X) <= kMaxLon && std::abs(p.Y) <= kMaxLat;
 }
@@ -587,7 +605,7 @@ std::string entityFault(const World& w, const Entity& e) {
 // this program; empty when they are. Repairable lists are left to the caller.
 std::string worldFault(const World& w, const std::vector<Entity>& list, const Entity& own) {
   if (w.nextID < 0 || w.lastGC < 0) return "counters out of range";
-  if (!(w.T >= 0 && w.T <= kMaxClock)) return "clock out of range";
+  if (!onTheClock(w.T)) return "clock out of range";
   if (own.Kind != Kind::Player) return "own boat of the wrong kind";
   if (std::string f = entityFault(w, own); !f.empty()) return f;
   if (std::ranges::count(list, Kind::Overwatch, &Entity::Kind) > kMaxOverwatchNodes) {
@@ -644,13 +662,14 @@ std::string readSource(const json& in, saveSource& src) {
   return err;
 }
 
-// The whole patrol as a record tree, fields by name.
-json encodeRecord(const World& w) {
+// The whole patrol and the shell's event log as a record tree, fields by name.
+json encodeRecord(const World& w, const std::vector<LogLine>& log) {
   json rec = json::object();
   snapWriter out{rec};
   out("Version", kSnapshotVersion);
   out("HasTerrain", w.Terrain != nullptr);
   patrolSnap(out, w);
+  out("Log", log);
   out("Player", *w.Player);
   json& list = rec["Entities"] = json::array();
   for (const Entity* e : w.Entities) list.push_back(snapWriter::encode(*e));
@@ -669,7 +688,7 @@ UnmarshalResult fromRecord(const json& rec) {
   int version = 0;
   rd("Version", version);
   if (!err.empty()) return {nullptr, err};
-  if (version != kSnapshotVersion) {
+  if (version < kFirstVersion || version > kSnapshotVersion) {
     return {nullptr, "patrol snapshot: version " + std::to_string(version) + " not supported"};
   }
   auto w = std::make_unique<World>();
@@ -680,11 +699,16 @@ UnmarshalResult fromRecord(const json& rec) {
   std::vector<Entity> list;
   rd("HasTerrain", hasTerrain);
   patrolSnap(rd, *w);
+  std::vector<LogLine> log;
+  if (version >= kFirstVersionWithLog) rd("Log", log);
   rd("Player", own);
   if (rd.list("Entities", kSnapMaxEntities)) rd("Entities", list);
   if (!err.empty()) return {nullptr, err};
   if (std::string fault = worldFault(*w, list, own); !fault.empty()) {
     return {nullptr, "patrol snapshot: " + fault};
+  }
+  if (!std::ranges::all_of(log, onTheClock, &LogLine::T)) {
+    return {nullptr, "patrol snapshot: log stamp out of range"};
   }
 
   w->SetClock(w->T);
@@ -696,16 +720,16 @@ UnmarshalResult fromRecord(const json& rec) {
   ensureBaseHeld(*w);
   // The building signals picture was announced before the save.
   if (w->RFExposure >= kRFBuildingLevel) w->rfWasBuilding = true;
-  return {std::move(w), {}};
+  return {std::move(w), {}, std::move(log)};
 }
 
 }  // namespace
 
-MarshalResult Marshal(const World* w) {
+MarshalResult Marshal(const World* w, const std::vector<LogLine>& log) {
   if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
   if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
   try {
-    std::vector<std::uint8_t> bytes = json::to_cbor(encodeRecord(*w));
+    std::vector<std::uint8_t> bytes = json::to_cbor(encodeRecord(*w, log));
     // Never write what the loader would refuse: it reads these very bytes back.
     if (UnmarshalResult back = Unmarshal(bytes); !back.world) return {{}, back.err};
     return {std::move(bytes), {}};

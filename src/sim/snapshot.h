@@ -14,13 +14,24 @@
 namespace sim {
 
 // Version of the save record. A later release that changes the record bumps
-// it, so it can read older saves knowingly or refuse them by name.
-inline constexpr int kSnapshotVersion = 1;
+// it, so it can read older saves knowingly or refuse them by name. Version 2
+// added the shell's event log; a version 1 save loads with an empty one.
+inline constexpr int kSnapshotVersion = 2;
 
 // Bounds beyond which a list in a save cannot come from a real patrol.
 inline constexpr std::size_t kSnapMaxEntities = 500;  // a busy patrol holds about 60
-inline constexpr std::size_t kSnapMaxList = 4096;  // the longest is the own track
+inline constexpr std::size_t kSnapMaxList = 4096;     // the longest is the own track
 inline constexpr std::size_t kSnapMaxText = 4096;
+
+// One line of the shell's on-screen event log. The save carries the log so
+// that a resumed patrol shows what the player last saw; the simulation itself
+// never reads or writes it.
+struct LogLine {
+  double T = 0;              // world time of its stamp, seconds
+  std::string Msg;           // as shown, repeat count included
+  std::uint32_t Colour = 0;  // RGBA, red in the high byte
+  bool operator==(const LogLine&) const = default;
+};
 
 struct MarshalResult {
   std::vector<std::uint8_t> bytes;
@@ -30,13 +41,16 @@ struct MarshalResult {
 struct UnmarshalResult {
   std::unique_ptr<World> world;  // null on failure
   std::string err;               // empty on success
+  std::vector<LogLine> log;      // the event log saved with the patrol, oldest first
 };
 
-// The patrol as a self-describing record (CBOR, fields by name); refused,
-// with the loader's reason, when the loader would not take it back.
-MarshalResult Marshal(const World* w);
-// A world rebuilt from a save; anything that is not a well-formed snapshot
-// of this program is refused with a reason and no world.
+// The patrol, with the shell's event log, as a self-describing record (CBOR,
+// fields by name); refused, with the loader's reason, when the loader would
+// not take it back.
+MarshalResult Marshal(const World* w, const std::vector<LogLine>& log = {});
+// A world and its event log rebuilt from a save; anything that is not a
+// well-formed snapshot of this program is refused whole, with a reason, no
+// world and no log.
 UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes);
 
 // Gives the world its own copy of every listed entity, indexed by ID, and

@@ -13,6 +13,7 @@
 #include "game/logcard.h"
 #include "game/palette.h"
 #include "game/sounds.h"
+#include "sim/journal.h"
 
 namespace game {
 namespace {
@@ -242,7 +243,10 @@ TEST_F(Drain, FleetMessagesAreNotRepeated) {
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   fb.drain(*w, sounds);
-  EXPECT_EQ(fb.log.size(), 1u);
+  ASSERT_EQ(fb.log.size(), 1u);
+  EXPECT_EQ(fb.log[0].s, "FLEET — WAR. QUOTA IS TEN") << "not counted as a repeat either";
+  // Past the window in which repeats fold, the same message after another line is a new line.
+  w->SetClock(w->T + 2 * sim::kRepeatFoldS);
   emit(*w, sim::EventType::Track, "SONAR TRACK — FORMING");
   emit(*w, sim::EventType::Fleet, "FLEET — WAR. QUOTA IS TEN");
   fb.drain(*w, sounds);
@@ -289,15 +293,15 @@ TEST_F(Drain, ShakeAndAlarmAreRaisedUpToTheirCaps) {
 TEST_F(Drain, TheLogKeepsSevenStampedLines) {
   calm();
   w->SetClock(3725.9);
-  for (int i = 1; i <= 9; ++i) emit(*w, sim::EventType::Track, "LINE " + std::to_string(i));
+  for (char c = 'A'; c <= 'I'; ++c) emit(*w, sim::EventType::Track, std::string("LINE ") + c);
   fb.drain(*w, sounds);
   ASSERT_EQ(fb.log.size(), 7u);
-  EXPECT_EQ(fb.log.front().s, "LINE 3");
-  EXPECT_EQ(fb.log.back().s, "LINE 9");
+  EXPECT_EQ(fb.log.front().s, "LINE C");
+  EXPECT_EQ(fb.log.back().s, "LINE I");
   EXPECT_EQ(fb.log.back().t, "62:05");
   fb.pushLog(nullptr, "NO WORLD", kCyan);
   fb.pushLog(w, "", kCyan);
-  EXPECT_EQ(fb.log.back().s, "LINE 9");
+  EXPECT_EQ(fb.log.back().s, "LINE I");
 }
 
 TEST(MissionClock, StartsAtSixOnDayZero) {

@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/game.h"
+#include "game/palette.h"
 
 namespace game {
 namespace {
@@ -144,6 +150,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_EQ(folderEntries(), std::vector<fs::path>{save});
   const double savedT = g->world->T;
   const sim::Vec2 savedPos = g->world->Player->Pos;
+  const std::vector<logLine> savedLog = g->feedback.log;
 
   frame({Key::Escape});
   frame({Key::W});
@@ -173,7 +180,7 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_EQ(g->mode, modeMission);
   EXPECT_EQ(g->throttle, 0);
   EXPECT_TRUE(g->feedback.fx.empty());
-  EXPECT_TRUE(g->feedback.log.empty());
+  EXPECT_EQ(g->feedback.log, savedLog) << "the log as it was saved";
   EXPECT_TRUE(g->hud.blipFlash.empty());
   EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
@@ -193,6 +200,73 @@ TEST_F(SaveSlot, F9OnTheTitleEntersTheMissionPaused) {
   EXPECT_EQ(g->mode, modeMission);
   EXPECT_TRUE(g->paused);
   EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
+}
+
+TEST_F(SaveSlot, TheEventLogComesBackWithTheResumedPatrol) {
+  startPaused();
+  sim::World* w = g->world.get();
+  for (int i = 0; i < 7; ++i) g->feedback.pushLog(w, "SONAR SOLUTION", palette::green);
+  g->feedback.pushLog(w, "HULL HIT — DEPTH CHARGE", palette::red);
+  g->feedback.pushLog(w, "RELOAD 3.7s", palette::dim);
+  const std::vector<logLine> saved = g->feedback.log;
+  ASSERT_NE(std::ranges::find(saved, "SONAR SOLUTION ×7", &logLine::s), saved.end());
+  frame({Key::F5});
+  ASSERT_EQ(g->feedback.banner, "PATROL SAVED");
+
+  frame({Key::Q});
+  frame({Key::Enter});
+  frames(30);
+  frame({Key::Escape});
+  ASSERT_TRUE(g->paused);
+  ASSERT_NE(g->feedback.log, saved) << "a fresh mission has a log of its own";
+  frame({Key::F9});
+  ASSERT_EQ(g->feedback.banner, "PATROL RESUMED");
+  EXPECT_EQ(g->feedback.log, saved);
+  // The resumed log goes on folding repeats as the saved one would have.
+  g->feedback.pushLog(g->world.get(), "RELOAD 3.5s", palette::dim);
+  EXPECT_EQ(g->feedback.log.back().s, "RELOAD 3.5s ×2");
+}
+
+// A save rewritten by hand: the first format's record, which had no log, and
+// one whose log is damaged.
+TEST_F(SaveSlot, AVersionOneSaveResumesWithAnEmptyLogAndADamagedLogIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> edit;
+    const char* banner;
+  } cases[] = {
+      {"version 1, as that release wrote it",
+       [](nlohmann::json& j) {
+         j.erase("Log");
+         j["Version"] = 1;
+       },
+       "PATROL RESUMED"},
+      {"a colour by name", [](nlohmann::json& j) { j["Log"][0]["Colour"] = "red"; },
+       "NO PATROL SAVED"},
+      {"a log of a number", [](nlohmann::json& j) { j["Log"] = 7; }, "NO PATROL SAVED"},
+  };
+  startPaused();
+  g->feedback.pushLog(g->world.get(), "SONAR SOLUTION", palette::green);
+  frame({Key::F5});
+  const std::string good = readFile(save);
+  for (const Case& c : cases) {
+    nlohmann::json rec = nlohmann::json::from_cbor(good);
+    c.edit(rec);
+    std::vector<std::uint8_t> bytes = nlohmann::json::to_cbor(rec);
+    std::ofstream(save, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    const std::vector<logLine> before = {{"99:59", "BEFORE THE RESUME", palette::cyan, 5999}};
+    g->feedback.log = before;
+    sim::World* world = g->world.get();
+    frame({Key::F9});
+    EXPECT_EQ(g->feedback.banner, c.banner) << c.what;
+    if (std::string_view(c.banner) == "PATROL RESUMED") {
+      EXPECT_TRUE(g->feedback.log.empty()) << c.what;
+    } else {
+      EXPECT_EQ(g->world.get(), world) << c.what;
+      EXPECT_EQ(g->feedback.log, before) << c.what << ": the log is left as it was";
+    }
+  }
 }
 
 TEST_F(SaveSlot, ADamagedSaveChangesNothing) {

@@ -46,20 +46,25 @@ TEST(Journal, KeepsOnlyTheSignificantEventsWithAMessage) {
   }
 }
 
+// Sinkings far enough apart that none folds into the one before.
+constexpr double kApart = 2 * kRepeatFoldS;
+
 TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
   auto w = New(1);
-  for (int i = 0; i < 400; ++i)
+  for (int i = 0; i < 400; ++i) {
+    w->SetClock(kApart * i);
     w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
+  }
   ASSERT_EQ(w->Journal.size(), 400u);
   const JournalLine* storage = w->Journal.data();
   for (int i = 400; i < 900; ++i) {
-    w->SetClock(i);
+    w->SetClock(kApart * i);
     w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   }
   ASSERT_EQ(w->Journal.size(), 400u);
   EXPECT_EQ(w->Journal.front().Msg, "SUNK #500");
   EXPECT_EQ(w->Journal.back().Msg, "SUNK #899");
-  EXPECT_EQ(w->Journal.back().T, 899);
+  EXPECT_EQ(w->Journal.back().T, kApart * 899);
   EXPECT_EQ(w->Journal.data(), storage) << "a full journal reuses its lines";
   for (std::size_t i = 1; i < w->Journal.size(); ++i)
     ASSERT_LT(w->Journal[i - 1].T, w->Journal[i].T);
@@ -67,9 +72,86 @@ TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
 
 TEST(Journal, The401stLineDropsTheFirst) {
   auto w = New(1);
-  for (int i = 0; i <= 400; ++i)
+  for (int i = 0; i <= 400; ++i) {
+    w->SetClock(kApart * i);
     w->emit(EventType::Tasking, {}, 0, 0, Kind::None, "ORDERS " + std::to_string(i));
+  }
   EXPECT_EQ(w->Journal.front().Msg, "ORDERS 1");
+}
+
+// One journaled message said at a time, seconds after the one before.
+struct Said {
+  double after;
+  std::string msg;
+};
+
+struct FoldCase {
+  const char* name;
+  std::vector<Said> said;
+  std::vector<JournalLine> journal;  // what the journal then holds, oldest first
+};
+
+TEST(Journal, RepeatsWithinSecondsFoldIntoTheirLineWithACount) {
+  const std::string crush = "HULL CRUSH — DIVE TOO DEEP", moored = "BLUE MOORED UP — SUBIC BAY";
+  const std::vector<Said> sevenASecondApart(7, {1, crush});
+  auto then = [&](std::vector<Said> more) {
+    std::vector<Said> all = sevenASecondApart;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const FoldCase cases[] = {
+      {"seven a second apart", sevenASecondApart, {{107, crush + " ×7"}}},
+      {"one more just inside the window", then({{kRepeatFoldS, crush}}), {{112, crush + " ×8"}}},
+      {"one more after the window",
+       then({{kRepeatFoldS + 1, crush}}),
+       {{107, crush + " ×7"}, {113, crush}}},
+      {"another message between: the repeat joins its line, now the newest",
+       then({{1, moored}, {1, crush}}),
+       {{108, moored}, {109, crush + " ×8"}}},
+      {"numbers aside, the same words: the newest text shows",
+       {{1, "SUNK 800 PTS — QUOTA 3/8"}, {2, "SUNK 800 PTS — QUOTA 4/8"}},
+       {{103, "SUNK 800 PTS — QUOTA 4/8 ×2"}}},
+      {"other words are another line",
+       {{1, "WAVE 2 CLEAR"}, {1, "WAVE 2 CONVOY"}},
+       {{101, "WAVE 2 CLEAR"}, {102, "WAVE 2 CONVOY"}}},
+  };
+  for (const FoldCase& c : cases) {
+    auto w = testing::waveless(1);
+    double t = 100;
+    for (const Said& s : c.said) {
+      w->SetClock(t += s.after);
+      w->emit(EventType::Tasking, {}, 0, 0, Kind::None, s.msg);
+    }
+    ASSERT_EQ(w->Journal.size(), c.journal.size()) << c.name;
+    for (std::size_t i = 0; i < c.journal.size(); ++i) {
+      EXPECT_EQ(w->Journal[i].Msg, c.journal[i].Msg) << c.name << " line " << i;
+      EXPECT_EQ(w->Journal[i].T, c.journal[i].T) << c.name << " line " << i;
+    }
+  }
+}
+
+// A line's count is read back from its text, as a resumed patrol's lines
+// hold it; anything short of a whole count of two or more is message.
+TEST(Journal, ACountIsReadOnlyFromAWellFormedMark) {
+  struct Case {
+    std::string text, msg;
+    int count;
+  } cases[] = {
+      {"HULL CRUSH ×7", "HULL CRUSH", 7}, {"RELOAD 3.5s ×12", "RELOAD 3.5s", 12},
+      {"HULL CRUSH", "HULL CRUSH", 1},    {"SALVO ×1", "SALVO ×1", 1},
+      {"SALVO ×", "SALVO ×", 1},          {"SALVO ×7 TUBES", "SALVO ×7 TUBES", 1},
+      {"SALVO ×-7", "SALVO ×-7", 1},      {"SALVO ×99999999999", "SALVO ×99999999999", 1},
+  };
+  for (const Case& c : cases) {
+    Repeated r = splitCount(c.text);
+    EXPECT_EQ(r.msg, c.msg) << c.text;
+    EXPECT_EQ(r.count, c.count) << c.text;
+  }
+  auto w = testing::waveless(1);
+  w->Journal.push_back({0, "HULL CRUSH ×2147483647"});
+  w->emit(EventType::Tasking, {}, 0, 0, Kind::None, "HULL CRUSH");
+  ASSERT_EQ(w->Journal.size(), 1u);
+  EXPECT_EQ(w->Journal[0].Msg, "HULL CRUSH ×2147483647") << "the top count holds, not overflows";
 }
 
 struct AlertCase {

@@ -132,7 +132,7 @@ TEST(SnapshotFuzz, RegressionInputsAreRefusedCleanly) {
 
 TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
   const std::vector<Bytes> seeds = {Marshal(testing::busyPatrol(7).get()).bytes,
-                                    Marshal(NewRealMap(5).get()).bytes,
+                                    Marshal(NewRealMap(5).get(), testing::sampleLog()).bytes,
                                     Marshal(New(3).get()).bytes};
   const auto seed = static_cast<std::uint64_t>(envNumber("BRINEWOLF_FUZZ_SEED", 20261215));
   const double seconds = envNumber("BRINEWOLF_FUZZ_SECONDS", kDefaultSeconds);

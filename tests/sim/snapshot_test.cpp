@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "busy_patrol.h"
-#include "snapshot_fuzz_case.h"
 #include "sim/theaters.h"
+#include "snapshot_fuzz_case.h"
 
 namespace sim {
 namespace {
@@ -27,7 +27,7 @@ class Snapshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     auto w = busyPatrol(7);
-    MarshalResult m = Marshal(w.get());
+    MarshalResult m = Marshal(w.get(), testing::sampleLog());
     ASSERT_EQ(m.err, "");
     bytes_ = m.bytes;
     record_ = json::from_cbor(bytes_);
@@ -75,6 +75,20 @@ TEST_F(Snapshot, TheBusyPatrolIsAllThereToSave) {
     EXPECT_TRUE(kinds.contains(static_cast<Kind>(k))) << Label(static_cast<Kind>(k));
   EXPECT_NE(w->Terrain, nullptr);
   EXPECT_EQ(w->Ticks, std::llround(w->T * 60));
+  EXPECT_EQ(Unmarshal(bytes_).log, testing::sampleLog()) << "the shell's event log comes back";
+}
+
+// A save of the first format, which had no event log, as that release wrote
+// it: the same record without the log, under version 1.
+TEST_F(Snapshot, AVersionOneSaveLoadsWithAnEmptyLog) {
+  json rec = record_;
+  rec.erase("Log");
+  rec["Version"] = 1;
+  UnmarshalResult r = load(rec);
+  ASSERT_NE(r.world, nullptr) << r.err;
+  EXPECT_TRUE(r.log.empty());
+  EXPECT_EQ(r.world->T, resume(bytes_)->T);
+  EXPECT_EQ(Marshal(r.world.get()).err, "") << "and saves again, as version 2";
 }
 
 TEST_F(Snapshot, AResumedPatrolHasTheSameTenMinutesTickByTick) {
@@ -277,8 +291,34 @@ TEST_F(Snapshot, DamagedOrForeignRecordsAreRefusedWhole) {
        "patrol snapshot: bad rng"},
       {"short ring", [](json& j) { j["RNGVec"].erase(0); },
        "patrol snapshot: RNGVec: wrong length"},
-      {"a later format", [](json& j) { j["Version"] = 2; },
-       "patrol snapshot: version 2 not supported"},
+      {"a later format", [](json& j) { j["Version"] = kSnapshotVersion + 1; },
+       "patrol snapshot: version 3 not supported"},
+      {"before the first format", [](json& j) { j["Version"] = 0; },
+       "patrol snapshot: version 0 not supported"},
+      {"version 2 without its log", [](json& j) { j.erase("Log"); },
+       "patrol snapshot: Log: missing"},
+      {"log not a list", [](json& j) { j["Log"] = "SONAR SOLUTION"; },
+       "patrol snapshot: Log: not a list of reasonable length"},
+      {"absurd log",
+       [](json& j) {
+         json line = j["Log"][0];
+         j["Log"].get_ref<json::array_t&>().resize(kSnapMaxList + 1, line);
+       },
+       "patrol snapshot: Log: not a list of reasonable length"},
+      {"log line not a record", [](json& j) { j["Log"][1] = 7; },
+       "patrol snapshot: Log: not a record"},
+      {"log line without its colour", [](json& j) { j["Log"][1].erase("Colour"); },
+       "patrol snapshot: Colour: missing"},
+      {"colour beyond RGBA", [](json& j) { j["Log"][1]["Colour"] = 0x100000000; },
+       "patrol snapshot: Colour: not an integer in range"},
+      {"negative colour", [](json& j) { j["Log"][1]["Colour"] = -1; },
+       "patrol snapshot: Colour: not an integer in range"},
+      {"number for a log text", [](json& j) { j["Log"][1]["Msg"] = 5; },
+       "patrol snapshot: Msg: not a text of reasonable length"},
+      {"log stamp before the patrol", [](json& j) { j["Log"][1]["T"] = -1; },
+       "patrol snapshot: log stamp out of range"},
+      {"NaN log stamp", [nan](json& j) { j["Log"][1]["T"] = nan; },
+       "patrol snapshot: T: not a finite number in range"},
       {"foreign record",
        [](json& j) {
          j = json{{"hello", 1}};
