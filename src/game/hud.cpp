@@ -29,7 +29,6 @@ constexpr double kFormingQ = 0.4;
 constexpr double kHeldQ = 0.05;
 // The amber and red bands of the hull bar, hull points.
 constexpr double kHullAmber = 80, kHullRed = 45;
-constexpr double kDeepWarn = 480;
 // Keel clearances at or above this read "500+".
 constexpr double kClearCap = 500;
 // Text cuts on the panel.
@@ -37,11 +36,18 @@ constexpr std::size_t kStationLimit = 37, kNameLimit = 16, kSolnLimit = 28, kLog
 // The most characters that fit the panel from the value column, and a target
 // line or a weapon caption from the label column.
 constexpr std::size_t kValueLimit = 27, kLineLimit = 32, kCaptionLimit = 46;
+// The share of crush depth where the depth turns amber, and red with the alarm;
+// the alarm's level, seconds, and the strength of the band under the readouts.
+constexpr double kCrushNearShare = 0.90, kCrushDangerShare = 0.97, kCrushAlarmS = 1.5;
+constexpr std::uint8_t kCrushBandAlpha = 60;
+// How long the towed row shows the speed an array order was refused at, updates.
+constexpr int kTowRefusalShownTicks = 6 * 60;
 // Mooring and the way home.
 constexpr double kHomeNearM = 5000;
 
-// The panel column: labels, values and the weapon rows.
-constexpr double kSysX = 1048, kValX = 1098;
+// The panel column: labels, values and the weapon rows; texts end inside the
+// panel's right edge.
+constexpr double kSysX = 1048, kValX = 1098, kPanelTextRight = 1276;
 constexpr double kWeaponRowY = 170, kWeaponRowStep = 26;
 
 platform::Color byLevel(int level) {
@@ -79,6 +85,22 @@ double kmTo(const sim::World& w, sim::Vec2 p) {
 
 // ---- helpers
 
+CrushBand crushBand(double depth) {
+  if (depth >= kCrushDangerShare * sim::kCrushDepth) return CrushBand::Danger;
+  if (depth >= kCrushNearShare * sim::kCrushDepth) return CrushBand::Near;
+  return CrushBand::Clear;
+}
+
+platform::Color crushColour(CrushBand band) {
+  return band == CrushBand::Danger ? palette::red : palette::amber;
+}
+
+platform::Color crushBandFill(CrushBand band) {
+  platform::Color c = crushColour(band);
+  c.a = kCrushBandAlpha;
+  return c;
+}
+
 void panel(platform::Image& dst, double x, double y, double w, double h) {
   dst.fillRect(x, y, w, h, palette::panelFill);
   dst.strokeRect(x, y, w, h, 1, palette::panelEdge);
@@ -113,6 +135,14 @@ caption cutRunes(std::string_view text, std::size_t limit, std::size_t keep) {
   auto [end, runes] = runeSpan(text, keep);
   if (runes <= limit) return text;
   return captionf("%.*s…", static_cast<int>(end), text.data());
+}
+
+double fittedScale(const Text& text, std::string_view s, double scale, double room) {
+  // Hinted advances do not shrink in proportion to the face: step down until it fits.
+  constexpr double kStep = 0.95;
+  constexpr int kMostSteps = 14;  // down to about half the wanted scale
+  for (int i = 0; i < kMostSteps && text.width(s, scale) > room; ++i) scale *= kStep;
+  return scale;
 }
 
 double mod2pi(double a) {
@@ -174,11 +204,13 @@ std::string transitHomeLine(const sim::World& w, const sim::Leg& leg) {
 hudLine campaignQuotaLine(const sim::World& w) {
   sim::Leg leg = w.ActiveLeg();
   if (leg.Quota <= 0) return {transitHomeLine(w, leg), palette::white};
+  // The quota counts enemy merchants only: escorts and hunters sunk do not move it.
   std::string name(leg.Name);
   int count = legCount(w);
   if (sweepAhead(w))
-    return {captionf("%s  %d/%d  SWEEP AHEAD", name.c_str(), count, leg.Quota), palette::amber};
-  return {captionf("%s  %d/%d  PATROL %d", name.c_str(), count, leg.Quota, w.Sorties),
+    return {captionf("%s %d/%d MERCHANTS  SWEEP AHEAD", name.c_str(), count, leg.Quota),
+            palette::amber};
+  return {captionf("%s %d/%d MERCHANTS  PATROL %d", name.c_str(), count, leg.Quota, w.Sorties),
           count >= leg.Quota ? palette::green : palette::white};
 }
 
@@ -206,7 +238,7 @@ std::pair<caption, bool> campaignDuty(const sim::World& w) {
     case sim::MooringState::MoorOffBottom:
       return {"MOORING — OFF BOTTOM", false};
     case sim::MooringState::MoorAllStop:
-      return {pilotSteering(w) ? "P — DROP PILOT" : "MOORING — ALL STOP", false};
+      return {pilotSteering(w) ? kPilotHint : "MOORING — ALL STOP", false};
     case sim::MooringState::Moored:
       if (speed <= sim::kMooringSpeed)
         return {captionf("MOORED AT %s", campaignMoorName(w).c_str()), false};
@@ -247,6 +279,16 @@ platform::Color weaponRowColour(const sim::World& w, int slot) {
   if (slot == sim::kSlotSLBM && !w.ICBMArmed) return palette::khaki;
   if (slot == sim::kSlotSLBM && w.ICBMComplete && aimAtObjective) return palette::grey;
   return palette::white;
+}
+
+// The depth line; near crush depth it sits on a band of its warning colour.
+void drawDepthReadout(platform::Image& dst, const Text& text, double depth) {
+  caption line = captionf("%4.0f M  CRUSH %3.0f", depth, sim::kCrushDepth);
+  CrushBand band = crushBand(depth);
+  if (band != CrushBand::Clear)
+    dst.fillRect(kValX - 3, 80, text.width(line, 1.15) + 6, 15, crushBandFill(band));
+  text.top(dst, line, band == CrushBand::Clear ? palette::cyan : crushColour(band), kValX, 82,
+           1.15);
 }
 
 void drawWeaponRows(platform::Image& dst, const Text& text, const sim::World& w) {
@@ -356,7 +398,8 @@ void drawCampaignLines(platform::Image& dst, const Text& text, const sim::World&
     return;
   }
   hudLine quota = campaignQuotaLine(w);
-  text.top(dst, quota.text, quota.col, kSysX, 428, 1.1);
+  text.top(dst, quota.text, quota.col, kSysX, 428,
+           fittedScale(text, quota.text, 1.1, kPanelTextRight - kSysX));
   auto [alertWord, alertCol] = w.Alert >= 0.66   ? std::pair{"HOT", palette::red}
                                : w.Alert >= 0.33 ? std::pair{"WARM", palette::amber}
                                                  : std::pair{"CALM", palette::green};
@@ -386,8 +429,7 @@ void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& 
   bar(dst, hull, 1098, 60, 152, 13, own.HP / sim::kHullPoints);
   text.top(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
   text.top(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
-  text.top(dst, captionf("%4.0f M  CRUSH %3.0f", own.Depth, sim::kCrushDepth),
-           own.Depth > kDeepWarn ? palette::red : palette::cyan, kValX, 82, 1.15);
+  drawDepthReadout(dst, text, own.Depth);
   text.top(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
   text.top(dst,
            captionf("%4.1f KN  HDG %03.0fT", std::abs(own.Speed) * sim::kKnotsPerMPS,
@@ -414,7 +456,7 @@ void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& 
 
 // ---- radio block
 
-hudLine towedCaption(const sim::World& w) {
+hudLine towedCaption(const sim::World& w, bool speedRefused) {
   if (w.ArrayStowing) return {"REELING IN…", palette::amber};
   if (w.ArrayDeployed && w.ArrayPayout > 0 && w.ArrayStation)
     return {"AT STATION · DEEP RF", palette::cyan};
@@ -422,8 +464,10 @@ hudLine towedCaption(const sim::World& w) {
   if (w.ArrayDeployed)
     return {format("PAYING OUT %d%%", static_cast<int>(w.ArrayPayout * 100)), palette::amber};
   std::string hold = w.ArrayHold();
-  if (hold.empty()) return {"STOWED", palette::dim};
-  if (hold.starts_with("NEED") && pilotSteering(w)) return {"P — DROP PILOT", palette::amber};
+  // The speed the array needs is news only when an order to stream it was refused.
+  bool speedNeed = hold.starts_with("NEED");
+  if (hold.empty() || (speedNeed && !speedRefused)) return {"STOWED", palette::dim};
+  if (speedNeed && pilotSteering(w)) return {kPilotHint, palette::amber};
   return {hold, palette::amber};
 }
 
@@ -446,7 +490,7 @@ void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
     row("MAST", 486, cutRunes(hold, kValueLimit, kValueLimit - 1), palette::amber);
   else
     row("MAST", 486, "STOWED — EM QUIET", palette::green);
-  hudLine towed = towedCaption(w);
+  hudLine towed = towedCaption(w, g.hud.towRefused(g));
   row("TOWED", 506, cutRunes(towed.text, kValueLimit, kValueLimit - 1), towed.col);
   if (w.RFActive)
     row("RF LINK", 526, "TRANSMITTING", palette::amber);
@@ -523,9 +567,17 @@ double sweepAngle(const sim::World& w) {
 
 void Hud::reset() {
   blipFlash.clear();
+  towRefusedTick = -1;
+  crushAlarmed = false;
 }
 
-void Hud::advance(const Game& g, const sim::World& w) {
+bool Hud::towRefused(const Game& g) const {
+  return towRefusedTick >= 0 && g.tick - towRefusedTick < kTowRefusalShownTicks;
+}
+
+void Hud::advance(Game& g, const sim::World& w) {
+  noteArrayOrder(g, w);
+  soundCrushAlarm(g, w);
   sim::ContactList(w, contactScratch);
   sim::OwnWeaponsFlight(w, flightScratch);
   double s = sweepAngle(w), now = g.tick / 60.0;
@@ -538,6 +590,21 @@ void Hud::advance(const Game& g, const sim::World& w) {
   std::ranges::sort(scopeSeen);
   std::erase_if(blipFlash,
                 [&](const auto& kv) { return !std::ranges::binary_search(scopeSeen, kv.first); });
+}
+
+// The T key orders the array out while it is stowed; an order still stowed
+// after the step was refused.
+void Hud::noteArrayOrder(const Game& g, const sim::World& w) {
+  if (!g.viewsAdvance(w) || !g.in.just(platform::Key::T) || w.ArrayDeployed) return;
+  if (!w.ArrayHold().empty()) towRefusedTick = g.tick;
+}
+
+// The alarm sounds on going into the red band, and again whenever it has run
+// out while the boat stays there.
+void Hud::soundCrushAlarm(Game& g, const sim::World& w) {
+  bool danger = w.Player && crushBand(w.Player->Depth) == CrushBand::Danger;
+  if (danger && (!crushAlarmed || g.feedback.alarm <= 0)) g.feedback.raiseAlarm(kCrushAlarmS);
+  crushAlarmed = danger;
 }
 
 void Hud::draw(platform::Image& dst, const Game& g, const sim::World& w) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,12 +38,18 @@ struct Hud {
   // (their groups in flightScratch.Groups).
   std::vector<const sim::Contact*> contactScratch;
   sim::FlightScratch flightScratch;
+  // The update (Game::tick) an order to stream the towed array was last
+  // refused at, -1 for none; whether the crush alarm was raised last frame.
+  int towRefusedTick = -1;
+  bool crushAlarmed = false;
 
-  // A new mission or a resumed patrol forgets the blip flashes.
+  // A new mission or a resumed patrol forgets the blip flashes, the refusal and the alarm.
   void reset();
-  // Refills this frame's contacts and weapons in flight and lights the blips
-  // under the sweep.
-  void advance(const Game& g, const sim::World& w);
+  // Refills this frame's contacts and weapons in flight, lights the blips
+  // under the sweep, notes a refused array order and sounds the crush alarm.
+  void advance(Game& g, const sim::World& w);
+  // An array order was refused a moment ago: the towed row says why.
+  bool towRefused(const Game& g) const;
   // The frame: sonar panel, systems panel, radio block, fight strip and key bar.
   void draw(platform::Image& dst, const Game& g, const sim::World& w) const;
   // The weapons-free or hold caption and the weapons in flight, over the chart.
@@ -51,6 +58,8 @@ struct Hud {
   void drawTitle(platform::Image& dst, const Game& g) const;
 
  private:
+  void noteArrayOrder(const Game& g, const sim::World& w);
+  void soundCrushAlarm(Game& g, const sim::World& w);
   void drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const;
   void drawScope(platform::Image& dst, const Game& g, const sim::World& w) const;
 };
@@ -73,7 +82,8 @@ void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w);
 void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w);
 // The chart span, top right of the chart.
 void drawZoom(platform::Image& dst, const Game& g);
-// The route pilot's leg: number, bearing, distance and time to the pin.
+// The route pilot's leg: number, bearing, distance and time to the pin; under
+// it, the legs that cross shoals or land.
 void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w);
 // The patrol clock and the time compression, top right of the chart.
 void drawPaceHUD(platform::Image& dst, const Game& g, const sim::World& w);
@@ -97,6 +107,9 @@ std::string firstRunes(std::string_view text, std::size_t n);
 // The first keep characters (not bytes) and "…" when the text has more than
 // limit characters; else the text itself.
 caption cutRunes(std::string_view text, std::size_t limit, std::size_t keep);
+// The scale a text is drawn at to fit the room, pixels: the wanted scale, or
+// less for a text that would be wider.
+double fittedScale(const Text& text, std::string_view s, double scale, double room);
 // Angle helpers: [0, 2π) and (−π, π].
 double mod2pi(double a);
 double normAng(double a);
@@ -122,8 +135,21 @@ const sim::Contact* selectedContact(const sim::World& w);
 // The living base the strike slot is aimed at, or nullptr.
 const sim::Base* aimedBase(const sim::World& w);
 
-// Radio panel: the towed-array status line.
-hudLine towedCaption(const sim::World& w);
+// What the route pilot's orders stand in for, where a readout would ask the
+// player to steer: press P to take the helm.
+inline constexpr std::string_view kPilotHint = "PILOT ON — P TAKES HELM";
+
+// Radio panel: the towed-array status line. The speed the array needs shows
+// only when an order to stream it was just refused.
+hudLine towedCaption(const sim::World& w, bool speedRefused);
+
+// How near the boat is to crush depth: clear; near from 90 % of it (amber);
+// in danger from 97 % (red, with the alarm).
+enum class CrushBand { Clear, Near, Danger };
+CrushBand crushBand(double depth);
+platform::Color crushColour(CrushBand band);
+// The translucent band laid under a readout in that colour.
+platform::Color crushBandFill(CrushBand band);
 
 // Fight strip texts.
 std::string_view solutionWord(bool ready, std::string_view text);
@@ -135,6 +161,9 @@ struct dcThreat {
   double fuse = 0;
 };
 dcThreat nearCharges(const sim::World& w);
+// "IN FLIGHT: " and each type's count and time to go, or SEARCHING; empty
+// with nothing in flight.
+std::string inFlightLine(std::span<const sim::OwnWeaponFlight> groups);
 
 // Helm: the route pilot's present orders, without changing the world.
 sim::RouteOrder routePilotHelm(const sim::World& w);
@@ -143,6 +172,9 @@ int thrustNotch(double thrust);
 int displayedThrottle(const sim::World& w, int shellThrottle);
 sim::FireCheck displayedFireSolution(const sim::World& w);
 std::string paceReadout(int paceIdx, const sim::World& w);
+// Which legs of the route run over shoal water or land (the chart draws them
+// red): the first and how many more; empty when none does.
+std::string shoalLegsLine(const sim::World& w);
 std::string patrolClock(double t);
 
 }  // namespace game

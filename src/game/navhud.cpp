@@ -19,6 +19,8 @@ constexpr platform::Color kAsternNotch{255, 150, 60, 255};
 constexpr platform::Color kStopNotch{95, 115, 135, 255};
 // A span below the smallest the chart allows reads as the default span.
 constexpr double kWholeKmFromM = 1'000'000;
+// The route lines under the fight strip: the leg steered, then the legs over shoals.
+constexpr double kNavX = 262, kNavY = 74, kNavStep = 14, kNavScale = 0.95;
 }  // namespace
 
 sim::RouteOrder routePilotHelm(const sim::World& w) {
@@ -45,7 +47,7 @@ sim::FireCheck displayedFireSolution(const sim::World& w) {
   sim::FireCheck fc = sim::FireSolution(w);
   std::string_view t = fc.Text();
   if (!fc.Ready && (t == "OFF BEARING" || t == "ALIGN HEADING") && pilotSteering(w)) {
-    fc.fixed = "P — DROP PILOT";
+    fc.fixed = kPilotHint;
   }
   return fc;
 }
@@ -79,17 +81,42 @@ void drawZoom(platform::Image& dst, const Game& g) {
              kChartY + 4, 1.1);
 }
 
+std::string shoalLegsLine(const sim::World& w) {
+  if (!w.Player) return "";
+  int first = 0, more = 0;
+  sim::Vec2 from = w.Player->Pos;
+  for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
+    if (w.LegShallow(from, w.Route[j])) {
+      if (first == 0)
+        first = j + 1;
+      else
+        ++more;
+    }
+    from = w.Route[j];
+  }
+  if (first == 0) return "";
+  if (more == 0) return format("LEG %d CROSSES SHOALS OR LAND", first);
+  return format("LEG %d AND %d MORE CROSS SHOALS OR LAND", first, more);
+}
+
 void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w) {
-  if (!w.RouteOn || !w.Player || (g.viewMode != kViewTactical && g.viewMode != kViewRoute)) return;
-  if (w.RouteLeg < 0 || w.RouteLeg >= static_cast<int>(w.Route.size())) return;
-  sim::Vec2 pin = w.Route[w.RouteLeg];
-  double d = sim::Dist(w.Player->Pos, pin);
-  double flank = w.FlankMPS();
-  std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
-  g.text.top(dst,
-             format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
-                    static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
-             palette::amber, 262, 74, 0.95);
+  if (!w.Player || (g.viewMode != kViewTactical && g.viewMode != kViewRoute)) return;
+  double y = kNavY;
+  if (w.RouteOn && w.RouteLeg >= 0 && w.RouteLeg < static_cast<int>(w.Route.size())) {
+    sim::Vec2 pin = w.Route[w.RouteLeg];
+    double d = sim::Dist(w.Player->Pos, pin);
+    double flank = w.FlankMPS();
+    std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
+    g.text.top(
+        dst,
+        format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
+               static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
+        palette::amber, kNavX, y, kNavScale);
+    y += kNavStep;
+  }
+  // The chart draws such a leg red; this says why.
+  if (std::string shoals = shoalLegsLine(w); !shoals.empty())
+    g.text.top(dst, shoals, palette::red, kNavX, y, kNavScale);
 }
 
 void Game::navKeys(sim::World& w) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace {
 // shorter than kImpactS is an impact warning.
 constexpr double kChargeWarnM = 1200, kImpactS = 4;
 constexpr std::size_t kPostureLimit = 46;
+// The strip's right edge and the crush warning's text scale.
+constexpr double kStripRight = 1032, kCrushScale = 1.05;
+// The in-flight summary's scale, and the width it may take on the chart.
+constexpr double kInFlightScale = 1.05, kInFlightRoom = kChartW - 16;
 constexpr double kExposureFixed = 0.5, kExposureBuilding = 0.2;
 constexpr platform::Color kStripFill{4, 12, 20, 235};
 constexpr platform::Color kBottomBarFill{6, 16, 28, 240};
@@ -52,6 +57,21 @@ std::string rangeText(double m) {
 
 std::string_view strikeName(const sim::Entity& e, std::string_view other) {
   return e.Kind == sim::Kind::ICBM ? "ICBM" : other;
+}
+
+// Near crush depth, a band of the warning colour at the strip's right end
+// says how deep the boat is as a share of it.
+void drawCrushWarning(platform::Image& dst, const Text& text, double depth) {
+  CrushBand band = crushBand(depth);
+  if (band == CrushBand::Clear) return;
+  platform::Color c = crushColour(band);
+  int share = static_cast<int>(std::floor(100 * depth / sim::kCrushDepth));
+  std::string msg = band == CrushBand::Danger ? format("CRUSH DEPTH %d%% — RISE", share)
+                                              : format("NEAR CRUSH DEPTH %d%%", share);
+  double w = text.width(msg, kCrushScale) + 16, x = kStripRight - 4 - w;
+  dst.fillRect(x, 33, w, 28, crushBandFill(band));
+  dst.strokeRect(x, 33, w, 28, 1, c);
+  text.top(dst, msg, c, x + 8, 40, kCrushScale);
 }
 
 }  // namespace
@@ -138,6 +158,7 @@ void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w)
           ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
           : captionf("POSTURE %s  %.*s", word, static_cast<int>(refusal.size()), refusal.data());
   text.top(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
+  drawCrushWarning(dst, text, w.Player->Depth);
 }
 
 void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
@@ -193,6 +214,20 @@ void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {
     dst.line(outline[i], outline[i + 1], outline[i + 2], outline[i + 3], 1, edge, true);
 }
 
+std::string inFlightLine(std::span<const sim::OwnWeaponFlight> groups) {
+  if (groups.empty()) return "";
+  std::string line = "IN FLIGHT: ";
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const sim::OwnWeaponFlight& g = groups[i];
+    if (i > 0) line += "  ·  ";
+    std::string name(g.Name);
+    line += g.Searching ? format("%s ×%d SEARCHING", name.c_str(), g.N)
+                        : format("%s ×%d %ds", name.c_str(), g.N,
+                                 std::max(0, static_cast<int>(std::ceil(g.EtaS))));
+  }
+  return line;
+}
+
 void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const {
   const Text& text = g.text;
   double x = kChartX + kChartW / 2, bottom = kChartY + kChartH;
@@ -207,16 +242,11 @@ void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::Worl
                   dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78,
                   1.7);
   }
-  const std::vector<sim::OwnWeaponFlight>& groups = flightScratch.Groups;
-  if (groups.empty()) return;
-  std::string line = "IN FLIGHT: ";
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (i > 0) line += "  ·  ";
-    std::string name(groups[i].Name);
-    line += format("%s ×%d %ds", name.c_str(), groups[i].N,
-                   std::max(0, static_cast<int>(std::ceil(groups[i].EtaS))));
-  }
-  text.centered(dst, line, palette::white, x, bottom - 52, 1.05);
+  std::string line = inFlightLine(flightScratch.Groups);
+  if (line.empty()) return;
+  // A long list of weapon types shrinks to keep inside the chart.
+  text.centered(dst, line, palette::white, x, bottom - 52,
+                fittedScale(text, line, kInFlightScale, kInFlightRoom));
 }
 
 void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w) {

@@ -123,6 +123,11 @@ void drawPaused(platform::Image& dst, const Game& g) {
   if (g.sounds.muted) g.text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }
 
+std::string endTally(const sim::World& w) {
+  return format("SCORE %d    QUOTA MERCHANTS %d    PATROLS %d    SUNK %d    SHOTS %d    HITS %d",
+                w.Score, w.SunkQuota, w.Sorties, w.Kills, w.ShotsFired, w.HitsLanded);
+}
+
 void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const sim::World* w) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kEndShade);
   panel(dst, 280, 170, 720, 460);
@@ -140,11 +145,7 @@ void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const 
       if (sweepAhead(*w)) leg += "  ·  FINAL SWEEP";
     }
     text.centered(dst, leg + "    " + patrolClock(w->T), palette::cyan, x, 258, 1.2);
-    text.centered(
-        dst,
-        format("SCORE %d    HULLS %d    PATROLS %d    SUNK %d    SHOTS %d    HITS %d", w->Score,
-               w->SunkQuota, w->Sorties, w->Kills, w->ShotsFired, w->HitsLanded),
-        palette::white, x, 284, 1.05);
+    text.centered(dst, endTally(*w), palette::white, x, 284, 1.05);
     text.top(dst, "CRUISE LOG", palette::dim, 308, 318, 1.15);
     std::size_t n = std::min(kEndJournalLines, w->Journal.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -44,6 +44,9 @@ std::vector<TitleLine> TitleLayout();
 void drawHelp(platform::Image& dst, const Text& text);
 // The pause overlay, naming the mute when the sound is off.
 void drawPaused(platform::Image& dst, const Game& g);
+// The end card's tally: score, the enemy merchants sunk toward the quota,
+// patrols, every hull sunk, shots and hits.
+std::string endTally(const sim::World& w);
 // The end-of-patrol card: the outcome, the score line and the newest journal
 // lines of the world, when there is one.
 void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const sim::World* w);

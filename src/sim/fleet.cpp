@@ -71,8 +71,8 @@ std::string World::Sitrep() {
   if (!Player || !radioUp()) return "NO FLEET — RAISE MAST";
   const HullTally n = HullCounts(*this);
   char line[64];
-  std::snprintf(line, sizeof line, "%s — %dH %dN", ladderWord(Escalation).data(), n.Hostile,
-                n.Neutral);
+  std::snprintf(line, sizeof line, "%s — %d HOSTILE %d NEUTRAL", ladderWord(Escalation).data(),
+                n.Hostile, n.Neutral);
   std::string msg = firstChars(line, kSitrepChars);
   emit(EventType::Fleet, {}, 0, 0, Kind::None, msg);
   return msg;

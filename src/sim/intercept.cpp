@@ -5,10 +5,8 @@ namespace sim {
 namespace {
 
 // The interceptor's hypersonic dash.
-constexpr double kInterceptorTurn = 1.6;     // rad/s
-constexpr double kInterceptorCruise = 1100;  // m/s
-constexpr double kInterceptorAccel = 500;    // m/s^2
-constexpr double kInterceptorKill = 150;     // m: the kill vehicle's reach
+constexpr double kInterceptorTurn = 1.6;  // rad/s
+constexpr double kInterceptorKill = 150;  // m: the kill vehicle's reach
 
 bool liveStrike(const Entity* e) {
   return e && e->Alive && e->Strike;
@@ -32,7 +30,8 @@ void World::updateInterceptor(Entity& interceptor) {
   Entity* target = Ent(interceptor.TargetID);
   if (!liveStrike(target)) target = nullptr;
   const double desired = target ? Aim(interceptor.Pos, target->Pos) : interceptor.Heading;
-  flyCruise(interceptor, desired, kInterceptorTurn, kInterceptorCruise, kInterceptorAccel);
+  flyCruise(interceptor, desired, kInterceptorTurn, kInterceptorFlight.Cruise,
+            kInterceptorFlight.Accel);
   if (target && Dist(interceptor.Pos, target->Pos) <= kInterceptorKill) {
     interceptor.Alive = target->Alive = false;
     emit(EventType::Intercept, interceptor.Pos, 0, 0, Kind::Interceptor,

@@ -39,7 +39,7 @@ constexpr bool IsHull(Kind k) {
 // Traffic class of a merchant. Saved as its number.
 enum class Traffic : int { None = 0, Cargo = 1, Fishing = 2, Cruise = 3, Blue = 4 };
 
-// "CARGO", "FISH", "CRUISE", "BLUE"; empty for None.
+// "CARGO", "FISHING", "CRUISE", "BLUE"; empty for None.
 std::string_view Label(Traffic t);
 // Cargo, fishing and cruise traffic belong to neither side.
 constexpr bool Neutral(Traffic t) {

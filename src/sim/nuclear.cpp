@@ -15,27 +15,19 @@ namespace sim {
 
 namespace {
 
-// The KRAIT cruises at 140 m/s and dead-reckons for two minutes.
+// The KRAIT turns 0.7 rad/s.
 constexpr double kKraitTurnRate = 0.7;
-constexpr double kKraitCruise = 140;
-constexpr double kKraitAccel = 40;
-constexpr double kKraitDeadReckonS = 120;
 constexpr Warhead kKraitWarhead{34, 85, true};
 
-// The tactical missile cruises at 260 m/s, bursts within 140 m of what it
-// holds and kills everything within 430 m.
+// The tactical missile bursts within 140 m of what it holds and kills
+// everything within 430 m.
 constexpr double kTacTurnRate = 0.8;
-constexpr double kTacCruise = 260;
-constexpr double kTacAccel = 90;
-constexpr double kTacDeadReckonS = 180;
 constexpr double kTacBurstM = 140;
 constexpr double kTacKillM = 430;
 
-// The ballistic missile runs at 340 m/s to its aim point, bursts within 70 m
-// and kills within 900 m; a burst within 70 m of a base is named after it.
+// The ballistic missile runs to its aim point, bursts within 70 m and kills
+// within 900 m; a burst within 70 m of a base is named after it.
 constexpr double kBallisticTurnRate = 1.4;
-constexpr double kBallisticCruise = 340;
-constexpr double kBallisticAccel = 120;
 constexpr double kBallisticBurstM = 70;
 constexpr double kBallisticKillM = 900;
 constexpr double kBaseNamingM = 70;
@@ -83,7 +75,7 @@ void ballisticBurst(World& w, const Entity& e) {
 
 // A base strike, own or the enemy's: straight for the fixed point.
 void flyGroundTac(World& w, Entity& e) {
-  flyCruise(e, Aim(e.Pos, e.LastKnown), kTacTurnRate, kTacCruise, kTacAccel);
+  flyCruise(e, Aim(e.Pos, e.LastKnown), kTacTurnRate, kTacFlight.Cruise, kTacFlight.Accel);
   if (Dist(e.Pos, e.LastKnown) <= kTacBurstM) {
     destroy(e);
     if (e.Strike) return enemyStrikeBurst(w, e.Pos, kTacKillM, Kind::TacNuke);
@@ -112,9 +104,9 @@ void World::PlayerAimICBM(std::string_view name, double x, double y) {
 void updateOTH(World& w, Entity& e) {
   e.Fuel -= kTick;
   double desired = e.Heading;
-  if (auto p = netGuidance(w, e, kKraitDeadReckonS)) desired = Aim(e.Pos, *p);
+  if (auto p = netGuidance(w, e, kKraitFlight.DeadReckonS)) desired = Aim(e.Pos, *p);
   if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::OTH))) desired = Aim(e.Pos, lock.Pos);
-  flyCruise(e, desired, kKraitTurnRate, kKraitCruise, kKraitAccel);
+  flyCruise(e, desired, kKraitTurnRate, kKraitFlight.Cruise, kKraitFlight.Accel);
   spendOrStrike(w, e, "KRAIT SPENT — NO ACQUISITION", kKraitWarhead);
 }
 
@@ -122,11 +114,11 @@ void updateTacNuke(World& w, Entity& e) {
   e.Fuel -= kTick;
   if (e.Ground) return flyGroundTac(w, e);
   double desired = e.Heading;
-  if (auto p = netGuidance(w, e, kTacDeadReckonS)) desired = Aim(e.Pos, *p);
+  if (auto p = netGuidance(w, e, kTacFlight.DeadReckonS)) desired = Aim(e.Pos, *p);
   // The lock distance is measured before this tick's move.
   SeekerHold lock = airLock(w, e, SeekerAperture(Kind::TacNuke));
   if (lock) desired = Aim(e.Pos, lock.Pos);
-  flyCruise(e, desired, kTacTurnRate, kTacCruise, kTacAccel);
+  flyCruise(e, desired, kTacTurnRate, kTacFlight.Cruise, kTacFlight.Accel);
   if (lock && lock.Dist <= kTacBurstM) {
     destroy(e);
     nukeDetonate(w, e.Pos);
@@ -137,7 +129,8 @@ void updateTacNuke(World& w, Entity& e) {
 
 void updateICBM(World& w, Entity& e) {
   e.Fuel -= kTick;
-  flyCruise(e, Aim(e.Pos, e.LastKnown), kBallisticTurnRate, kBallisticCruise, kBallisticAccel);
+  flyCruise(e, Aim(e.Pos, e.LastKnown), kBallisticTurnRate, kBallisticFlight.Cruise,
+            kBallisticFlight.Accel);
   if (Dist(e.Pos, e.LastKnown) <= kBallisticBurstM) {
     destroy(e);
     ballisticBurst(w, e);

@@ -139,8 +139,10 @@ std::string World::ArrayHold() const {
   if (T < arrayCD) return coolingText(arrayCD - T);
   double speed = std::abs(Player->Speed);
   if (speed > kArrayTowCapMPS) {
+    // In knots, as the helm reads the boat's speed.
     char buf[48];
-    std::snprintf(buf, sizeof buf, "NEED ≤%.1f m/s (NOW %.1f)", kArrayTowCapMPS, speed);
+    std::snprintf(buf, sizeof buf, "NEED ≤%.1f KN (NOW %.1f)", kArrayTowCapMPS * kKnotsPerMPS,
+                  speed * kKnotsPerMPS);
     return buf;
   }
   return "";

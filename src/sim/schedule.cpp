@@ -242,8 +242,8 @@ void launchEnemyConvoy(World& w) {
     c.DespawnAt = w.T + kEscortStayS + kEscortStaySpreadS * w.rnd();
     w.Add(c);
   }
-  char msg[64];
-  std::snprintf(msg, sizeof msg, "CONV %dM %dE — %.*s", kConvoyShips, escorts,
+  char msg[96];
+  std::snprintf(msg, sizeof msg, "CONVOY %d MERCHANTS %d ESCORTS — %.*s", kConvoyShips, escorts,
                 static_cast<int>(pier->Name.size()), pier->Name.data());
   w.emit(EventType::ConvoyOut, lane.Entry, 0, 0, Kind::Merchant, msg);
 }
@@ -258,7 +258,7 @@ void spawnTensionPair(World& w) {
         w, waterOrBase(w, Shift(lane.Entry, 480 * i - 240, (u - 0.5) * 200), lane.Entry), lane);
   }
   w.emit(EventType::ConvoyOut, lane.Entry, 0, 0, Kind::Merchant,
-         "CONV 2M 0E — " + std::string(pier->Name));
+         "CONVOY 2 MERCHANTS 0 ESCORTS — " + std::string(pier->Name));
 }
 
 void sailIn(Entity& ship, Vec2 far, Vec2 home) {

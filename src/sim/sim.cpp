@@ -20,7 +20,7 @@ std::string_view Label(Kind k) {
 }
 
 std::string_view Label(Traffic t) {
-  static constexpr std::string_view kLabels[] = {"", "CARGO", "FISH", "CRUISE", "BLUE"};
+  static constexpr std::string_view kLabels[] = {"", "CARGO", "FISHING", "CRUISE", "BLUE"};
   auto i = static_cast<std::size_t>(t);
   return i < std::size(kLabels) ? kLabels[i] : kLabels[0];
 }

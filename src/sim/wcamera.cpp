@@ -17,6 +17,12 @@ namespace {
 
 // Range below which a weapon sits on its target and the geometry is undefined.
 constexpr double kOnTargetM = 1e-6;
+// The slowest speed a time to go is reckoned at, m/s: a weapon at rest on a
+// profile it cannot run up on still gets a finite figure.
+constexpr double kCrawlMPS = 1;
+// Passes of the lead point; each shrinks the error by the ratio of the goal's
+// speed to the weapon's.
+constexpr int kLeadPasses = 12;
 
 bool isOwnWeapon(const Entity& e) {
   return e.Alive && !e.Strike && WeaponSlotOf(e.Kind) != kNoSlot;
@@ -66,34 +72,59 @@ void targetGeometry(WeaponCam& cam) {
   if (cam.RangeM <= kOnTargetM) return;
   Vec2 rel = cam.TargetVel.Sub(cam.Vel);
   cam.Closure = -(rel.X * d.X + rel.Y * d.Y) / cam.RangeM;
-  cam.EtaS = cam.Closure > 0 ? cam.RangeM / cam.Closure : -1;
   cam.BearErr = normAngle(std::atan2(d.Y, d.X) - cam.Heading);
 }
 
-// Distance to what the weapon's guidance holds now, if anything.
-std::optional<double> guidedDistance(const World& w, std::span<Entity* const> hulls,
-                                     const Entity& e) {
-  SeekerHold hold;
-  if (e.Kind == Kind::Torpedo) {
-    hold = seekerLock(hulls, e, SeekerAperture(e.Kind));
-  } else if (e.Kind == Kind::Storm || e.Kind == Kind::OTH ||
-             (e.Kind == Kind::TacNuke && !e.Ground)) {
-    hold = airLock(w, e, SeekerAperture(e.Kind));
-  } else if (e.Kind == Kind::Interceptor) {
-    const Entity* t = w.Ent(e.TargetID);
-    if (t && t->Alive) return Dist(e.Pos, t->Pos);
-  }
-  if (hold) return hold.Dist;
-  return std::nullopt;
+// The hull the weapon's own guidance holds this instant, if any.
+SeekerHold guidanceHold(const World& w, std::span<Entity* const> hulls, const Entity& e) {
+  if (e.Kind == Kind::Torpedo) return seekerLock(hulls, e, SeekerAperture(e.Kind));
+  if (picturesTarget(e.Kind) && !e.Ground) return airLock(w, e, SeekerAperture(e.Kind));
+  return {};
 }
 
-// Seconds the weapon has left to go: its fuel, or less when its guidance or
-// its last fix puts the target closer.
-double timeToGo(const World& w, std::span<Entity* const> hulls, const Entity& e) {
-  double t = std::max(e.Fuel, 0.0);
-  double speed = std::max(e.Speed, 1.0);
-  if (auto d = guidedDistance(w, hulls, e)) return std::min(t, *d / speed);
-  if (e.LastFixAt != 0) return std::min(t, Dist(e.Pos, deadReckoned(w, e)) / speed);
+// A point a weapon steers for, and its motion in m/s east and north.
+struct Goal {
+  Vec2 Pos, Vel;
+};
+
+// What the weapon steers for now: the fixed point it was sent at, the missile
+// it chases, what its seeker holds, or its last fix while that is fresh
+// enough to follow. Nothing while it searches: no fix left to follow, or it
+// has reached where its target was believed to be and its seeker sees nothing.
+std::optional<Goal> steeringGoal(const World& w, std::span<Entity* const> hulls, const Entity& e) {
+  if (e.Kind == Kind::ICBM || e.Ground) return Goal{e.LastKnown, {}};
+  if (e.Kind == Kind::Interceptor) {
+    const Entity* t = w.Ent(e.TargetID);
+    if (t && t->Alive) return Goal{t->Pos, t->Vel};
+    return std::nullopt;
+  }
+  if (SeekerHold hold = guidanceHold(w, hulls, e)) return Goal{hold.Pos, hold.Hull->Vel};
+  if (e.LastFixAt == 0 || w.T - e.LastFixAt >= WeaponFlight(e.Kind).DeadReckonS)
+    return std::nullopt;
+  Vec2 fix = deadReckoned(w, e);
+  if (Dist(e.Pos, fix) <= SeekerAperture(e.Kind)) return std::nullopt;
+  return Goal{fix, e.TargetVel};
+}
+
+// Seconds to fly d metres from speed v: running up to the cruise speed at the
+// profile's acceleration, then cruising.
+double pathSeconds(double d, double v, const FlightProfile& p) {
+  v = std::max(v, 0.0);
+  if (p.Accel <= 0 || v >= p.Cruise) return d / std::max(v, kCrawlMPS);
+  double runUpS = (p.Cruise - v) / p.Accel;
+  double runUpM = (v + p.Cruise) / 2 * runUpS;
+  if (d >= runUpM) return runUpS + (d - runUpM) / p.Cruise;
+  return (std::sqrt(v * v + 2 * p.Accel * d) - v) / p.Accel;
+}
+
+// Seconds to meet a goal that sails on: each pass flies to where the goal
+// will be when the last pass arrived. A weapon faster than its goal settles
+// within a few passes.
+double meetSeconds(const Entity& e, const Goal& g) {
+  const FlightProfile p = WeaponFlight(e.Kind);
+  double t = pathSeconds(Dist(e.Pos, g.Pos), e.Speed, p);
+  for (int pass = 1; pass < kLeadPasses; ++pass)
+    t = pathSeconds(Dist(e.Pos, Shift(g.Pos, g.Vel.X * t, g.Vel.Y * t)), e.Speed, p);
   return t;
 }
 
@@ -102,7 +133,7 @@ OwnWeaponFlight& flightGroup(FlightScratch& s, std::string_view name) {
   if (it == s.GroupIndex.end()) it = s.GroupIndex.emplace(std::string(name), -1).first;
   if (it->second < 0) {
     it->second = static_cast<int>(s.Groups.size());
-    s.Groups.push_back({name, 0, 0});
+    s.Groups.push_back({name, 0, 0, true});
   }
   return s.Groups[it->second];
 }
@@ -133,6 +164,14 @@ double SeekerAperture(sim::Kind k) {
     default:
       return 0;
   }
+}
+
+std::optional<double> TimeToGo(const World& w, std::span<Entity* const> hulls, const Entity& e) {
+  const double fuel = std::max(e.Fuel, 0.0);
+  if (fuel <= 0 || e.Kind == Kind::SCTorpedo) return fuel;
+  std::optional<Goal> goal = steeringGoal(w, hulls, e);
+  if (!goal) return std::nullopt;
+  return std::min(fuel, meetSeconds(e, *goal));
 }
 
 std::span<const Entity* const> OwnFlight(const World& w, FlightScratch& s) {
@@ -169,6 +208,7 @@ std::optional<WeaponCam> WeaponCamera(const World& w, const Entity& e, FlightScr
   gatherHulls(w, s.Hulls);
   seekerView(w, s.Hulls, e, cam);
   if (cam.HasTarget) targetGeometry(cam);
+  cam.EtaS = TimeToGo(w, s.Hulls, e).value_or(-1);
   if (e.Kind != Kind::SCTorpedo && !cam.Locked && !cam.HasTarget) cam.Lost = true;
   return cam;
 }
@@ -180,7 +220,10 @@ std::span<const OwnWeaponFlight> OwnWeaponsFlight(const World& w, FlightScratch&
   for (const Entity* e : OwnFlight(w, s)) {
     OwnWeaponFlight& group = flightGroup(s, ShortWeaponName(e->Kind));
     ++group.N;
-    group.EtaS = std::max(group.EtaS, timeToGo(w, s.Hulls, *e));
+    if (std::optional<double> t = TimeToGo(w, s.Hulls, *e)) {
+      group.EtaS = group.Searching ? *t : std::max(group.EtaS, *t);
+      group.Searching = false;
+    }
   }
   return s.Groups;
 }

@@ -21,7 +21,8 @@ struct Entity;
 struct OwnWeaponFlight {
   std::string_view Name;  // short weapon name
   int N = 0;              // count in flight
-  double EtaS = 0;        // longest time to go among them, seconds
+  double EtaS = 0;        // longest time to go among those not searching, seconds
+  bool Searching = true;  // every one of them searches
 };
 
 // The seeker a weapon carries. Compares like an int.
@@ -58,7 +59,7 @@ struct WeaponCam {
   double TargetLen = 0;  // 0 when the position is an estimate
   double RangeM = 0;
   double Closure = 0;  // m/s, positive when closing
-  double EtaS = 0;     // -1 when not closing
+  double EtaS = 0;     // TimeToGo; -1 while the weapon searches
   double SeekerR = 0;
   bool Locked = false;  // the seeker holds a target this instant
   bool Lost = false;    // neither lock nor target
@@ -79,6 +80,13 @@ struct FlightScratch {
 std::span<const Entity* const> OwnFlight(const World& w, FlightScratch& s);
 // Telemetry of an alive own weapon; nothing for anything else.
 std::optional<WeaponCam> WeaponCamera(const World& w, const Entity& e, FlightScratch& s);
+// Seconds an own weapon has left to go: the straight path to what it steers
+// for, flown at the speeds it will fly it (running up to its cruise speed) and
+// led for the goal's motion, or its fuel when that runs out first. Nothing
+// while it searches: no fix left to follow, or it has reached where its target
+// was believed to be and its seeker holds nothing. The SC runs out its fuel.
+// hulls are the seekers' candidates as gatherHulls leaves them.
+std::optional<double> TimeToGo(const World& w, std::span<Entity* const> hulls, const Entity& e);
 // Own weapons in flight grouped by short name, in the order of each group's
 // first member. The view lives in the scratch until its next use.
 std::span<const OwnWeaponFlight> OwnWeaponsFlight(const World& w, FlightScratch& s);

@@ -18,21 +18,13 @@ namespace sim {
 
 namespace {
 
-// Torpedoes run up at 7 m/s per second; the MK-9 homes at 17 m/s, turning
-// 0.65 rad/s, the SC runs straight at 30 m/s.
-constexpr double kTorpedoAccel = 7;
-constexpr double kMK9Cruise = 17;
+// The MK-9 homes turning 0.65 rad/s; it steers by a contact fix this fresh,
+// then dead-reckons.
 constexpr double kMK9TurnRate = 0.65;
-constexpr double kSCCruise = 30;
-// The MK-9 steers by a contact fix this fresh, then dead-reckons this long.
 constexpr double kFreshFixS = 15;
-constexpr double kMK9DeadReckonS = 90;
 
-// The STORM skims at 80 m/s and locks its target when its seeker sees it.
+// The STORM skims the surface and locks its target when its seeker sees it.
 constexpr double kStormTurnRate = 0.8;
-constexpr double kStormCruise = 80;
-constexpr double kStormAccel = 40;
-constexpr double kStormDeadReckonS = 45;
 
 constexpr Warhead kMK9Warhead{38, 48, false};
 constexpr Warhead kSCWarhead{38, 40, false};
@@ -120,7 +112,7 @@ std::optional<Vec2> mk9Guidance(const World& w, Entity& e) {
       return c.Pos;
     }
   }
-  if (e.LastFixAt != 0 && w.T - e.LastFixAt < kMK9DeadReckonS) return deadReckoned(w, e);
+  if (e.LastFixAt != 0 && w.T - e.LastFixAt < kMK9Flight.DeadReckonS) return deadReckoned(w, e);
   return std::nullopt;
 }
 
@@ -136,7 +128,7 @@ std::optional<Vec2> stormGuidance(const World& w, Entity& e) {
     e.LastFixAt = w.T;
     return e.LastKnown;
   }
-  if (e.LastFixAt != 0 && w.T - e.LastFixAt < kStormDeadReckonS) return deadReckoned(w, e);
+  if (e.LastFixAt != 0 && w.T - e.LastFixAt < kStormFlight.DeadReckonS) return deadReckoned(w, e);
   return std::nullopt;
 }
 
@@ -262,6 +254,27 @@ SeekerHold seekerLock(std::span<Entity* const> hulls, const Entity& weapon, doub
   return best;
 }
 
+FlightProfile WeaponFlight(Kind k) {
+  switch (k) {
+    case Kind::Torpedo:
+      return kMK9Flight;
+    case Kind::SCTorpedo:
+      return kSCFlight;
+    case Kind::Storm:
+      return kStormFlight;
+    case Kind::OTH:
+      return kKraitFlight;
+    case Kind::TacNuke:
+      return kTacFlight;
+    case Kind::ICBM:
+      return kBallisticFlight;
+    case Kind::Interceptor:
+      return kInterceptorFlight;
+    default:
+      return {};
+  }
+}
+
 SeekerHold airLock(const World& w, const Entity& weapon, double radius) {
   if (weapon.TargetID <= 0) return {};
   Entity* t = w.Ent(weapon.TargetID);
@@ -345,7 +358,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
 }
 
 void updateTorpedo(World& w, Entity& e) {
-  e.Speed = approach(e.Speed, kMK9Cruise, kTorpedoAccel * kTick);
+  e.Speed = approach(e.Speed, kMK9Flight.Cruise, kMK9Flight.Accel * kTick);
   std::optional<Vec2> guide = mk9Guidance(w, e);
   if (SeekerHold hold = seekerLock(w.hullBuf, e, SeekerAperture(Kind::Torpedo))) guide = hold.Pos;
   e.LostTarget = !guide;
@@ -357,7 +370,7 @@ void updateTorpedo(World& w, Entity& e) {
 }
 
 void updateSCTorpedo(World& w, Entity& e) {
-  e.Speed = approach(e.Speed, kSCCruise, kTorpedoAccel * kTick);
+  e.Speed = approach(e.Speed, kSCFlight.Cruise, kSCFlight.Accel * kTick);
   setCourse(e);
   advance(e);
   e.Fuel -= kTick;
@@ -369,7 +382,7 @@ void updateMissile(World& w, Entity& e) {
   double desired = e.Heading;
   if (auto p = stormGuidance(w, e)) desired = Aim(e.Pos, *p);
   if (SeekerHold lock = airLock(w, e, SeekerAperture(Kind::Storm))) desired = Aim(e.Pos, lock.Pos);
-  flyCruise(e, desired, kStormTurnRate, kStormCruise, kStormAccel);
+  flyCruise(e, desired, kStormTurnRate, kStormFlight.Cruise, kStormFlight.Accel);
   spendOrStrike(w, e, "MISSILE SPLASH — NO CONTACT", kStormWarhead);
 }
 

@@ -20,6 +20,29 @@ struct SeekerHold {
   explicit operator bool() const { return Hull != nullptr; }
 };
 
+// How a weapon flies: the speed it runs up to and how hard, m/s and m/s², and
+// how long it steers on its last fix before it runs straight, seconds (0 for
+// one that never steers on a fix).
+struct FlightProfile {
+  double Cruise = 0;
+  double Accel = 0;
+  double DeadReckonS = 0;
+};
+
+// Torpedoes run up at 7 m/s per second: the MK-9 to 17 m/s, dead-reckoning 90 s
+// after its last contact fix, the SC to 30 m/s.
+inline constexpr FlightProfile kMK9Flight{17, 7, 90};
+inline constexpr FlightProfile kSCFlight{30, 7, 0};
+inline constexpr FlightProfile kStormFlight{80, 40, 45};
+inline constexpr FlightProfile kKraitFlight{140, 40, 120};
+inline constexpr FlightProfile kTacFlight{260, 90, 180};
+// The ballistic missile and the interceptor fly to a point or a missile, never a fix.
+inline constexpr FlightProfile kBallisticFlight{340, 120, 0};
+inline constexpr FlightProfile kInterceptorFlight{1100, 500, 0};
+
+// The profile of an own weapon kind; zeros for anything else.
+FlightProfile WeaponFlight(Kind k);
+
 // A warhead as the hit test judges it.
 struct Warhead {
   double Radius = 0;  // metres, horizontal

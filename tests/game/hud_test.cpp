@@ -190,10 +190,46 @@ TEST_F(HudWorld, TowedArrayCaption) {
        }) {
     w->ArrayDeployed = deployed, w->ArrayStowing = stowing, w->ArrayStation = station;
     w->ArrayPayout = payout;
-    hudLine l = towedCaption(*w);
+    hudLine l = towedCaption(*w, false);
     EXPECT_EQ(l.text, text);
     EXPECT_EQ(l.col, col) << text;
   }
+}
+
+// Stowed and too fast to stream: the speed needed, in knots, only once an
+// order to stream was refused; the pilot's hint when the pilot sets the speed.
+TEST_F(HudWorld, TowedRowTellsTheSpeedNeededOnlyAfterARefusal) {
+  w->Player->Speed = 12;
+  EXPECT_EQ(towedCaption(*w, false).text, "STOWED");
+  hudLine refused = towedCaption(*w, true);
+  EXPECT_EQ(refused.text, "NEED ≤12.6 KN (NOW 23.3)");
+  EXPECT_EQ(refused.col, palette::amber);
+  w->Player->Speed = 6;
+  EXPECT_EQ(towedCaption(*w, true).text, "STOWED") << "slow enough: nothing to refuse";
+  w->Player->Speed = 12;
+  w->Route = {sim::Shift(w->Player->Pos, 8000, 0)};
+  w->RouteOn = true;
+  ASSERT_TRUE(pilotSteering(*w));
+  EXPECT_EQ(towedCaption(*w, true).text, kPilotHint);
+  EXPECT_EQ(towedCaption(*w, false).text, "STOWED");
+}
+
+// The MK-9 off the bow while the pilot steers: the hold says who has the helm.
+TEST_F(HudWorld, FireControlNamesThePilotsHelm) {
+  designate(800, 0.9).Bearing = 0.8;
+  EXPECT_EQ(displayedFireSolution(*w).Text(), "OFF BEARING");
+  w->Route = {sim::Shift(w->Player->Pos, 8000, 0)};
+  w->RouteOn = true;
+  sim::FireCheck fc = displayedFireSolution(*w);
+  EXPECT_FALSE(fc.Ready);
+  EXPECT_EQ(fc.Text(), kPilotHint);
+  EXPECT_EQ(solutionWord(fc.Ready, fc.Text()), "HOLD");
+}
+
+TEST(HudText, InFlightLineCountsEachTypeOrSaysItSearches) {
+  EXPECT_EQ(inFlightLine({}), "");
+  std::vector<sim::OwnWeaponFlight> groups{{"KRAIT", 2, 51.2, false}, {"MK-9", 1, 0, true}};
+  EXPECT_EQ(inFlightLine(groups), "IN FLIGHT: KRAIT ×2 52s  ·  MK-9 ×1 SEARCHING");
 }
 
 TEST_F(HudWorld, TaskHintAndPace) {
@@ -216,9 +252,9 @@ TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {
     Color col;
   };
   for (auto [sunk, text, col] : std::vector<Case>{
-           {0, "CALAMIAN  0/10  PATROL 0", palette::white},
-           {3, "CALAMIAN  3/10  PATROL 0", palette::white},
-           {10, "CALAMIAN  10/10  PATROL 0", palette::green},
+           {0, "CALAMIAN 0/10 MERCHANTS  PATROL 0", palette::white},
+           {3, "CALAMIAN 3/10 MERCHANTS  PATROL 0", palette::white},
+           {10, "CALAMIAN 10/10 MERCHANTS  PATROL 0", palette::green},
        }) {
     w->SunkQuota = sunk;
     hudLine l = campaignQuotaLine(*w);
@@ -277,7 +313,7 @@ TEST_F(HudFrame, QuotaLineAfterASinking) {
     platform::Image ref(kScreenW, kScreenH);
     Color under = px(1040, 440);  // panel over the chart, clear of any text
     ref.fill({under.r, under.g, under.b, 255});
-    g->text.top(ref, text, palette::white, 1048, 428, 1.1);
+    g->text.top(ref, text, palette::white, 1048, 428, fittedScale(g->text, text, 1.1, 1276 - 1048));
     int differ = 0;
     for (int y = 428; y < 442; ++y)
       for (int x = 1048; x < 1270; ++x) {
@@ -289,8 +325,33 @@ TEST_F(HudFrame, QuotaLineAfterASinking) {
   ASSERT_TRUE(w().CampaignOn);
   w().SunkQuota = 3;
   frame();
-  EXPECT_EQ(matches(format("CALAMIAN  3/10  PATROL %d", w().Sorties)), 0);
-  EXPECT_GT(matches(format("CALAMIAN  0/10  PATROL %d", w().Sorties)), 10);
+  EXPECT_EQ(matches(format("CALAMIAN 3/10 MERCHANTS  PATROL %d", w().Sorties)), 0);
+  EXPECT_GT(matches(format("CALAMIAN 0/10 MERCHANTS  PATROL %d", w().Sorties)), 10);
+}
+
+// The words that replaced the terse ones, at their longest, inside their boxes.
+TEST_F(HudFrame, ExplainedTextsFitTheirBoxes) {
+  const Text& t = g->text;
+  constexpr double kPanelRight = 1278;
+  struct Case {
+    std::string text;
+    double x, scale, right;
+  } cases[] = {
+      {std::string(kPilotHint), 1098, 1.05, kPanelRight},  // towed row
+      {"NEED ≤12.6 KN (NOW 23.3)", 1098, 1.05, kPanelRight},
+      {std::string(stationText("TENSE", "WARM", kPilotHint)), 1048, 1.0, kPanelRight},
+      {"OAHU 4/4 MERCHANTS  SWEEP AHEAD", 1048, 1.1, kPanelRight},
+      {"HOLD - " + std::string(kPilotHint), 640 - 392, 1.7, 1032},
+      {"LEG 12 AND 11 MORE CROSS SHOALS OR LAND", 262, 0.95, 540},  // clear of the CPA line
+  };
+  for (const Case& c : cases) EXPECT_LE(c.x + t.width(c.text, c.scale), c.right) << c.text;
+  // A quota line too long for the panel at its scale is drawn smaller to fit.
+  std::string quota = "MARIANAS 9/10 MERCHANTS  PATROL 99";
+  double scale = fittedScale(t, quota, 1.1, 1276 - 1048);
+  EXPECT_LT(scale, 1.1);
+  EXPECT_LE(1048 + t.width(quota, scale), kPanelRight);
+  EXPECT_EQ(stationText("TENSE", "WARM", kPilotHint), "TENSE · WARM " + std::string(kPilotHint))
+      << "not cut";
 }
 
 TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {
@@ -359,6 +420,92 @@ TEST_F(HudScope, LitBlipDrawsBrighter) {
   int dim = brightness();
   g->hud.blipFlash[2] = g->tick / 60.0;
   EXPECT_GT(brightness(), dim + 100);
+}
+
+// The boat put at shares of its crush depth: the depth readout and the
+// fight strip turn amber from 90 % and red from 97 %, where the alarm sounds.
+TEST_F(HudFrame, CrushDepthWarnsBeforeItKills) {
+  struct Case {
+    double share;
+    Color col;  // the warning colour, or cyan for none
+    bool alarm;
+  } cases[] = {{0.80, palette::cyan, false},
+               {0.91, palette::amber, false},
+               {0.98, palette::red, true},
+               {0.80, palette::cyan, false}};
+  for (const Case& c : cases) {
+    g->feedback.alarm = 0;
+    w().Player->Depth = c.share * sim::kCrushDepth;
+    frame();
+    for (Color warn : {palette::amber, palette::red}) {
+      bool want = warn == c.col;
+      int readout = near(1098, 82, 1260, 94, warn), strip = near(800, 34, 1030, 60, warn);
+      EXPECT_EQ(readout > 20, want) << c.share << " depth readout " << readout;
+      EXPECT_EQ(strip > 20, want) << c.share << " fight strip " << strip;
+    }
+    if (c.col == palette::cyan) {
+      EXPECT_GT(near(1098, 82, 1260, 94, palette::cyan), 20) << c.share;
+    }
+    EXPECT_EQ(g->feedback.alarm > 0, c.alarm) << c.share;
+  }
+}
+
+// The T key at a speed the array cannot be streamed at: the towed row says
+// what speed it needs for a few seconds, then goes back to STOWED.
+TEST_F(HudFrame, ARefusedArrayOrderShowsOnTheTowedRow) {
+  auto towedAmber = [&] { return near(1098, 506, 1270, 518, palette::amber); };
+  w().Player->Speed = 12;
+  frame();
+  EXPECT_EQ(towedAmber(), 0) << "fast, but nothing asked";
+  platform::InputState t;
+  t.press(platform::Key::T);
+  g->Update(t);
+  ASSERT_FALSE(w().ArrayDeployed);
+  frame();
+  EXPECT_TRUE(g->hud.towRefused(*g));
+  EXPECT_TRUE(std::string_view(towedCaption(w(), true).text).starts_with("NEED ≤12.6 KN (NOW 23."));
+  EXPECT_GT(towedAmber(), 20);
+  for (int i = 0; i < 6 * 60; ++i) g->Update({});
+  w().Player->Speed = 12;
+  frame();
+  EXPECT_FALSE(g->hud.towRefused(*g));
+  EXPECT_EQ(towedAmber(), 0);
+}
+
+// Own weapons in flight as the tactical chart's summary reads them: one
+// steering for a fix ahead, one whose fix went stale long ago.
+TEST_F(HudFrame, AWeaponThatLostItsTargetSearches) {
+  auto weapon = [&](sim::Kind kind, double fixAge) -> sim::Entity& {
+    sim::Entity e;
+    e.Kind = kind;
+    e.Pos = w().Player->Pos;
+    e.Speed = 140;
+    e.Fuel = 100;
+    e.LastFixAt = w().T - fixAge;
+    e.LastKnown = sim::Shift(w().Player->Pos, 0, 6990);  // 49.9 s at 140 m/s
+    return w().Add(e);
+  };
+  w().SetClock(1000);
+  weapon(sim::Kind::OTH, 200);
+  frame();
+  EXPECT_EQ(inFlightLine(g->hud.flightScratch.Groups), "IN FLIGHT: KRAIT ×1 SEARCHING");
+  weapon(sim::Kind::OTH, 1);
+  frame();
+  EXPECT_EQ(inFlightLine(g->hud.flightScratch.Groups), "IN FLIGHT: KRAIT ×2 50s");
+}
+
+// A route over shoals: the chart draws the leg red and the route lines say why.
+TEST(HudRoute, ShoalLegsAreNamed) {
+  std::unique_ptr<sim::World> w = sim::NewRealMap(3);
+  sim::Vec2 a{119.656, 11.824};  // a narrow 49 m shoal lies 500 m east of here
+  sim::Vec2 b = sim::Shift(a, 1000, 0), mid = sim::Approach(a, b, 0.5);
+  w->Player->Pos = a;
+  w->Route = {b};
+  EXPECT_EQ(shoalLegsLine(*w), "");
+  w->Route = {b, mid};
+  EXPECT_EQ(shoalLegsLine(*w), "LEG 2 CROSSES SHOALS OR LAND");
+  w->Route = {b, mid, b};
+  EXPECT_EQ(shoalLegsLine(*w), "LEG 2 AND 1 MORE CROSS SHOALS OR LAND");
 }
 
 }  // namespace

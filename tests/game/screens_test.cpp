@@ -132,6 +132,18 @@ TEST_F(Screens, EndCardOfALostAndAWonPatrol) {
   EXPECT_EQ(near(300, 190, 980, 214, palette::red), 0);
 }
 
+// The tally names what each count counts: the quota's merchants apart from
+// every hull sunk; at its longest it stays inside the card.
+TEST_F(Screens, EndTallySaysWhatItCounts) {
+  w().Score = 4100, w().SunkQuota = 3, w().Sorties = 1, w().Kills = 5;
+  w().ShotsFired = 9, w().HitsLanded = 6;
+  EXPECT_EQ(endTally(w()),
+            "SCORE 4100    QUOTA MERCHANTS 3    PATROLS 1    SUNK 5    SHOTS 9    HITS 6");
+  w().Score = -123456, w().SunkQuota = 20, w().Sorties = 99, w().Kills = 999;
+  w().ShotsFired = 9999, w().HitsLanded = 9999;
+  EXPECT_LE(g->text.width(endTally(w()), 1.05), 720 - 16);
+}
+
 TEST_F(Screens, EndCardOfAnEmptyJournal) {
   w().Journal.clear();
   w().Phase = sim::Phase::Defeat;

@@ -80,7 +80,7 @@ TEST(CampaignLadder, ClockStartsAtTheFirstDepartureOnly) {
   EXPECT_EQ(w->Escalation, 1);
   EXPECT_DOUBLE_EQ(w->Alert, 0.15);
   EXPECT_EQ(drained(*w, EventType::ConvoyOut),
-            std::vector<std::string>{"CONV 2M 0E — PALAWAN STAGING"});
+            std::vector<std::string>{"CONVOY 2 MERCHANTS 0 ESCORTS — PALAWAN STAGING"});
   EXPECT_EQ(w->FleetQ.back(), "FLEET — TENSION. TRACK HOSTILES");
   w->SetClock(slip + 360);
   campaignTick(*w);
@@ -102,7 +102,7 @@ TEST(CampaignLadder, ACargoSunkAtPeaceDeclaresWarAndTensionIsSkipped) {
   EXPECT_EQ(w->Escalation, 2);
   EXPECT_EQ(std::ranges::count(w->FleetQ, "FLEET — TENSION. TRACK HOSTILES"), 0);
   for (const std::string& m : drained(*w, EventType::ConvoyOut))
-    EXPECT_NE(m, "CONV 2M 0E — PALAWAN STAGING");
+    EXPECT_NE(m, "CONVOY 2 MERCHANTS 0 ESCORTS — PALAWAN STAGING");
 }
 
 TEST(CampaignLadder, AlertRisesWithTheQuotaAndEachBandIsAnnouncedOncePerLeg) {

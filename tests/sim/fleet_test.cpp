@@ -67,7 +67,7 @@ TEST(DeclareWar, TheBoatHearsOfItAtOnceOrInTheSameTicksDelivery) {
     const auto fleet = messagesOf(events, EventType::Fleet);
     EXPECT_EQ(std::ranges::count(fleet, "FLEET — WAR. QUOTA IS TEN"), c.toldAtOnce ? 0 : 1);
     EXPECT_EQ(std::ranges::count(messagesOf(events, EventType::ConvoyOut),
-                                 "CONV 4M 2E — PALAWAN STAGING"),
+                                 "CONVOY 4 MERCHANTS 2 ESCORTS — PALAWAN STAGING"),
               1)
         << "the first convoy sails at once";
   }
@@ -117,12 +117,12 @@ TEST(Sitrep, CountsHostileAndNeutralHullsUnderTheLadderWord) {
   EXPECT_TRUE(w->DrainEvents().empty());
   w->Player->Depth = kShallow;
   w->Escalation = 2;
-  EXPECT_EQ(w->Sitrep(), "WAR — 12H 23N");
-  EXPECT_EQ(drained(*w, EventType::Fleet), std::vector<std::string>{"WAR — 12H 23N"});
+  EXPECT_EQ(w->Sitrep(), "WAR — 12 HOSTILE 23 NEUTRAL");
+  EXPECT_EQ(drained(*w, EventType::Fleet), std::vector<std::string>{"WAR — 12 HOSTILE 23 NEUTRAL"});
   w->Escalation = 1;
-  EXPECT_EQ(w->Sitrep(), "TENSION — 12H 23N");
+  EXPECT_EQ(w->Sitrep(), "TENSION — 12 HOSTILE 23 NEUTRAL");
   w->Escalation = 0;
-  EXPECT_EQ(w->Sitrep(), "PEACE — 12H 23N");
+  EXPECT_EQ(w->Sitrep(), "PEACE — 12 HOSTILE 23 NEUTRAL");
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST(PatrolEndToEnd, FromTheTenderThroughWarAndTheQuotaToTheNextTender) {
   EXPECT_EQ(a.legs, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(a.sunkAtLegChange, 10);
   EXPECT_EQ(countWith(a.events, "sortie|UNDERWAY — PATROL 1|"), 1);
-  EXPECT_EQ(countWith(a.events, "convoyout|CONV 2M 0E — PALAWAN STAGING|"), 1);
-  EXPECT_GE(countWith(a.events, "convoyout|CONV 4M"), 2);
+  EXPECT_EQ(countWith(a.events, "convoyout|CONVOY 2 MERCHANTS 0 ESCORTS — PALAWAN STAGING|"), 1);
+  EXPECT_GE(countWith(a.events, "convoyout|CONVOY 4 MERCHANTS"), 2);
   EXPECT_EQ(countWith(a.events, "sunk|SUNK 800 PTS — QUOTA 10/10|"), 1);
   EXPECT_EQ(countWith(a.events, "transit|QUOTA MET — TRANSIT TENDER WESTPAC — NEXT MARIANAS|"), 1);
   EXPECT_EQ(countWith(a.events, "resupply|RESUPPLY — TENDER WESTPAC|"), 1);

@@ -97,9 +97,9 @@ TEST_F(Radio, ALostMastBuoyReturnsTheMastToStowed) {
 
 TEST_F(Radio, TheArrayIsRefusedAtSpeedAndWhileOut) {
   own.Speed = 7;
-  EXPECT_EQ(w->ArrayHold(), "NEED ≤6.5 m/s (NOW 7.0)");
+  EXPECT_EQ(w->ArrayHold(), "NEED ≤12.6 KN (NOW 13.6)");
   w->DeployArray();
-  EXPECT_EQ(messages(EventType::Array), std::vector<std::string>{"NEED ≤6.5 m/s (NOW 7.0)"});
+  EXPECT_EQ(messages(EventType::Array), std::vector<std::string>{"NEED ≤12.6 KN (NOW 13.6)"});
   EXPECT_FALSE(w->ArrayDeployed);
   own.Speed = -6.5;
   EXPECT_EQ(w->ArrayHold(), "");

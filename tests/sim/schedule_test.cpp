@@ -51,8 +51,8 @@ TEST(Convoys, EscortsAreCappedByThoseAlreadyAtSea) {
     launchEnemyConvoy(*w);
     EXPECT_EQ(liveCount(*w, hostileCorvette) - before, c.escorts);
     EXPECT_EQ(liveCount(*w, hostileMerchant) - merchants, 4);
-    char line[48];
-    std::snprintf(line, sizeof line, "CONV 4M %dE — PALAWAN STAGING", c.escorts);
+    char line[64];
+    std::snprintf(line, sizeof line, "CONVOY 4 MERCHANTS %d ESCORTS — PALAWAN STAGING", c.escorts);
     EXPECT_EQ(drained(*w, EventType::ConvoyOut), std::vector<std::string>{line});
   }
 }
@@ -63,7 +63,7 @@ TEST(Convoys, AStagingBaseLostSailsFromThePatrolLaneAndNoBaseMeansNoConvoy) {
   w->BaseDead[kPalawanIdx] = true;
   launchEnemyConvoy(*w);
   EXPECT_EQ(drained(*w, EventType::ConvoyOut),
-            std::vector<std::string>{"CONV 4M 2E — PATROL LANE"});
+            std::vector<std::string>{"CONVOY 4 MERCHANTS 2 ESCORTS — PATROL LANE"});
   killEnemyBases(*w, false);
   const int merchants = liveCount(*w, hostileMerchant);
   const int corvettes = liveCount(*w, hostileCorvette);

@@ -2,6 +2,9 @@
 // flight summary grouped by weapon type.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "sim/fire.h"
 #include "sim/wcamera.h"
 #include "weapons_fixture.h"
 
@@ -11,6 +14,10 @@ namespace {
 using testing::addHull;
 using testing::addWeapon;
 using testing::emptySea;
+using testing::holdContact;
+using testing::seconds;
+using testing::weaponTick;
+using testing::weaponTicks;
 
 struct Telemetry : ::testing::Test {
   FlightScratch scratch;
@@ -89,15 +96,15 @@ TEST_F(Telemetry, AnMK9DeadReckonsThenLocksOntoAnotherHull) {
   EXPECT_NEAR(locked->BearErr, 0, 1e-9);
 }
 
-TEST_F(Telemetry, EtaIsMinusOneWhenTheRangeOpens) {
-  Entity& ship = addHull(*w, {.east = 1000, .north = 1000, .vel = {30, 30}});
-  Entity& m = addWeapon(*w, Kind::ICBM, 0, 0, 0, 10, 100);
-  m.TargetID = ship.ID;
-  auto cam = WeaponCamera(*w, m, scratch);
-  ASSERT_TRUE(cam->HasTarget);
+TEST_F(Telemetry, ATargetOpeningFasterThanTheWeaponOutrunsItsFuel) {
+  Entity& ship = addHull(*w, {.east = 200, .north = 200, .vel = {30, 30}});
+  Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 100);
+  t.TargetID = ship.ID;
+  auto cam = WeaponCamera(*w, t, scratch);
+  ASSERT_TRUE(cam->Locked);
   EXPECT_LT(cam->Closure, 0);
-  EXPECT_EQ(cam->EtaS, -1);
   EXPECT_NEAR(cam->BearErr, kPi / 4, 1e-3);
+  EXPECT_EQ(cam->EtaS, 100) << "never closes: the fuel runs out first";
   EXPECT_FALSE(cam->Lost);
 }
 
@@ -120,8 +127,11 @@ TEST_F(Telemetry, AWeaponWithNothingToGoOnIsLost) {
 
 TEST_F(Telemetry, TheSummaryGroupsByTypeInFlightOrder) {
   addWeapon(*w, Kind::SCTorpedo, 0, 0, 0, 30, 20);
-  addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 40);
-  addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, 120);
+  for (double fuel : {40.0, 120.0}) {
+    Entity& t = addWeapon(*w, Kind::Torpedo, 0, 0, 0, 17, fuel);
+    t.LastFixAt = w->T;
+    t.LastKnown = Shift(w->Player->Pos, 0, 5000);  // farther than either fuel carries it
+  }
   Entity& spent = addWeapon(*w, Kind::Storm, 0, 0, 0, 80, -0.01);
   Entity& strike = addWeapon(*w, Kind::ICBM, 0, 0, 0, 300, 100);
   strike.Strike = true;
@@ -136,6 +146,7 @@ TEST_F(Telemetry, TheSummaryGroupsByTypeInFlightOrder) {
     EXPECT_EQ(groups[1].EtaS, 120);
     EXPECT_EQ(groups[2].Name, "STORM");
     EXPECT_EQ(groups[2].EtaS, 0) << "fuel spent this tick, still alive";
+    EXPECT_FALSE(groups[2].Searching);
   }
   spent.Alive = false;
   EXPECT_EQ(OwnWeaponsFlight(*w, scratch).size(), 2u);
@@ -150,10 +161,74 @@ TEST_F(Telemetry, GuidanceShortensTheTimeToGo) {
   t.LastKnown = Shift(w->Player->Pos, 0, 2000);
   auto groups = OwnWeaponsFlight(*w, scratch);
   ASSERT_EQ(groups.size(), 2u);
-  EXPECT_NEAR(groups[0].EtaS, 300 / 60.0, 1e-3) << "the STORM's lock";
+  // 0.5 s running up from 60 to 80 m/s covers 35 m; the rest at 80 m/s.
+  EXPECT_NEAR(groups[0].EtaS, 0.5 + 265 / 80.0, 1e-3) << "the STORM's lock";
   EXPECT_NEAR(groups[1].EtaS, 100, 1e-9) << "the fix is farther than the fuel lasts";
   t.Speed = 40;
   EXPECT_NEAR(OwnWeaponsFlight(*w, scratch)[1].EtaS, 2000 / 40.0, 0.1) << "the MK-9's last fix";
+}
+
+// Weapons that have nothing to steer for search: no fix at all, a fix older
+// than the weapon follows, or the believed point reached with nothing in the
+// seeker. The SC runs out its fuel whatever it passes.
+TEST_F(Telemetry, WeaponsWithNothingToSteerForSearch) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    double fixAge;  // seconds, or a negative for no fix
+    double fixEast;
+    bool searching;
+  } cases[] = {
+      {"MK-9 without a fix", Kind::Torpedo, -1, 0, true},
+      {"MK-9 on a fix 80 s old", Kind::Torpedo, 80, 3000, false},
+      {"MK-9 on a fix 95 s old", Kind::Torpedo, 95, 3000, true},
+      {"KRAIT at its fix, seeker empty", Kind::OTH, 5, 300, true},
+      {"KRAIT short of its fix", Kind::OTH, 5, 3000, false},
+      {"KRAIT on a fix 125 s old", Kind::OTH, 125, 3000, true},
+      {"STORM on a fix 40 s old", Kind::Storm, 40, 3000, false},
+      {"SC running straight", Kind::SCTorpedo, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    Entity& e = addWeapon(*w, c.kind, 0, 0, 0, 20, 150);
+    if (c.fixAge >= 0) {
+      e.LastFixAt = w->T - c.fixAge;
+      e.LastKnown = Shift(w->Player->Pos, c.fixEast, 0);
+    }
+    gatherHulls(*w, scratch.Hulls);
+    EXPECT_EQ(!TimeToGo(*w, scratch.Hulls, e), c.searching) << c.what;
+    EXPECT_EQ(WeaponCamera(*w, e, scratch)->EtaS == -1, c.searching) << c.what;
+    e.Alive = false;
+  }
+}
+
+// A KRAIT fired through fire control at a merchant 7 km out, crossing at
+// 7 m/s, its contact held throughout: the time to go read a second after
+// launch, while the missile still runs up to speed, foretells the impact.
+TEST_F(Telemetry, TheKraitsTimeToGoShortlyAfterLaunchForetellsItsImpact) {
+  Entity& ship = addHull(*w, {.east = 7000, .vel = {0, 7}});
+  ship.HP = 40;
+  auto hold = [&] {
+    Contact& c = holdContact(*w, ship);
+    c.NetQ = 0.9, c.NetPos = ship.Pos, c.NetVel = ship.Vel, c.NetLast = w->T;
+  };
+  hold();
+  w->Networked = true;
+  w->SelTarget = ship.ID;
+  w->SelWeapon = kSlotKrait;
+  w->FireWeapon();
+  const Entity& krait = *w->Entities.back();
+  ASSERT_EQ(krait.Kind, Kind::OTH);
+  const double launchedAt = w->T;
+  std::optional<double> early;
+  for (int i = 0; i < seconds(160) && krait.Alive; ++i) {
+    weaponTick(*w);
+    hold();
+    if (!early && w->T - launchedAt >= 1) early = OwnWeaponsFlight(*w, scratch)[0].EtaS;
+  }
+  ASSERT_FALSE(ship.Alive) << "the KRAIT hit";
+  ASSERT_TRUE(early);
+  const double actual = w->T - launchedAt - 1;
+  EXPECT_NEAR(*early, actual, 0.15 * actual) << "foretold " << *early << " s, took " << actual;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Labels, KindsAndTrafficClasses) {
   EXPECT_EQ(Label(Kind::Interceptor), "INTERCEPTOR");
   for (int k = 0; k <= 19; ++k) EXPECT_EQ(IsHull(static_cast<Kind>(k)), k == 2 || k == 3) << k;
   EXPECT_EQ(Label(Traffic::None), "");
-  EXPECT_EQ(Label(Traffic::Fishing), "FISH");
+  EXPECT_EQ(Label(Traffic::Fishing), "FISHING");
   EXPECT_EQ(Label(Traffic::Blue), "BLUE");
   EXPECT_EQ(Label(static_cast<Traffic>(5)), "");
   for (int t = 0; t <= 5; ++t) EXPECT_EQ(Neutral(static_cast<Traffic>(t)), t >= 1 && t <= 3) << t;
@@ -39,7 +39,7 @@ TEST(Labels, ContactPlotLabelAndClasses) {
     bool civilian;
   } cases[] = {
       {{.Kind = Kind::Corvette, .Friendly = true}, "BLUE", false},
-      {{.Kind = Kind::Merchant, .Traffic = Traffic::Fishing}, "FISH", true},
+      {{.Kind = Kind::Merchant, .Traffic = Traffic::Fishing}, "FISHING", true},
       {{.Kind = Kind::Merchant, .Traffic = Traffic::Blue}, "BLUE", false},
       {{.Kind = Kind::Corvette}, "CORVETTE", false},
       {{.Kind = Kind::Drone}, "ENEMY DRONE", false},
