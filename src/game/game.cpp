@@ -213,6 +213,7 @@ void Game::stepMission() {
   w.Step(order);
   takeRouteAllStop(w);
   feedback.drain(w, sounds);
+  hud.afterStep(w, order, tick, feedback);
   if (w.Phase == sim::Phase::Defeat) feedback.setBanner("HULL LOST — PATROL OVER");
 }
 

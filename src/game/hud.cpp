@@ -14,6 +14,7 @@
 #include "game/routeview.h"
 #include "sim/bases.h"
 #include "sim/campaign.h"
+#include "sim/journal.h"
 #include "sim/network.h"
 #include "sim/seafloor.h"
 #include "sim/sonar.h"
@@ -575,9 +576,16 @@ bool Hud::towRefused(const Game& g) const {
   return towRefusedTick >= 0 && g.tick - towRefusedTick < kTowRefusalShownTicks;
 }
 
-void Hud::advance(Game& g, const sim::World& w) {
-  noteArrayOrder(g, w);
-  soundCrushAlarm(g, w);
+std::string logRowText(const logLine& l) {
+  sim::Repeated said = sim::splitCount(l.s);
+  std::string row = l.t + " " + std::string(said.msg);
+  if (said.count < 2) return firstRunes(row, kLogLimit);
+  // A long line gives up the end of its message, never its count.
+  std::string count = l.s.substr(said.msg.size());
+  return firstRunes(row, kLogLimit - runeSpan(count, 0).second) + count;
+}
+
+void Hud::advance(const Game& g, const sim::World& w) {
   sim::ContactList(w, contactScratch);
   sim::OwnWeaponsFlight(w, flightScratch);
   double s = sweepAngle(w), now = g.tick / 60.0;
@@ -592,18 +600,10 @@ void Hud::advance(Game& g, const sim::World& w) {
                 [&](const auto& kv) { return !std::ranges::binary_search(scopeSeen, kv.first); });
 }
 
-// The T key orders the array out while it is stowed; an order still stowed
-// after the step was refused.
-void Hud::noteArrayOrder(const Game& g, const sim::World& w) {
-  if (!g.viewsAdvance(w) || !g.in.just(platform::Key::T) || w.ArrayDeployed) return;
-  if (!w.ArrayHold().empty()) towRefusedTick = g.tick;
-}
-
-// The alarm sounds on going into the red band, and again whenever it has run
-// out while the boat stays there.
-void Hud::soundCrushAlarm(Game& g, const sim::World& w) {
+void Hud::afterStep(const sim::World& w, const sim::Input& order, int tick, Feedback& feedback) {
+  if (order.DeployArray && !w.ArrayDeployed) towRefusedTick = tick;
   bool danger = w.Player && crushBand(w.Player->Depth) == CrushBand::Danger;
-  if (danger && (!crushAlarmed || g.feedback.alarm <= 0)) g.feedback.raiseAlarm(kCrushAlarmS);
+  if (danger && (!crushAlarmed || feedback.alarm <= 0)) feedback.raiseAlarm(kCrushAlarmS);
   crushAlarmed = danger;
 }
 
@@ -646,8 +646,7 @@ void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& 
   text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
   for (std::size_t j = 0; j < g.feedback.log.size(); ++j) {
     const logLine& l = g.feedback.log[j];
-    text.top(dst, firstRunes(l.t + " " + l.s, kLogLimit), l.c, 12,
-             110 + 17.0 * static_cast<double>(j), 0.95);
+    text.top(dst, logRowText(l), l.c, 12, 110 + 17.0 * static_cast<double>(j), 0.95);
   }
 }
 

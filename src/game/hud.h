@@ -23,6 +23,8 @@
 namespace game {
 
 struct Game;
+struct Feedback;
+struct logLine;
 
 // What the HUD keeps between frames: the scope's blips and when the sweep
 // last lit each, the title layout, and the lists the world's queries refill
@@ -45,9 +47,13 @@ struct Hud {
 
   // A new mission or a resumed patrol forgets the blip flashes, the refusal and the alarm.
   void reset();
-  // Refills this frame's contacts and weapons in flight, lights the blips
-  // under the sweep, notes a refused array order and sounds the crush alarm.
-  void advance(Game& g, const sim::World& w);
+  // Refills this frame's contacts and weapons in flight and lights the blips
+  // under the sweep.
+  void advance(const Game& g, const sim::World& w);
+  // After each mission step: notes an order to stream the array that the
+  // step refused, and sounds the alarm on going into the red crush band
+  // (again whenever it has run out while the boat stays there).
+  void afterStep(const sim::World& w, const sim::Input& order, int tick, Feedback& feedback);
   // An array order was refused a moment ago: the towed row says why.
   bool towRefused(const Game& g) const;
   // The frame: sonar panel, systems panel, radio block, fight strip and key bar.
@@ -58,8 +64,6 @@ struct Hud {
   void drawTitle(platform::Image& dst, const Game& g) const;
 
  private:
-  void noteArrayOrder(const Game& g, const sim::World& w);
-  void soundCrushAlarm(Game& g, const sim::World& w);
   void drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const;
   void drawScope(platform::Image& dst, const Game& g, const sim::World& w) const;
 };
@@ -138,6 +142,9 @@ const sim::Base* aimedBase(const sim::World& w);
 // What the route pilot's orders stand in for, where a readout would ask the
 // player to steer: press P to take the helm.
 inline constexpr std::string_view kPilotHint = "PILOT ON — P TAKES HELM";
+
+// An event-log row: its stamp and message cut to the panel, keeping a count.
+std::string logRowText(const logLine& l);
 
 // Radio panel: the towed-array status line. The speed the array needs shows
 // only when an order to stream it was just refused.

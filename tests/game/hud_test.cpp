@@ -46,9 +46,26 @@ TEST(HudText, CutsCountCharactersNotBytes) {
   EXPECT_EQ(firstRunes("ab", 5), "ab");
 }
 
+// An event-log row is cut to the panel; a long repeated line loses the end
+// of its message, never its count.
+TEST(HudText, LogRowsKeepTheirCount) {
+  struct Case {
+    const char* msg;
+    const char* row;
+  } cases[] = {
+      {"HULL CRUSH ×7", "04:10 HULL CRUSH ×7"},
+      {"ARRAY REELING — RECEIVER ALREADY DARK", "04:10 ARRAY REELING — RECEIVER ALREADY"},
+      {"ARRAY REELING — RECEIVER ALREADY DARK ×12", "04:10 ARRAY REELING — RECEIVER ALR ×12"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(logRowText({.t = "04:10", .s = c.msg}), c.row) << c.msg;
+  }
+}
+
 TEST(HudText, BearingsAndAngles) {
   sim::Vec2 o{120, 12};
   EXPECT_NEAR(bearingTo(o, sim::Shift(o, 0, 1000)), 0, 1e-9);
+  EXPECT_EQ(trueBearingText(68.4), "BRG 068T");
+  EXPECT_EQ(relBearingText(sim::kPi / 2), "REL 270") << "a quarter turn to port";
   EXPECT_NEAR(bearingTo(o, sim::Shift(o, 1000, 0)), 90, 1e-9);
   EXPECT_NEAR(bearingTo(o, sim::Shift(o, -1000, 0)), 270, 1e-9);
   EXPECT_NEAR(mod2pi(-0.5), 2 * sim::kPi - 0.5, 1e-12);
@@ -436,6 +453,7 @@ TEST_F(HudFrame, CrushDepthWarnsBeforeItKills) {
   for (const Case& c : cases) {
     g->feedback.alarm = 0;
     w().Player->Depth = c.share * sim::kCrushDepth;
+    g->Update({});  // the alarm answers the step
     frame();
     for (Color warn : {palette::amber, palette::red}) {
       bool want = warn == c.col;
