@@ -1,5 +1,7 @@
 #include "sim/autopilot.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "sim/bases.h"
@@ -8,6 +10,7 @@
 #include "sim/network.h"
 #include "sim/seafloor.h"
 #include "sim/sonar.h"
+#include "sim/terrain.h"
 #include "sim/theaters.h"
 
 namespace sim {
@@ -51,6 +54,34 @@ constexpr double kSearchThrust = 0.8;
 // Home and rearming.
 constexpr double kArrivalM = 320;  // inside this the boat coasts to a stop
 constexpr double kRearmHP = 70;
+
+// Steering round land. The helm weighs courses 15 degrees apart round the
+// compass and takes the clear one it likes best: the nearest to the goal, a
+// turn from the present heading counting at half the same angle off the goal.
+// So the direct course wins whenever it is clear, and a boat already running
+// along a coast keeps to its side of it instead of swinging back and forth.
+constexpr int kCourses = 24;
+constexpr double kCourseStepRad = 2 * kPi / kCourses;
+constexpr double kTurnWeight = 0.5;
+// A course must keep well off the coast for the look-ahead when it lies dead
+// ahead, and for up to twice that when it lies astern, so that a boat which
+// turned away from a blocked course does not swing back the moment it reads
+// clear again.
+constexpr double kLookAheadM = 4000;
+// A clear course keeps the hull this far off the coast (less an eighth, where
+// the probes along it overlap least): wide of the 26 m the shore slide allows,
+// and of islets too small for the shallow-leg samples 400 m apart to meet.
+constexpr double kCoastProbeM = 400;
+// A course toward the goal must also be free of land for up to 20 km, less
+// the farther it points off the goal, sampled every kilometre beyond the
+// look-ahead: a boat working out of a bay that faces away from the goal
+// follows the shore round instead of turning back in once the far side of the
+// bay drops out of the look-ahead.
+constexpr double kGoalwardLookM = 20000, kGoalwardSampleM = 1000;
+// Shallows are worth a turn of up to four courses (60 degrees) off the goal;
+// past that the boat rather crosses them on the surface. The bound lies
+// midway to the fifth course, clear of rounding.
+constexpr double kShallowsTurnRad = 4.5 * kCourseStepRad;
 
 // Pings wait this long past the sonar's own cool-down.
 constexpr double kHuntPingWaitS = 10, kSearchPingWaitS = 6;
@@ -139,14 +170,92 @@ Input evade(World& w, Input in, const Entity& charge) {
   return in;
 }
 
-// Heads for the base, coasting the last stretch so the boat lies still to moor.
+// A course the helm weighs: where it points, its angle off the goal bearing,
+// how far it must be clear of the coast and of land, and how much the helm
+// holds against it. Neither reach runs past the goal.
+struct Course {
+  double heading = 0;
+  double offset = 0;
+  double coastM = 0;
+  double landM = 0;
+  double cost = 0;
+};
+
+// The courses round the compass, the one the helm likes best first.
+std::array<Course, kCourses> coursesByPreference(const Entity& own, double goalBearing,
+                                                 double toGo) {
+  std::array<Course, kCourses> courses;
+  for (int i = 0; i < kCourses; ++i) {
+    const double off = normAngle((i - kCourses / 2 + 1) * kCourseStepRad);
+    const double turn = std::abs(normAngle(goalBearing + off - own.Heading));
+    courses[i] = {.heading = goalBearing + off,
+                  .offset = off,
+                  .coastM = std::min(kLookAheadM * (1 + turn / kPi), toGo),
+                  .landM = std::min(kGoalwardLookM * std::cos(off), toGo),
+                  .cost = std::abs(off) + kTurnWeight * turn};
+  }
+  std::ranges::stable_sort(courses, {}, &Course::cost);
+  return courses;
+}
+
+// No coast within the probe radius of points a radius apart along the
+// course, from one radius ahead (so a boat lying against the shore may still
+// turn away from it) out to the range.
+bool coastClear(const World& w, Vec2 from, double heading, double range) {
+  const double east = std::cos(heading), north = std::sin(heading);
+  for (double s = kCoastProbeM; s <= range; s += kCoastProbeM) {
+    const Vec2 p = Shift(from, s * east, s * north);
+    if (CoastWithin(w.Terrain, p.X, p.Y, kCoastProbeM)) return false;
+  }
+  return true;
+}
+
+// No land at the samples along the course between the two distances.
+bool landFree(const World& w, Vec2 from, double heading, double nearM, double farM) {
+  const double east = std::cos(heading), north = std::sin(heading);
+  for (double s = nearM + kGoalwardSampleM; s <= farM; s += kGoalwardSampleM) {
+    if (IsLandAt(w, Shift(from, s * east, s * north))) return false;
+  }
+  return true;
+}
+
+// The course for the goal that stays off land, and out of water too shallow
+// for the boat unless that takes too wide a turn. Over the shallows every
+// course reads shallow, so the coast alone decides there; boxed in, the helm
+// holds for the goal.
+double courseRoundLand(const World& w, Vec2 goal) {
+  const Entity& own = *w.Player;
+  const double bearing = Aim(own.Pos, goal);
+  if (!realMap(w)) return bearing;
+  const auto reach = [&](const Course& c) {
+    return Shift(own.Pos, c.coastM * std::cos(c.heading), c.coastM * std::sin(c.heading));
+  };
+  const auto deep = [&](const Course& c) {
+    return std::abs(c.offset) <= kShallowsTurnRad && !w.LegShallow(own.Pos, reach(c));
+  };
+  const auto clear = [&](const Course& c) {
+    return coastClear(w, own.Pos, c.heading, c.coastM) &&
+           landFree(w, own.Pos, c.heading, c.coastM, c.landM);
+  };
+  const auto courses = coursesByPreference(own, bearing, Dist(own.Pos, goal));
+  for (const Course& c : courses) {
+    if (deep(c) && clear(c)) return c.heading;
+  }
+  for (const Course& c : courses) {
+    if (clear(c)) return c.heading;
+  }
+  return bearing;
+}
+
+// Heads for the base round any land in the way, coasting the last stretch so
+// the boat lies still to moor.
 Input steerForBase(const World& w, Input in, Vec2 base) {
   const Entity& own = *w.Player;
   if (Dist(own.Pos, base) <= kArrivalM) {
     in.Thrust = 0;
     return in;
   }
-  in.Rudder = rudderToward(own, Aim(own.Pos, base), kBaseGain);
+  in.Rudder = rudderToward(own, courseRoundLand(w, base), kBaseGain);
   in.Thrust = 1;
   in.Elev = mustRise(w) ? 1 : 0;
   return in;

@@ -10,7 +10,8 @@ namespace sim {
 
 // steerAutopilot, then an interceptor at an inbound strike within reach.
 Input Autopilot(World& w);
-// Evade charges, sail a transit, go home to rearm or hunt, in that order.
+// Evade charges, sail a transit, go home to rearm or hunt, in that order; on
+// the way to a tender the helm steers round land and shoal water.
 Input steerAutopilot(World& w);
 // The hostile merchant most worth chasing; nullptr when none is held well enough.
 const Contact* autoPickTarget(const World& w);

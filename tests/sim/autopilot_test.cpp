@@ -1,6 +1,7 @@
 // The demo patrol's helm: its shot, evasion, interceptor and ping rules on
-// staged seas, and a patrol on the real map that hunts, shakes off a torpedo
-// with a decoy and goes home to rearm.
+// staged seas, a patrol on the real map that hunts, shakes off a torpedo
+// with a decoy and goes home to rearm, and a transit that steers round the
+// land in its way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,6 +246,68 @@ TEST(AutopilotPatrol, HuntsFiresShakesOffATorpedoAndRearmsAtATender) {
   const auto it = std::ranges::find(p.events, EventType::Resupply, &Event::Type);
   ASSERT_NE(it, p.events.end());
   EXPECT_TRUE(it->Msg.starts_with("RESUPPLY — TENDER")) << it->Msg;
+}
+
+// Seed 99's transit to TENDER WESTPAC, 2,700 km east, meets Busuanga and its
+// bank square across the direct course; a helm steering straight for the
+// tender ran the boat up on the surface and lay pinned off the island's west
+// shore, here, for the rest of the patrol.
+constexpr Vec2 kOffBusuangaWestShore{119.866, 12.2081};
+const Vec2 kWestpac = BaseTable()[baseIndex("TENDER WESTPAC")].Pos;
+
+// The title world on its transit leg, the boat at the point under way east,
+// the tender's way.
+std::unique_ptr<World> onTransit(Vec2 at) {
+  auto w = NewRealMap(99);
+  w->LegIndex = 1;
+  Entity& own = *w->Player;
+  own.Pos = at;
+  own.Heading = 0;
+  own.Speed = 12;
+  own.Depth = 0;
+  w->DrainEvents();
+  return w;
+}
+
+TEST(AutopilotTransit, TurnsOffTheDirectCourseOnlyWhenLandBlocksIt) {
+  struct Case {
+    const char* where;
+    Vec2 at;
+    bool blocked;
+  };
+  for (const Case& k : {Case{"facing Busuanga", kOffBusuangaWestShore, true},
+                        Case{"open water off the Calamian tender", {119.3, 12.2}, false}}) {
+    auto w = onTransit(k.at);
+    const double direct = clamp(2 * Aim(k.at, kWestpac), -1, 1);
+    const Input in = Autopilot(*w);
+    EXPECT_EQ(in.Thrust, 1) << k.where;
+    if (k.blocked) {
+      EXPECT_GT(std::abs(in.Rudder - direct), 0.5) << k.where;
+    } else {
+      EXPECT_DOUBLE_EQ(in.Rudder, direct) << k.where;
+    }
+  }
+}
+
+// Where the straight helm lay pinned, the boat works up the shore, rounds the
+// island's northern tip and keeps on for the tender, never lying still. The
+// title's own three hours from the start show the same, but cost four times
+// the processor time; this takes the transit up at the shore.
+TEST(AutopilotTransit, RoundsBusuangaInsteadOfLyingPinnedAgainstIt) {
+  constexpr int kSampleTicks = 300 * kTicksPerSecond, kSamples = 6;
+  constexpr double kNorthTipLon = 119.92;
+  auto w = onTransit(kOffBusuangaWestShore);
+  const Entity& own = *w->Player;
+  const double startToGo = Dist(own.Pos, kWestpac);
+  for (int sample = 1; sample <= kSamples; ++sample) {
+    const Vec2 before = own.Pos;
+    for (int i = 0; i < kSampleTicks; ++i) w->Step(Autopilot(*w));
+    w->DrainEvents();
+    ASSERT_EQ(w->Phase, Phase::Running);
+    EXPECT_GT(Dist(before, own.Pos), 1500) << "minute " << sample * 5;  // 3.6 km at flank
+  }
+  EXPECT_GT(own.Pos.X, kNorthTipLon);
+  EXPECT_LT(Dist(own.Pos, kWestpac), startToGo - 8000);
 }
 
 }  // namespace
