@@ -3,10 +3,13 @@
 // missile, or the ballistic missile's aim point.
 #include "game/chart.h"
 
+#include "game/screens.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "game/game.h"
+#include "game/screens.h"
 #include "sim/bases.h"
 
 namespace game {
@@ -50,7 +53,9 @@ double Chart::missionSpan(int view, const std::optional<chartWindow>& routeFrame
 
 game::cam Chart::camera(const sim::World& w, const chartLook& look) {
   sim::Vec2 centre = w.Player ? w.Player->Pos : sim::Vec2{};
-  if (!look.mission) return {centre.X, centre.Y, kAttractZoom, 0, kScreenW, 0, kScreenH, 0, 0};
+  if (!look.mission)
+    return {centre.X, centre.Y, kAttractZoom, kTitleChartX, kScreenW - kTitleChartX, 0, kScreenH,
+            0,        0};
   if (const chartWindow* framed = shownRouteFrame(look.view, look.routeFrame)) {
     centre = framed->centre;
   }

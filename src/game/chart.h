@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/labels.h"
 #include "game/text.h"
 #include "game/view.h"
 #include "platform/platform.h"
@@ -50,6 +51,7 @@ struct cam {
   }
   // Chart width in metres.
   double span() const { return vw / z; }
+  platform::Box viewBox() const { return {vx0, vy0, vx0 + vw, vy0 + vh}; }
 };
 
 // Ground point under a screen point of the camera.
@@ -169,6 +171,8 @@ struct Chart {
   backdropKey backdropFor;
   polySet landPolys;         // the land painter's reusable screen polygons
   platform::Path coastPath;  // and its coastline stroke
+  // This frame's symbol labels, which the route marks keep clear of.
+  LabelBoard labels{{}};
   // The shake's cosmetic randomness; never the simulation's.
   std::uint64_t fastrandState = 0x9E3779B97F4A7C15ULL;
 
@@ -204,9 +208,11 @@ void aimSLBM(sim::World& w, double lon, double lat, double radius);
 // The mission chart's top layers, over the other pieces' marks: the own track,
 // the compass rose (tactical view), the scale bar and the bezel.
 void drawChartOverlays(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
-                       int view);
-// The own boat's recorded track, with the campaign leg's lane stub or its home marker.
-void drawTrack(platform::Image& dst, const sim::World& w, const cam& c);
+                       int view, LabelBoard& labels);
+// The own boat's recorded track, with the campaign leg's convoy lane, named
+// at its end, or its home marker.
+void drawTrack(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+               LabelBoard& labels);
 // Range rings and compass ticks around the own boat.
 void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text);
 
@@ -216,7 +222,8 @@ struct chartFrame {
   const sim::World& w;
   const cam& c;
   const Text& text;
-  int tick;  // updates since boot
+  int tick;            // updates since boot
+  LabelBoard& labels;  // the symbols' labels, thinned to keep clear of each other
 };
 
 // Entity painters, at the entity's projected position.

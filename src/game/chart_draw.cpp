@@ -145,13 +145,14 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
     backdropFor = key;
   }
   dst.drawImage(*backdrop, {}, platform::Filter::Nearest);
-  drawEntities({dst, w, c, look.text, look.tick});
+  labels = LabelBoard(c.viewBox());
+  drawEntities({dst, w, c, look.text, look.tick, labels});
   return c;
 }
 
 void drawChartOverlays(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
-                       int view) {
-  drawTrack(dst, w, c);
+                       int view, LabelBoard& labels) {
+  drawTrack(dst, w, c, text, labels);
   if (view == kViewTactical && 0.5 * c.vw / c.z < kDotSpan) drawOwnRose(dst, w, c, text);
   drawScaleBar(dst, c, text);
   viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);

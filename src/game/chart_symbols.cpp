@@ -266,8 +266,8 @@ void drawOverwatchNode(const chartFrame& f, const sim::Entity& e) {
     f.dst.strokeCircle(at.x, at.y, r, 1, {90, 170, 200, 80});
     double ly = at.y - r - 11;
     if (ly < f.c.vy0 + 4) ly = at.y + 6;
-    f.text.top(f.dst, format("OW %.0fkm", e.Coverage / 1000), {160, 210, 225, 200}, at.x + 6, ly,
-               0.72);
+    f.labels.place(f.dst, f.text, format("OW %.0fkm", e.Coverage / 1000), {160, 210, 225, 200},
+                   at.x + 6, ly, 0.72);
   }
   if (!f.w.Networked) return;
   double s = std::max(4.0, 0.5 * e.Len * f.c.z);
@@ -275,7 +275,7 @@ void drawOverwatchNode(const chartFrame& f, const sim::Entity& e) {
                                        at.x, at.y + 0.2 * s, at.x - s, at.y + 0.7 * s};
   fillPoly(f.dst, arrow, kNodeBlue, true);
   pulseRings(f.dst, at.x, at.y, 2, 0.7, seconds(f), s, 14, 90, kNodeBlue);
-  f.text.top(f.dst, "OVERWATCH", kNodeBlue, at.x + s + 3, at.y - 6, 0.8);
+  f.labels.place(f.dst, f.text, "OVERWATCH", kNodeBlue, at.x + s + 3, at.y - 6, 0.8);
 }
 
 void drawDC(const chartFrame& f, const sim::Entity& e) {
@@ -290,8 +290,8 @@ void drawDC(const chartFrame& f, const sim::Entity& e) {
   f.dst.strokeCircle(at.x, at.y, o, 1, {255, 90, 70, 150});
   f.dst.strokeCircle(at.x, at.y, 2 * o, 1, {255, 90, 70, 70});
   if (o <= 12) return;
-  f.text.top(f.dst, "50", {255, 140, 120, 200}, at.x + o + 2, at.y - 6, 0.65);
-  f.text.top(f.dst, "100", {255, 140, 120, 140}, at.x + 2 * o + 2, at.y - 6, 0.65);
+  f.labels.place(f.dst, f.text, "50", {255, 140, 120, 200}, at.x + o + 2, at.y - 6, 0.65);
+  f.labels.place(f.dst, f.text, "100", {255, 140, 120, 140}, at.x + 2 * o + 2, at.y - 6, 0.65);
 }
 
 void drawDebris(const chartFrame& f, const sim::Entity& e) {
@@ -310,7 +310,7 @@ void drawMast(const chartFrame& f, const sim::Entity& e) {
     pulseRings(f.dst, at.x, at.y, 2, 0.8, seconds(f), 6 * f.c.z, 34 * f.c.z, 130, kNodeBlue);
   f.dst.fillCircle(at.x, at.y, 3.5, palette::cyan);
   f.dst.strokeCircle(at.x, at.y, 5.5, 1, palette::cyan);
-  f.text.top(f.dst, "MAST", palette::cyan, at.x + 6, at.y - 6, 0.8);
+  f.labels.place(f.dst, f.text, "MAST", palette::cyan, at.x + 6, at.y - 6, 0.8);
 }
 
 void drawTowedArray(const chartFrame& f, const sim::Entity& e) {
@@ -320,7 +320,7 @@ void drawTowedArray(const chartFrame& f, const sim::Entity& e) {
     pulseRings(f.dst, at.x, at.y, 1, 0.6, seconds(f), 4 * f.c.z, 20 * f.c.z, 80,
                {110, 200, 235, 255});
   f.dst.fillCircle(at.x, at.y, 2.5, palette::cyan);
-  f.text.top(f.dst, "TOW", palette::cyan, at.x + 5, at.y - 5, 0.8);
+  f.labels.place(f.dst, f.text, "TOW", palette::cyan, at.x + 5, at.y - 5, 0.8);
 }
 
 void drawWorldDot(const chartFrame& f, const sim::Entity& e) {
@@ -390,7 +390,8 @@ void plotHullLabel(const chartFrame& f, const sim::Entity& e, const sim::Contact
               : c->Civilian()                  ? palette::amber
               : c->Kind == sim::Kind::Corvette ? Color{255, 96, 84, 255}
                                                : Color{170, 180, 192, 255};
-  f.text.top(f.dst, c->PlotLabel(), col, f.c.px(e.Pos.X) + 8, f.c.py(e.Pos.Y) - 16, 0.72);
+  f.labels.place(f.dst, f.text, c->PlotLabel(), col, f.c.px(e.Pos.X) + 8, f.c.py(e.Pos.Y) - 16,
+                 0.72);
 }
 
 void drawBlindContact(const chartFrame& f, const sim::Contact& c) {
@@ -409,19 +410,22 @@ void drawBlindContact(const chartFrame& f, const sim::Contact& c) {
   // Every estimate that is not friendly or neutral is shown as a warship.
   drawShip(f, ghost, fill, !c.Friendly && !c.Civilian(), deck);
   double x = f.c.px(c.Pos.X), y = f.c.py(c.Pos.Y), half = 0.5 * ghost.Len * f.c.z;
-  if (!c.PlotLabel().empty()) f.text.top(f.dst, c.PlotLabel(), label, x + 8, y - half - 12, 0.75);
+  if (!c.PlotLabel().empty())
+    f.labels.place(f.dst, f.text, c.PlotLabel(), label, x + 8, y - half - 12, 0.75);
   // The uncertainty grows from 120 m to 1070 m as the estimate ages.
   dashedCircle(f.dst, {130, 200, 235, 150}, x, y, ((1 - c.BlindQ) * 950 + 120) * f.c.z, 1);
-  f.text.top(f.dst, "EST", {160, 205, 235, 210}, x - 9, y + half + 2, 0.85);
+  f.labels.place(f.dst, f.text, "EST", {160, 205, 235, 210}, x - 9, y + half + 2, 0.85);
 }
 
 void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text) {
   if (!w.Player) return;
   double x = c.px(w.Player->Pos.X), y = c.py(w.Player->Pos.Y);
+  LabelBoard labels(c.viewBox());
   for (double km : {5.0, 15.0}) {
     double r = km * 1000 * c.z;
     dst.strokeCircle(x, y, r, 1, {80, 170, 200, 55});
-    if (r > 18) text.top(dst, format("%.0fkm", km), {150, 205, 220, 170}, x + 4, y - r - 11, 0.7);
+    if (r > 18)
+      labels.place(dst, text, format("%.0fkm", km), {150, 205, 220, 170}, x + 4, y - r - 11, 0.7);
   }
   constexpr Color kTick{140, 210, 230, 160};
   for (int k = 0; k < 8; ++k) {
@@ -429,7 +433,7 @@ void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const 
     dst.line(x + 16 * std::cos(a), y + 16 * std::sin(a), x + outer * std::cos(a),
              y + outer * std::sin(a), 1, kTick, true);
   }
-  text.top(dst, "N", kTick, x - 3, y - 44, 0.8);
+  labels.place(dst, text, "N", kTick, x - 3, y - 44, 0.8);
 }
 
 }  // namespace game

@@ -22,10 +22,12 @@ constexpr double kStrokeWidth = 2;
 // A banner holds for four seconds, then fades out over the fifth.
 constexpr double kBannerHoldS = 4;
 constexpr double kBannerGoneS = 5;
-// The box is sized on an estimate of 13 px per byte of text at scale 1.6.
-constexpr double kBannerPxPerByte = 13;
+// The box hugs the measured text, centred low in the view, where it hides no
+// caption, neither line of the fight strip, the CPA readout nor the
+// depth-charge warning.
+constexpr double kBannerScale = 1.6;
 constexpr double kBannerPad = 14;
-constexpr double kBannerTop = 44, kBannerH = 40, kBannerTextY = 52;
+constexpr double kBannerTop = 612, kBannerH = 40, kBannerTextY = 620;
 constexpr platform::Color kBannerBox{8, 20, 34, 220};
 constexpr platform::Color kBannerText{255, 230, 140, 255};
 
@@ -56,11 +58,12 @@ void Feedback::drawEffects(platform::Image& dst, const game::cam& c) const {
 void Feedback::drawBanner(platform::Image& dst, const Text& text) const {
   if (banner.empty() || banAgo > kBannerGoneS) return;
   double a = banAgo > kBannerHoldS ? kBannerGoneS - banAgo : 1;
-  double n = static_cast<double>(banner.size());
-  double x = kScreenW / 2.0 - kBannerPxPerByte / 2 * n;
-  dst.fillRect(x - kBannerPad, kBannerTop, kBannerPxPerByte * n + 2 * kBannerPad, kBannerH,
-               withStrength(kBannerBox, a));
-  text.top(dst, banner, withStrength(kBannerText, a), x, kBannerTextY, 1.6);
+  const double boxW = text.width(banner, kBannerScale) + 2 * kBannerPad;
+  const double boxX = (kScreenW - boxW) / 2;
+  platform::Region box(dst, "banner", boxX, kBannerTop, boxW, kBannerH, platform::Region::Covering);
+  dst.fillRect(boxX, kBannerTop, boxW, kBannerH, withStrength(kBannerBox, a));
+  text.top(dst, banner, withStrength(kBannerText, a), boxX + kBannerPad, kBannerTextY,
+           kBannerScale);
 }
 
 }  // namespace game

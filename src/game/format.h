@@ -29,9 +29,9 @@ struct caption {
   caption(std::string_view t) : n(std::min(t.size(), s.size() - 1)) {  // NOLINT: a text
     std::copy_n(t.data(), n, s.data());
   }
-  caption(const char* t) : caption(std::string_view(t)) {}          // NOLINT: a text
-  caption(const std::string& t) : caption(std::string_view(t)) {}   // NOLINT: a text
-  operator std::string_view() const { return {s.data(), n}; }       // NOLINT: reads as text
+  caption(const char* t) : caption(std::string_view(t)) {}         // NOLINT: a text
+  caption(const std::string& t) : caption(std::string_view(t)) {}  // NOLINT: a text
+  operator std::string_view() const { return {s.data(), n}; }      // NOLINT: reads as text
   bool operator==(std::string_view o) const { return std::string_view(*this) == o; }
 };
 

@@ -83,8 +83,11 @@ struct Game {
   void drawInstrument(platform::Image& dst, const sim::World& w);
   // The world runs and no pause, help or log card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
-  // The view, its combat overlays on the tactical chart, the HUD and the cards.
+  // The view and its combat overlays on the tactical chart, kept inside the
+  // view area, then the HUD and the cards.
   void drawMission(platform::Image& dst, const sim::World& w);
+  // The chart and what lies over it, or the instrument.
+  void drawView(platform::Image& dst, const sim::World& w, bool onChart);
 
  private:
   void updateMission();

@@ -10,8 +10,10 @@
 
 #include "game/format.h"
 #include "game/game.h"
+#include "game/labels.h"
 #include "game/palette.h"
 #include "game/routeview.h"
+#include "game/view.h"
 #include "sim/bases.h"
 #include "sim/campaign.h"
 #include "sim/journal.h"
@@ -48,7 +50,8 @@ constexpr double kHomeNearM = 5000;
 
 // The panel column: labels, values and the weapon rows; texts end inside the
 // panel's right edge.
-constexpr double kSysX = 1048, kValX = 1098, kPanelTextRight = 1276;
+constexpr double kSysX = 1048, kValX = 1098, kPanelTextRight = 1270;
+constexpr double kLabelGap = 7;  // a space at the panels' text size
 constexpr double kWeaponRowY = 170, kWeaponRowStep = 26;
 
 platform::Color byLevel(int level) {
@@ -80,6 +83,11 @@ double relBearing(double bearing) {
 
 double kmTo(const sim::World& w, sim::Vec2 p) {
   return w.Player ? sim::Dist(w.Player->Pos, p) / 1000 : 0;
+}
+
+// Where a label set at the systems panel's left margin ends.
+double labelEnd(const Text& text, std::string_view label) {
+  return kSysX + text.width(label, 1.05);
 }
 
 }  // namespace
@@ -419,7 +427,7 @@ void drawCampaignLines(platform::Image& dst, const Text& text, const sim::World&
 
 void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& w,
                       const struct sim::BottomStatus& status) {
-  panel(dst, 1036, 26, 244, 750);
+  panel(dst, kRightPanelX, kPanelY, kPanelW, kPanelH);
   text.top(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;
@@ -427,8 +435,11 @@ void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& 
                          : own.HP < kHullAmber ? palette::amber
                                                : palette::green;
   text.top(dst, "HULL", palette::dim, kSysX, 60, 1.1);
-  bar(dst, hull, 1098, 60, 152, 13, own.HP / sim::kHullPoints);
-  text.top(dst, format("%.0f", own.HP), hull, 1248, 60, 1.1);
+  // The value right-aligned to the panel's text edge, the bar ending a space before it.
+  std::string hp = format("%.0f", own.HP);
+  const double hpX = kPanelTextRight - text.width(hp, 1.1);
+  bar(dst, hull, kValX, 60, hpX - kLabelGap - kValX, 13, own.HP / sim::kHullPoints);
+  text.top(dst, hp, hull, hpX, 60, 1.1);
   text.top(dst, "DEPTH", palette::dim, kSysX, 82, 1.1);
   drawDepthReadout(dst, text, own.Depth);
   text.top(dst, "SPEED", palette::dim, kSysX, 104, 1.1);
@@ -443,8 +454,8 @@ void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& 
            captionf("UK %s M   AHD %s M", clearanceText(status.Keel).c_str(),
                     clearanceText(status.MinAhead).c_str()),
            byLevel(status.Level), 1096, 142, 1.05);
-  text.top(dst, "WEAPONS", palette::cyan, kSysX, 154, 1.15);
-  if (w.NearestInbound()) text.top(dst, "INBOUND", palette::amber, 1146, 154, 1.05);
+  text.top(dst, "WEAPONS", palette::cyan, kSysX, 157, 1.15);
+  if (w.NearestInbound()) text.top(dst, "INBOUND", palette::amber, 1146, 157, 1.05);
   drawWeaponRows(dst, text, w);
   text.top(dst, "TGT DESIGNATION [TAB]", palette::cyan, kSysX, 356, 1.15);
   drawTargetBlock(dst, text, w);
@@ -476,10 +487,11 @@ namespace {
 
 void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
   const Text& text = g.text;
+  // A value starts at its column, or a space past a label too long for it.
   auto row = [&](std::string_view label, double y, std::string_view value, platform::Color c,
                  double vx = kValX) {
     text.top(dst, label, palette::dim, kSysX, y, 1.05);
-    text.top(dst, value, c, vx, y, 1.05);
+    text.top(dst, value, c, std::max(vx, labelEnd(text, label) + kLabelGap), y, 1.05);
   };
   text.top(dst, "RADIO / RF  [C MAST · T ARRAY]", palette::cyan, kSysX, 464, 1.15);
   std::string hold = w.MastHold();
@@ -502,7 +514,8 @@ void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
                                                 : palette::green;
   std::string_view word = w.RFExposure >= 0.5 ? "FIXED" : w.RFExposure > 0.2 ? "BUILDING" : "";
   text.top(dst, "SIGINT EXP", palette::dim, kSysX, 548, 1.05);
-  bar(dst, expCol, 1120, 548, 142, 13, w.RFExposure);
+  const double barX = std::max(1120.0, labelEnd(text, "SIGINT EXP") + kLabelGap);
+  bar(dst, expCol, barX, 548, 1262 - barX, 13, w.RFExposure);
   if (!word.empty() && std::sin(g.tick / 60.0 * 8) > 0)
     text.top(dst, word, expCol, 1266 - text.width(word, 1.0), 548, 1.0);
   if (w.Networked) {
@@ -537,6 +550,7 @@ constexpr double kScopeRangeM = 2500, kScopeListM = 3375;
 constexpr double kSweepRate = 1.9;  // radians per second
 constexpr double kFlashHalfWidth = 0.13, kFlashFadeS = 1.8, kDimBlip = 0.4;
 constexpr double kStaleFixS = 8;
+constexpr double kBlipLabelScale = 0.65;
 constexpr double kLockThreat = 0.45;
 constexpr platform::Color kScopeDisc{2, 10, 16, 255};
 constexpr platform::Color kSweepLine{90, 240, 255, 210};
@@ -608,27 +622,43 @@ void Hud::afterStep(const sim::World& w, const sim::Input& order, int tick, Feed
 }
 
 void Hud::draw(platform::Image& dst, const Game& g, const sim::World& w) const {
-  drawSonarPanel(dst, g, w);
+  {
+    platform::Region bar(dst, "top bar", 0, 0, kScreenW, kPanelY);
+    drawTopBar(dst, g, w);
+  }
+  {
+    // The panels' regions take in their outlines, which fall a pixel outside.
+    platform::Region left(dst, "sonar panel", 0, kPanelY - 1, kPanelW, kPanelH + 1);
+    drawSonarPanel(dst, g, w);
+  }
   const struct sim::BottomStatus status = sim::BottomStatus(w);
-  drawSystemsPanel(dst, g.text, w, status);
-  drawRadioPanel(dst, g, w);
-  drawFightStrip(dst, g.text, w);
+  {
+    platform::Region right(dst, "systems panel", kRightPanelX - 1, kPanelY - 1, kPanelW + 1,
+                           kPanelH + 1);
+    drawSystemsPanel(dst, g.text, w, status);
+    drawRadioPanel(dst, g, w);
+  }
+  {
+    platform::Region strip(dst, "fight strip", kViewX, kPanelY, kViewW, kViewY - kPanelY);
+    drawFightStrip(dst, g.text, w);
+  }
   drawBottomBar(dst, g, status);
+}
+
+void Hud::drawTopBar(platform::Image& dst, const Game& g, const sim::World& w) const {
+  if (g.sounds.muted) {
+    dst.fillRect(1188, 4, 88, 18, kMuteBox);
+    dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
+    g.text.top(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
+  }
+  drawThrottle(dst, g, w);
 }
 
 void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const {
   const Text& text = g.text;
-  panel(dst, 0, 26, 244, 750);
-  text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.05);
-  if (g.sounds.muted) {
-    dst.fillRect(1188, 4, 88, 18, kMuteBox);
-    dst.strokeRect(1188, 4, 88, 18, 1, palette::red);
-    text.top(dst, "AUDIO MUTED", palette::white, 1194, 7, 1.0);
-  }
-  drawThrottle(dst, g, w);
-  if (g.viewMode == kViewTactical || g.viewMode == kViewRoute) drawZoom(dst, g);
+  panel(dst, 0, kPanelY, kPanelW, kPanelH);
+  text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.0);
   drawScope(dst, g, w);
-  text.top(dst, "SEL NET STALE", palette::dim, 22, 560, 0.7);
   if (w.T >= w.PingCooldown)
     text.top(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
   else
@@ -654,8 +684,11 @@ void Hud::drawScope(platform::Image& dst, const Game& g, const sim::World& w) co
   dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
   for (double r : {26.0, 52.0, 78.0, 104.0})
     dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
-  g.text.top(dst, "FUSED", palette::dim, 24, 368, 0.85);
-  g.text.top(dst, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
+  // The scope's own captions first, then the blips' labels where they fit.
+  LabelBoard labels({4, kScopeY - kScopeR - 12, kPanelW - 4, kScopeY + kScopeR + 12});
+  labels.place(dst, g.text, "FUSED", palette::dim, 24, 368, 0.85);
+  labels.place(dst, g.text, format("%.0fkm", kScopeRangeM / 1000), palette::dim, 194, 368, 1.0);
+  labels.place(dst, g.text, "SEL NET STALE", palette::dim, 22, 560, 0.7);
   double s = sweepAngle(w);
   for (int n = 5; n >= 1; --n) {
     sim::Vec2 a = rim(s), b = rim(s - 0.1 * n);
@@ -678,10 +711,10 @@ void Hud::drawScope(platform::Image& dst, const Game& g, const sim::World& w) co
     dst.fillCircle(x, y, 4, col);
     if (sim::IsHull(c->Kind)) {
       std::string_view label = c->PlotLabel();
-      double len = 4.2 * static_cast<double>(label.size());
-      double lx = x + 6 + len > 238 ? x - 6 - len : x + 6;
+      double len = g.text.width(label, kBlipLabelScale);
+      double lx = x + 6 + len > kPanelW - 6 ? x - 6 - len : x + 6;
       col.a = 230;
-      g.text.top(dst, label, col, lx, y - 10, 0.65);
+      labels.place(dst, g.text, label, col, lx, y - 10, kBlipLabelScale);
     }
     if (sim::NetSourced(w, c))
       dst.strokeCircle(x, y, 6.5, 1, palette::cyan);

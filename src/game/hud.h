@@ -22,6 +22,11 @@
 
 namespace game {
 
+// The frame round the view area: the top bar above the two side panels, the
+// fight strip over the view between them, the key-hint bar along the bottom.
+inline constexpr double kPanelY = 26, kPanelW = 244, kPanelH = 750, kRightPanelX = 1036;
+inline constexpr double kKeyBarY = 776;
+
 struct Game;
 struct Feedback;
 struct logLine;
@@ -64,6 +69,7 @@ struct Hud {
   void drawTitle(platform::Image& dst, const Game& g) const;
 
  private:
+  void drawTopBar(platform::Image& dst, const Game& g, const sim::World& w) const;
   void drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const;
   void drawScope(platform::Image& dst, const Game& g, const sim::World& w) const;
 };

@@ -32,6 +32,8 @@ std::string missionClock(double t) {
 
 void drawLogCard(platform::Image& dst, const Text& text, const sim::World* world) {
   dst.fillRect(0, 0, dst.width(), dst.height(), kDarken);
+  platform::Region card(dst, "cruise-log card", kCardX, kCardY, kCardW, kCardH,
+                        platform::Region::Covering);
   panel(dst, kCardX, kCardY, kCardW, kCardH);
   text.top(dst, "CRUISE LOG", palette::cyan, kTextX, 80, 1.6);
   if (world) {

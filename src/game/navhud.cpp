@@ -77,7 +77,8 @@ void drawZoom(platform::Image& dst, const Game& g) {
   double span = g.chart.missionSpan(g.viewMode, g.views.route.framing());
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
-  g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 8,
+  // Left of the view frame's top-right corner bracket.
+  g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 28,
              kChartY + 4, 1.1);
 }
 

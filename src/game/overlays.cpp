@@ -177,7 +177,9 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
       dst.line(cx, cy, cx, cy - sy * kArm, 1.6, col, true);
     }
   }
-  g.text.top(dst, format("%4.0fm", c->Range), col, x + 17, y - 15, 0.85);
+  // Below the right bracket, clear of the class label the chart sets above it.
+  LabelBoard(g.chart.cam.viewBox())
+      .place(dst, g.text, format("%4.0fm", c->Range), col, x + 17, y + 4, 0.85);
 }
 
 void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {
@@ -310,13 +312,17 @@ void drawBottomAlarm(platform::Image& dst, const Game& g, const struct sim::Bott
 }  // namespace
 
 void drawBottomBar(platform::Image& dst, const Game& g, const struct sim::BottomStatus& status) {
-  dst.fillRect(0, 776, kScreenW, 24, kBottomBarFill);
-  g.text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
+  {
+    platform::Region bar(dst, "key-hint bar", 0, kKeyBarY, kScreenW, kScreenH - kKeyBarY);
+    dst.fillRect(0, kKeyBarY, kScreenW, kScreenH - kKeyBarY, kBottomBarFill);
+    g.text.top(dst, kKeyHint, palette::dim, 10, 779, 1.0);
+  }
   if (g.feedback.alarm > 0 && std::sin(g.tick / 60.0 * 10) > 0) {
     platform::Color flash = withAlpha(kAlarmFlash, 40 * std::min(1.0, g.feedback.alarm));
     dst.fillRect(0, 0, kScreenW, 6, flash);
     dst.fillRect(0, 794, kScreenW, 6, flash);
   }
+  platform::Region view(dst, "view", kViewX, kViewY, kViewW, kViewH);
   drawBottomAlarm(dst, g, status);
 }
 

@@ -16,7 +16,11 @@ void Game::Draw(platform::Image& screen) {
   if (mode == modeMission && world) {
     drawMission(*scene, *world);
   } else if (attract) {
-    feedback.drawEffects(*scene, chart.draw(*scene, *attract, {.text = text, .tick = tick}));
+    {
+      platform::Region demo(*scene, "title chart", kTitleChartX, 0, kScreenW - kTitleChartX,
+                            kScreenH);
+      feedback.drawEffects(*scene, chart.draw(*scene, *attract, {.text = text, .tick = tick}));
+    }
     hud.drawTitle(*scene, *this);
     if (help) drawHelp(*scene, text);
   }
@@ -25,10 +29,28 @@ void Game::Draw(platform::Image& screen) {
   if (auto status = captures.afterDraw(*scene, tick, tracer)) exitStatus = status;
 }
 
-// The view, its combat overlays on the tactical chart, the HUD and the cards.
 void Game::drawMission(platform::Image& dst, const sim::World& w) {
   hud.advance(*this, w);
   bool onChart = viewEntry(viewMode).showsChart;
+  bool running = w.Phase == sim::Phase::Running;
+  {
+    platform::Region view(dst, "view", kViewX, kViewY, kViewW, kViewH);
+    drawView(dst, w, onChart);
+    if (onChart && viewMode != kViewRoute && running && !paused && !help && !logOpen) {
+      drawLaunchArc(dst, *this, w);
+      drawTargetLock(dst, *this, w);
+      hud.drawWeaponsStatus(dst, *this, w);
+      drawDCThreat(dst, *this, w);
+    }
+  }
+  hud.draw(dst, *this, w);
+  if (!running) drawEndOverlay(dst, text, w.Phase == sim::Phase::Victory, &w);
+  if (paused) drawPaused(dst, *this);
+  if (help) drawHelp(dst, text);
+  if (logOpen) drawLogCard(dst, text, world.get());
+}
+
+void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
   if (onChart) {
     const cam c = chart.draw(dst, w,
                              {.text = text,
@@ -40,27 +62,15 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
     // Over the chart, as their features arrived: the chart effects, the route
     // marks, the CPA readout, then the own track, rose and scale bar.
     feedback.drawEffects(dst, c);
-    views.route.drawChartMarks(dst, w, c, text, viewMode == kViewRoute);
+    views.route.drawChartMarks(dst, w, c, text, viewMode == kViewRoute, chart.labels);
     drawCPA(dst, *this, w);
-    drawChartOverlays(dst, w, c, text, viewMode);
+    drawChartOverlays(dst, w, c, text, viewMode, chart.labels);
     drawNavReadout(dst, *this, w);
     drawPaceHUD(dst, *this, w);
+    drawZoom(dst, *this);
   } else {
     drawInstrument(dst, w);
   }
-  bool running = w.Phase == sim::Phase::Running;
-  bool tactical = onChart && viewMode != kViewRoute;
-  if (tactical && running && !paused && !help && !logOpen) {
-    drawLaunchArc(dst, *this, w);
-    drawTargetLock(dst, *this, w);
-    hud.drawWeaponsStatus(dst, *this, w);
-    drawDCThreat(dst, *this, w);
-  }
-  hud.draw(dst, *this, w);
-  if (!running) drawEndOverlay(dst, text, w.Phase == sim::Phase::Victory, &w);
-  if (paused) drawPaused(dst, *this);
-  if (help) drawHelp(dst, text);
-  if (logOpen) drawLogCard(dst, text, world.get());
 }
 
 bool Game::viewsAdvance(const sim::World& w) const {

@@ -428,9 +428,10 @@ void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 t
 }
 
 void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c,
-                                  const Text& text, bool routeView) {
+                                  const Text& text, bool routeView, LabelBoard& chartSet) {
   if (c.z <= 0) return;
-  chartLabels.clear();
+  const std::span<const labelBox> set = chartSet.taken();
+  chartLabels.assign(set.begin(), set.end());
   const marksFrame f{
       dst,
       w,
@@ -441,6 +442,7 @@ void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, con
   drawICBMAim(f);
   if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(f);
   if (routeView) drawPilotButton(dst, w, text);
+  for (std::size_t i = set.size(); i < chartLabels.size(); ++i) chartSet.take(chartLabels[i]);
 }
 
 }  // namespace game

@@ -49,9 +49,7 @@ std::string fmtKM(double metres);
 std::string fmtLegETA(double seconds);
 
 // A placed label's box, and the box every label must keep inside.
-struct labelBox {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
+using labelBox = platform::Box;
 // Where a w x h label wanted at (x, y) goes: the first of ten rows near it
 // that stays in the bounds and clear of the placed labels, else clamped.
 sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, double w, double h,
@@ -93,9 +91,10 @@ struct RoutePlanner {
   // The waypoint under a screen point of the planner's chart; -1 for none.
   int waypointAt(const sim::World& w, double x, double y) const;
   // The bases, the ballistic missile's aim and the route legs on either
-  // chart; the route view's chart adds the PILOT button.
+  // chart, their labels clear of those set on the chart before and held
+  // against those after; the route view's chart adds the PILOT button.
   void drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
-                      bool routeView);
+                      bool routeView, LabelBoard& chartSet);
 
  private:
   void panByArrows(const platform::InputState& in);

@@ -62,34 +62,36 @@ std::span<const helpRow> HelpRows() {
 
 std::vector<TitleLine> TitleLayout() {
   using palette::amber, palette::cyan, palette::dim, palette::green, palette::white;
+  constexpr double x = kTitlePanelX + 24, descX = x + 210;
+  constexpr double centre = kTitlePanelX + kTitlePanelW / 2;
   std::vector<TitleLine> out = {
-      {"BRINEWOLF", 340, 70, 6, cyan},
-      {"// ONE ABOARD A HUNTER-KILLER SUBMARINE", 340, 150, 1.7, green},
-      {"One person is aboard BRINEWOLF, a fully armed", 340, 210, 1.3, white},
-      {"hunter-killer submarine, based at a forward anchorage.", 340, 232, 1.3, white},
-      {"MISSION: an ocean patrol across the Pacific.", 340, 262, 1.3, amber},
-      {format("Calamian quota %d, then Guam (TENDER WESTPAC),", sim::kFirstLegQuota), 340, 284, 1.3,
+      {"ATTRACT MODE — AUTONOMOUS DEMO", x, 40, 1.05, dim},
+      {std::string("v").append(kProgramVersion), kTitlePanelX + kTitlePanelW - 60, 40, 1.05, dim},
+      {"BRINEWOLF", x, 70, 6, cyan},
+      {"// ONE ABOARD A HUNTER-KILLER SUBMARINE", x, 150, 1.7, green},
+      {"One person is aboard BRINEWOLF, a fully armed", x, 210, 1.3, white},
+      {"hunter-killer submarine, based at a forward anchorage.", x, 232, 1.3, white},
+      {"MISSION: an ocean patrol across the Pacific.", x, 262, 1.3, amber},
+      {format("Calamian quota %d, then Guam (TENDER WESTPAC),", sim::kFirstLegQuota), x, 284, 1.3,
        white},
-      {"then Pearl (TENDER OAHU). Destroy every enemy base, drone, and ship.", 340, 306, 1.3,
-       white},
-      {"CONTROLS", 340, 336, 1.5, cyan},
+      {"then Pearl (TENDER OAHU). Destroy every enemy base, drone, and ship.", x, 306, 1.3, white},
+      {"CONTROLS", x, 336, 1.5, cyan},
   };
   for (std::size_t i = 0; i < kHelpRows.size(); ++i) {
     double y = 360 + 14 * static_cast<double>(i);
-    out.push_back({std::string(kHelpRows[i].Key), 340, y, 1.15, green});
-    out.push_back({std::string(kHelpRows[i].Desc), 550, y, 1.15, white});
+    out.push_back({std::string(kHelpRows[i].Key), x, y, 1.15, green});
+    out.push_back({std::string(kHelpRows[i].Desc), descX, y, 1.15, white});
   }
-  std::string version =
-      std::string("v").append(kProgramVersion);  // -O3 -Wrestrict: no temporaries chained
-  out.push_back({std::string(kDeployLine), 640, 712, 1.8, cyan, true});
-  out.push_back({"RUN SILENT. STRIKE HARD. SURVIVE.", 640, 752, 1.6, amber, true});
-  out.push_back({"ATTRACT MODE — AUTONOMOUS DEMO", 14, 14, 1.05, dim});
-  out.push_back({version, 1266 - 6.4 * static_cast<double>(version.size()), 14, 1.05, dim});
+  out.push_back({std::string(kDeployLine), centre, 712, 1.8, cyan, true});
+  out.push_back({"RUN SILENT. STRIKE HARD. SURVIVE.", centre, 752, 1.6, amber, true});
   return out;
 }
 
 void Hud::drawTitle(platform::Image& dst, const Game& g) const {
   dst.fillRect(0, 0, kScreenW, kScreenH, kTitleShade);
+  platform::Region card(dst, "title", kTitlePanelX, kTitlePanelY, kTitlePanelW, kTitlePanelH,
+                        platform::Region::Covering);
+  panel(dst, kTitlePanelX, kTitlePanelY, kTitlePanelW, kTitlePanelH);
   bool deployShown = std::sin(g.tick / 60.0 * 4) > 0;
   for (const TitleLine& l : titleLines) {
     if (l.S == kDeployLine && !deployShown) continue;
@@ -102,6 +104,7 @@ void Hud::drawTitle(platform::Image& dst, const Game& g) const {
 
 void drawHelp(platform::Image& dst, const Text& text) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
+  platform::Region card(dst, "help card", 248, 64, 784, 710, platform::Region::Covering);
   panel(dst, 248, 64, 784, 710);
   text.top(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
   auto row = [&](const helpRow& r, std::size_t i) {
@@ -115,6 +118,7 @@ void drawHelp(platform::Image& dst, const Text& text) {
 
 void drawPaused(platform::Image& dst, const Game& g) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kPauseShade);
+  platform::Region card(dst, "pause card", 0, 0, kScreenW, kScreenH, platform::Region::Covering);
   double x = kScreenW / 2.0;
   g.text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
   g.text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
@@ -130,6 +134,7 @@ std::string endTally(const sim::World& w) {
 
 void drawEndOverlay(platform::Image& dst, const Text& text, bool victory, const sim::World* w) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kEndShade);
+  platform::Region card(dst, "end card", 280, 170, 720, 460, platform::Region::Covering);
   panel(dst, 280, 170, 720, 460);
   platform::Color c = victory ? palette::green : palette::red;
   double x = kScreenW / 2.0;

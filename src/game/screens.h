@@ -20,6 +20,12 @@ struct Game;
 
 inline constexpr std::string_view kProgramVersion = "0.4.0";
 
+// The title's text stands on a panel at the left; the demo patrol's chart
+// fills the screen to its right.
+inline constexpr double kTitlePanelX = 16, kTitlePanelY = 30, kTitlePanelW = 720,
+                        kTitlePanelH = 762;
+inline constexpr double kTitleChartX = kTitlePanelX + kTitlePanelW;
+
 // One line of the title screen; with Centre set, X is the horizontal centre.
 struct TitleLine {
   std::string S;

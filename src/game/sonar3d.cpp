@@ -7,6 +7,7 @@
 #include "game/draw.h"
 #include "game/game.h"
 #include "game/instruments.h"
+#include "game/labels.h"
 #include "game/palette.h"
 #include "game/view.h"
 #include "sim/sonar.h"
@@ -127,9 +128,12 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
     line3D(dst, b == 0 ? kBowLine : kFanLine, p(0.4 * sFar, kNear, own.Depth),
            p(sFar, kFar, own.Depth));
   }
+  // The range marks crowd together toward the horizon: the far ones that
+  // would overprint a nearer one are left out.
+  LabelBoard labels({kViewX, kViewY, kViewX + kViewW, kViewY + kViewH});
   for (int r = 500; r <= 3000; r += 500) {
     sim::Vec2 q = p(0, r, 0);
-    text.top(dst, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
+    labels.place(dst, text, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
   }
 
   int drawn = 0, astern = 0;
@@ -147,9 +151,9 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
     sonar3DMark mark = sonar3DContactMark(c);
     if (c.Quality < sim::kSolutionQuality) mark.colr.a = 120;
     dst.fillCircle(q.X, q.Y, 2 + 1600 / (kEyeBack + f), mark.colr);
-    text.top(dst, mark.label, mark.colr, q.X + 7, q.Y - 9, 0.82);
-    if (c.Quality >= sim::kSolutionQuality)
-      text.top(dst, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
+    if (labels.place(dst, text, mark.label, mark.colr, q.X + 7, q.Y - 9, 0.82) &&
+        c.Quality >= sim::kSolutionQuality)
+      labels.place(dst, text, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
   }
   drawBoat3D(text, dst, kCentreX, kCentreY);
   if (drawn == 0) {

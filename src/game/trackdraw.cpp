@@ -14,6 +14,7 @@ namespace {
 
 constexpr platform::Color kTrackLine{120, 160, 185, 90};
 constexpr platform::Color kLaneStub{180, 80, 80, 80};
+constexpr platform::Color kLaneLabel{200, 110, 110, 170};
 // A lane point further than this from its staging base gets a stub of kStubM.
 constexpr double kLaneReachM = 12000, kStubM = 9000;
 constexpr double kHomeMarkPx = 3.5;
@@ -36,7 +37,8 @@ int trackStep(double spanMetres) {
   return spanMetres > 80'000 ? 4 : 1;
 }
 
-void drawTrack(platform::Image& dst, const sim::World& w, const cam& c) {
+void drawTrack(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+               LabelBoard& labels) {
   if (c.z <= 0) return;
   const std::vector<sim::Vec2>& track = w.Track;
   const std::size_t k = trackStep(c.vw / c.z), n = track.size();
@@ -53,6 +55,7 @@ void drawTrack(platform::Image& dst, const sim::World& w, const cam& c) {
       lane = sim::Shift(staging->Pos, kStubM * std::cos(a), kStubM * std::sin(a));
     }
     chartLine(dst, c, staging->Pos, lane, kLaneStub);
+    labels.place(dst, text, "CONVOY LANE", kLaneLabel, c.px(lane.X) + 4, c.py(lane.Y) - 12, 0.72);
   }
   if (const sim::Base* home = baseNamed(leg.Home); leg.Quota == 0 && home) {
     double x = c.px(home->Pos.X), y = c.py(home->Pos.Y), r = kHomeMarkPx;

@@ -229,7 +229,7 @@ void BottomView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
            940, 80, 1.3);
   dst.drawImage(*botRelief, {1, 1, kReliefX, kReliefY}, platform::Filter::Nearest);
   dst.strokeRect(kReliefX, kReliefY, kReliefW, kReliefH, 1, kEdge);
-  text.top(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, 260, 736, 0.72);
+  text.top(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, kReliefX + 6, kReliefY + 4, 0.72);
   drawShoalMark(dst, text, sim::BottomStatus(w), ctx.tick);
   text.top(dst, "DOWN-TRACK", palette::cyan, 830, 84, 0.95);
   drawDownTrack(dst, text);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/instruments.h"
+#include "game/labels.h"
 #include "game/palette.h"
 #include "game/view.h"
 
@@ -81,14 +82,16 @@ void drawGraticule(platform::Image& dst, const Text& text) {
 }
 
 // The names of the hulls on the scope beside their blips.
+// Where blips crowd, the labels that would run into one already set are left out.
 void drawHullLabels(platform::Image& dst, const Text& text, const sim::World& w) {
+  LabelBoard labels({kViewX, kViewY, kViewX + kViewW, kViewY + kViewH});
   for (const sim::Contact& c : plottable(w)) {
     std::string_view label = c.PlotLabel();
     if (c.Range > kRangeM || !sim::IsHull(c.Kind) || label.empty()) continue;
     sim::Vec2 o = blipOffset(w, c);
-    double x = kCX + o.X, width = 4.6 * static_cast<double>(label.size());
-    text.top(dst, label, contactMark(c, kCorvette, kOther), flipLeft(x, 8, width, kLabelLimit),
-             kCY + o.Y + 6, 0.7);
+    double x = kCX + o.X, width = text.width(label, 0.7);
+    labels.place(dst, text, label, contactMark(c, kCorvette, kOther),
+                 flipLeft(x, 8, width, kLabelLimit), kCY + o.Y + 6, 0.7);
   }
 }
 
@@ -100,7 +103,8 @@ void drawSelection(platform::Image& dst, const Text& text, const sim::World& w,
   if (std::sin(9.0 * tick / 60) >= 0) dst.strokeCircle(x, y, 9, 1.5, palette::cyan);
   dst.strokeCircle(x, y, 5, 1, palette::cyan);
   caption tag = captionf("SEL %+.0f° %.0fm", sonarRelDeg(w, sel.Pos), sel.Range);
-  text.top(dst, tag, palette::cyan, flipLeft(x, 11, 5.6 * tag.n, kLabelLimit), y - 6, 0.85);
+  text.top(dst, tag, palette::cyan, flipLeft(x, 11, text.width(tag, 0.85), kLabelLimit), y - 6,
+           0.85);
 }
 
 }  // namespace

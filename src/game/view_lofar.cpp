@@ -20,6 +20,7 @@ constexpr double kBandRangeM = 3400;
 // The gram on screen.
 constexpr double kWFX = 288, kWFY = 114, kWFW = 726, kWFH = 626;
 constexpr double kCaptionGap = 13;
+constexpr double kLastCaptionY = 728;  // captions end above the time axis's label
 
 constexpr std::array<RampStop, 5> kLofarRamp{{{0, 2, 8, 9},
                                               {0.25, 10, 66, 40},
@@ -89,7 +90,7 @@ void drawTrack(platform::Image& dst, const Text& text, const trackT& t) {
                       ? captionf("%.*s %.*s %.0fk", static_cast<int>(name.size()), name.data(),
                                  static_cast<int>(hz.n), hz.s.data(), knots(c))
                       : captionf("%.*s %.0fk", static_cast<int>(hz.n), hz.s.data(), knots(c));
-  text.top(dst, label, colr, std::max(kWFX, 1004 - 5.2 * label.n), t.captionY, 0.8);
+  text.top(dst, label, colr, std::max(kWFX, 1004 - text.width(label, 0.8)), t.captionY, 0.8);
 }
 
 }  // namespace
@@ -155,6 +156,7 @@ void LofarView::placeCaptions() {
     const double y = rowY(it->bin);
     for (int k = 0; k < 4 && !it->placed; ++k) {
       double y0 = y - 6 + kCaptionGap * k;
+      if (y0 > kLastCaptionY) break;
       bool clear = std::all_of(lofarTracks.begin(), it, [y0](const trackT& t) {
         return !t.placed || std::abs(t.captionY - y0) >= kCaptionGap;
       });

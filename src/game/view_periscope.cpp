@@ -17,6 +17,9 @@ namespace {
 constexpr double kDeg = sim::kPi / 180;
 constexpr double kClickSlopPx = 5;  // a press that strays farther is a drag
 constexpr double kHeadlandM = 120;  // a contact this far past the land ray still shows
+// The range scale down the glass's right side, and the ship tags that keep left of it.
+constexpr double kRangeScaleX = kViewX + kViewW - 30, kTagRight = kRangeScaleX - 8;
+constexpr double kTagScale = 0.78;
 
 bool inGlassKind(sim::Kind k) {
   return k == sim::Kind::Merchant || k == sim::Kind::Corvette || k == sim::Kind::Drone;
@@ -111,14 +114,16 @@ void drawPeriReticle(platform::Image& dst, const Text& text,
   for (const periBearingTick& t : ticks) {
     double len = t.major ? 13 : 6;
     dst.line(t.sx, cy - len, t.sx, cy + len, 1, t.major ? kMajor : kMinor, true);
-    if (t.major) text.top(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
+    // A bearing at the glass's edge keeps its tick but not a cut label.
+    bool whole = t.sx - 9 >= kViewX && t.sx + 9 <= kViewX + kViewW;
+    if (t.major && whole) text.top(dst, captionf("%03d", t.deg), kLabel, t.sx - 9, cy - 24, 0.7);
   }
   dst.line(cx, kViewY + 36, cx, cy - 18, 1, kHair, true);
   dst.line(cx, cy + 18, cx, kViewY + kViewH - 36, 1, kHair, true);
   dst.line(cx - 22, cy, cx + 22, cy, 1, kHair, true);
   for (double d : {-15, -10, -5, 5, 10, 15})
     dst.line(cx + d, cy - 2, cx + d, cy + 2, 1, kMark, true);
-  constexpr double xr = kViewX + kViewW - 30;
+  constexpr double xr = kRangeScaleX;
   text.top(dst, "KM", palette::dim, xr - 2, kViewY + 44, 0.62);
   for (double m = 5; m <= 30; m += 5) {
     double y = cy - 0.17 * kViewH + (m / 34) * 0.34 * kViewH;
@@ -168,18 +173,20 @@ void drawPeriOverlay(platform::Image& dst, const sim::World& w, const FrameCtx& 
     caption tag =
         captionf("%.*s %.1fKM %03d°", static_cast<int>(c.PlotLabel().size()), c.PlotLabel().data(),
                  v.rng / 1000, static_cast<int>(sim::compassDeg(v.dir)));
-    double tagW = 6 + 0.78 * 6 * static_cast<double>(tag.n), half = tagW / 2;
+    // Each tag stays whole inside the glass, clear of the range scale.
+    double tagW = 6 + ctx.text.width(tag, kTagScale);
+    double left = std::clamp(v.sx - tagW / 2, kViewX + 4, kTagRight - tagW);
     double y = hy - (16 + 34 * v.scale) / 2 - 15;
     auto collides = [&] {
       return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
-        return !(b.x0 - 4 > v.sx + half || v.sx - half > b.x1 + 4 || y > b.y1 + 1 ||
-                 y + 12 < b.y0 - 1);
+        return !(b.x0 - 4 > left + tagW || left > b.x1 + 4 || y > b.y1 + 1 || y + 12 < b.y0 - 1);
       });
     };
     for (int moves = 0; moves < 8 && collides(); ++moves) y -= 14;
-    if (n < placed.size()) placed[n++] = {v.sx - half, y, v.sx + half, y + 12};
-    dst.fillRect(v.sx - half, y - 2, tagW, 12, {4, 10, 16, 205}, true);
-    ctx.text.top(dst, tag, periTagColour(c), v.sx - half + 3, y, 0.78);
+    if (collides()) continue;
+    if (n < placed.size()) placed[n++] = {left, y, left + tagW, y + 12};
+    dst.fillRect(left, y - 2, tagW, 12, {4, 10, 16, 205}, true);
+    ctx.text.top(dst, tag, periTagColour(c), left + 3, y, kTagScale);
   }
 }
 

@@ -18,6 +18,7 @@ constexpr int kRows = 210;
 // The waterfall on screen.
 constexpr double kWFX = 282, kWFY = 106, kWFW = 716, kWFH = 634;
 constexpr double kLabelLimit = 998;  // labels flip left rather than pass the right edge
+constexpr double kLabelScale = 0.82;
 // Beyond this range a band fades to its floor strength.
 constexpr double kBandRangeM = 3400;
 // An own ping brightens the rows for this long, seconds.
@@ -105,10 +106,14 @@ void drawContactLabels(platform::Image& dst, const Text& text, std::span<const p
         named ? captionf("%.*s %.1fkm %d%%", static_cast<int>(name.size()), name.data(),
                          c.Range / 1000, static_cast<int>(c.Quality * 100))
               : captionf("%.1fkm %d%%", c.Range / 1000, static_cast<int>(c.Quality * 100));
-    double width = 5.4 * label.n + 4;
+    double width = text.width(label, kLabelScale) + 4;
     double left = flipLeft(x, 7, width, kLabelLimit);
-    if (int k = rows.place(left, width); k >= 0)
-      text.top(dst, label, colr, left, 108 + 13 * k, 0.82);
+    if (int k = rows.place(left, width); k >= 0) {
+      // Backed, so the label reads over the bright bands.
+      double y = 108 + 13 * k;
+      dst.fillRect(left - 2, y - 1, width, 13, kTagBox);
+      text.top(dst, label, colr, left, y, kLabelScale);
+    }
   }
 }
 
@@ -116,7 +121,7 @@ void drawContactLabels(platform::Image& dst, const Text& text, std::span<const p
 void drawSelection(platform::Image& dst, const Text& text, double relDeg, double x) {
   dst.line(x, kWFY, x, kWFY + kWFH, 1.5, kSelBright, true);
   caption tag = captionf("SEL %+.0f°", relDeg);
-  double width = 5.6 * tag.n;
+  double width = text.width(tag, 0.85);
   double left = flipLeft(x, 7, width, kLabelLimit);
   dst.fillRect(left - 2, 415, width + 4, 13, kTagBox);
   text.top(dst, tag, palette::cyan, left, 416, 0.85);

@@ -24,6 +24,8 @@ constexpr double kDeg = kPi / 180;
 
 // The seeker picture inside the view's chrome.
 constexpr viewRect kPicture{260, 92, 760, 610};
+// Captions along the frame start clear of its corner brackets.
+constexpr double kInsideBezelX = 272;
 constexpr viewRect kViewArea{kViewX, kViewY, kViewW, kViewH};
 
 // The infrared scene: ships within 20 km, a field a little wider than the
@@ -421,18 +423,18 @@ void drawCamChrome(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponC
   text.top(dst,
            captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
                     c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
-           palette::cyan, 256, 70, 1.15);
+           palette::cyan, kInsideBezelX, 70, 1.15);
   text.top(dst, captionf("TRACK %d OF %d IN FLIGHT", place.at, place.of), palette::dim, 796, 72,
            0.9);
   if (std::sin(5 * ctx.tick / 60.0) > 0) {
-    dst.fillCircle(1002, 78, 4, palette::red);
-    text.top(dst, "REC", palette::red, 1008, 72, 0.9);
+    dst.fillCircle(980, 78, 4, palette::red);
+    text.top(dst, "REC", palette::red, 986, 72, 0.9);
   }
   drawCamStatus(dst, ctx, c);
   drawCamReadout(dst, text, c);
   text.top(dst,
            "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
-           palette::dim, 256, 758, 0.8);
+           palette::dim, kInsideBezelX, 758, 0.8);
 }
 
 }  // namespace

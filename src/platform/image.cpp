@@ -93,13 +93,17 @@ Image::Image(Image&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
       surface_(std::exchange(other.surface_, nullptr)),
-      cr_(std::exchange(other.cr_, nullptr)) {}
+      cr_(std::exchange(other.cr_, nullptr)),
+      layout_(std::exchange(other.layout_, nullptr)),
+      regions_(std::move(other.regions_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
   std::swap(surface_, other.surface_);
   std::swap(cr_, other.cr_);
+  std::swap(layout_, other.layout_);
+  std::swap(regions_, other.regions_);
   return *this;
 }
 

@@ -46,6 +46,24 @@ struct Path {
   std::vector<std::vector<double>> contours;
 };
 
+// An axis-aligned box: left, top, right, bottom.
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where the texts of a frame went, for the layout tests: each text's measured
+// ink box and the region it was drawn in (the whole image outside any).
+struct TextMark {
+  std::string text;
+  std::string region;
+  Box ink, frame;
+  // Drawn before a later region marked as covering it, over the same spot.
+  bool covered = false;
+};
+struct LayoutLog {
+  std::vector<TextMark> texts;
+};
+
 // An off-screen RGBA picture with vector drawing. Move-only.
 class Image {
  public:
@@ -85,14 +103,46 @@ class Image {
   void fillContours(std::span<const double> xy, std::span<const std::size_t> ends, Color c,
                     bool antialias);
 
+  // Texts drawn from now on are logged here (nullptr stops it); the log
+  // must outlive the drawing.
+  void recordLayout(LayoutLog* log) { layout_ = log; }
+  bool recordsLayout() const { return layout_ != nullptr; }
+
   // For the platform's own use (text, presenting, PNG encoding).
   _cairo* context() const { return cr_; }
   _cairo_surface* surface() const { return surface_; }
+  // Logs a text's ink box against the innermost open region.
+  void noteText(std::string_view text, Box ink);
 
  private:
+  friend class Region;
+  struct OpenRegion {
+    std::string name;
+    Box frame;
+  };
   int width_ = 0, height_ = 0;
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;
+  LayoutLog* layout_ = nullptr;
+  std::vector<OpenRegion> regions_;
+};
+
+// A named rectangle of an image that drawing keeps inside: while it lives,
+// everything drawn on the image is clipped to it (and to any region it lies
+// in), and logged texts are charged to it. A covering region (a card, a
+// banner) hides what was drawn under it before, so texts it covers are not
+// counted as colliding with it.
+class Region {
+ public:
+  enum Kind { Inset, Covering };
+  Region(Image& img, std::string_view name, double x, double y, double w, double h,
+         Kind kind = Inset);
+  ~Region();
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+
+ private:
+  Image& img_;
 };
 
 class FontSource;

@@ -101,6 +101,16 @@ std::span<const cairo_glyph_t> layout(cairo_scaled_font_t* font, std::string_vie
   return {run, static_cast<std::size_t>(count)};
 }
 
+// Logs the ink box of a glyph run drawn on the image.
+void noteInk(Image& dst, std::string_view text, cairo_scaled_font_t* font,
+             std::span<const cairo_glyph_t> glyphs) {
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(font, glyphs.data(), static_cast<int>(glyphs.size()), &ink);
+  if (ink.width <= 0 || ink.height <= 0) return;  // blanks leave no ink
+  const double x = glyphs[0].x + ink.x_bearing, y = glyphs[0].y + ink.y_bearing;
+  dst.noteText(text, {x, y, x + ink.width, y + ink.height});
+}
+
 cairo_scaled_font_t* createScaledFont(cairo_font_face_t* face, double pixelSize) {
   cairo_matrix_t fontMatrix, deviceMatrix;
   cairo_matrix_init_scale(&fontMatrix, pixelSize, pixelSize);
@@ -181,6 +191,7 @@ void Face::draw(Image& dst, std::string_view text, double x, double y, Color tin
   setColor(cr, tint);
   cairo_set_scaled_font(cr, scaled_);
   cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  if (dst.recordsLayout()) noteInk(dst, text, scaled_, glyphs);
 }
 
 }  // namespace platform

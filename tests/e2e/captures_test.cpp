@@ -77,7 +77,7 @@ const std::vector<CaptureRow>& rows() {
   };
   static const std::vector<CaptureRow> table = {
       {"attract", {"-attract", "-preroll", "5"}, 20, "mode=0", "the title over the demo chart",
-       [](const Scene& s) { return count(s.shot, 330, 60, 700, 140, e2e::partCyan) > 200; }},
+       [](const Scene& s) { return count(s.shot, 30, 60, 420, 140, e2e::partCyan) > 200; }},
       {"go", war, 20, "action loop broke at i=", "a weapon in the water",
        [](const Scene& s) { return tracedNumber(s.trace, "torps=") > 0; }},
       {"preroll", {"-go", "-seed", "5", "-preroll", "20"}, 20, "preroll loop done (T=20.0",

@@ -99,10 +99,10 @@ TEST_F(HudShots, StagedFightShowsEveryPanel) {
 TEST_F(HudShots, TitleOverTheAttractChart) {
   Shot s = take("title.png", {"-attract"}, 40);
   ASSERT_EQ(s.width, 1280);
-  Box big = bounds(s, 330, 60, 700, 140, cyanish);
-  EXPECT_NEAR(big.x0, 344, 6);
-  EXPECT_GT(big.x1, 640);
-  EXPECT_GT(count(s, 340, 360, 400, 700, partGreen), 300) << "the keys of the help rows";
+  Box big = bounds(s, 30, 60, 420, 140, cyanish);
+  EXPECT_NEAR(big.x0, 44, 6);
+  EXPECT_GT(big.x1, 340);
+  EXPECT_GT(count(s, 40, 360, 100, 700, partGreen), 300) << "the keys of the help rows";
   EXPECT_EQ(count(s, 1035, 100, 1035, 700, [](Pixel p) { return p.b > 90 && p.b > p.r + 50; }), 0)
       << "no HUD panel on the title";
 }

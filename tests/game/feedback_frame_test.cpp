@@ -67,7 +67,7 @@ class Frames : public AudioDriver {
 TEST_F(Frames, AnEventReachesTheLogTheBannerAndTheChartInTheNextFrame) {
   const std::string orders = "NAVAL COMMAND: STRIKE TASK DELTA — OBJECTIVE KOMPAS";
   // Right of where the opening banner's text ends, inside the new one's.
-  const Box bannerTail{740, 52, 800, 70};
+  const Box bannerTail{800, 620, 860, 638};
   const int burstX = kBoatX + 92;  // 400 m east at 3400 m across 784 px
   auto sunkOrange = [](platform::Color c) {
     return c.r > 230 && c.g > 100 && c.g < 150 && c.b < 90;

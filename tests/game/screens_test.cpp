@@ -26,16 +26,18 @@ TEST(TitleLayout, HelpRowsAndTheLinesAroundThem) {
   EXPECT_EQ(rows.back().Key, "ENTER / R / Q");
   std::vector<TitleLine> lines = TitleLayout();
   ASSERT_EQ(lines.size(), 8 + 2 * rows.size() + 4);
-  EXPECT_EQ(lines[5].S, "Calamian quota 10, then Guam (TENDER WESTPAC),");
-  const TitleLine& lastKey = lines[8 + 2 * 24];
+  EXPECT_EQ(lines[1].S, "v0.4.0");
+  EXPECT_EQ(lines[7].S, "Calamian quota 10, then Guam (TENDER WESTPAC),");
+  const TitleLine& lastKey = lines[10 + 2 * 24];
   EXPECT_EQ(lastKey.S, "ENTER / R / Q");
   EXPECT_DOUBLE_EQ(lastKey.Y, 360 + 14 * 24);
-  EXPECT_DOUBLE_EQ(lines[8 + 2 * 24 + 1].X, 550);
-  const TitleLine& deploy = lines[8 + 50];
+  EXPECT_DOUBLE_EQ(lastKey.X, kTitlePanelX + 24);
+  EXPECT_DOUBLE_EQ(lines[10 + 2 * 24 + 1].X, kTitlePanelX + 234);
+  const TitleLine& deploy = lines[10 + 50];
   EXPECT_EQ(deploy.S, ">>> PRESS ENTER TO DEPLOY <<<");
   EXPECT_TRUE(deploy.Centre);
-  EXPECT_EQ(lines.back().S, "v0.4.0");
-  EXPECT_DOUBLE_EQ(lines.back().X, 1266 - 6.4 * 6);
+  EXPECT_DOUBLE_EQ(deploy.X, kTitlePanelX + kTitlePanelW / 2);
+  EXPECT_EQ(lines.back().S, "RUN SILENT. STRIKE HARD. SURVIVE.");
 }
 
 // Every key the game answers is named on the help card.
@@ -67,12 +69,12 @@ TEST_F(Screens, DeployLineBlinksOnTheTitle) {
   auto deployShown = [&](int tick) {
     g->tick = tick;
     frame();
-    return near(500, 712, 780, 730, palette::cyan) > 30;
+    return near(230, 712, 520, 730, palette::cyan) > 30;
   };
   // sin(tick / 60 * 4) > 0 for tick 10; < 0 for tick 60 (4 rad).
   EXPECT_TRUE(deployShown(10));
   EXPECT_FALSE(deployShown(60));
-  EXPECT_GT(near(340, 80, 660, 130, palette::cyan), 500) << "the big title";
+  EXPECT_GT(near(40, 80, 360, 130, palette::cyan), 500) << "the big title";
 }
 
 TEST_F(Screens, BannerFadesInTheFifthSecond) {
@@ -81,7 +83,7 @@ TEST_F(Screens, BannerFadesInTheFifthSecond) {
     g->feedback.banner = text;
     g->feedback.banAgo = ago;
     frame();
-    Color p = px(600, 48);
+    Color p = px(600, 616);
     return p.r + p.g + p.b;
   };
   int none = shade("", 1);

@@ -293,7 +293,8 @@ TEST_F(Views, TrackThinsOutAndTheLaneStubLeavesTheStagingBase) {
   const double span = 100'000, z = kChartW / span;
   const cam c{119.1, 12.0, z, kChartX, kChartW, kChartY, kChartH, 0, 0};
   screen.fill({0, 0, 0, 255});
-  drawTrack(screen, w(), c);
+  LabelBoard labels(c.viewBox());
+  drawTrack(screen, w(), c, g->text, labels);
   auto painted = [&](sim::Vec2 p) {
     return screen.pixel(static_cast<int>(c.px(p.X)), static_cast<int>(c.py(p.Y))).b > 0;
   };

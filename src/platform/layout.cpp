@@ -1,0 +1,49 @@
+// Regions of an image: the clip that keeps a panel's or a view's drawing
+// inside it, and the log of where each text went that the layout tests read.
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+bool overlaps(const Box& a, const Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void Image::noteText(std::string_view text, Box ink) {
+  if (!layout_) return;
+  TextMark mark{.text = std::string(text), .region = "screen", .ink = ink};
+  mark.frame = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  if (!regions_.empty()) {
+    mark.region = regions_.back().name;
+    mark.frame = regions_.back().frame;
+  }
+  layout_->texts.push_back(std::move(mark));
+}
+
+Region::Region(Image& img, std::string_view name, double x, double y, double w, double h, Kind kind)
+    : img_(img) {
+  const Box frame{x, y, x + w, y + h};
+  if (img.layout_ && kind == Covering) {
+    for (TextMark& t : img.layout_->texts) t.covered = t.covered || overlaps(t.ink, frame);
+  }
+  img.regions_.push_back({std::string(name), frame});
+  cairo_t* cr = img.context();
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+}
+
+Region::~Region() {
+  cairo_restore(img_.context());
+  img_.regions_.pop_back();
+}
+
+}  // namespace platform
