@@ -95,7 +95,7 @@ void World::DeployDecoy() {
   d.Vel = {-kDecoyDrift * std::cos(own.Heading), -kDecoyDrift * std::sin(own.Heading)};
   const Entity& added = Add(d);
   --Decoys;
-  decoyCD = T + kDecoyIntervalS;
+  decoyCD = clockAfter(kDecoyIntervalS);
   emit(EventType::Decoy, added.Pos, added.Depth, 0, Kind::Decoy, "DECOY DEPLOYED — NOISEMAKER HOT");
 }
 

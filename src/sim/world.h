@@ -300,8 +300,10 @@ struct World {
   // Puts the clock at the tick nearest t seconds (fixtures, a restored save).
   void SetClock(double t);
   // The clock reading a whole number of ticks (the nearest to the given
-  // seconds) after T: a cool-down set with it ends exactly on its tick.
+  // seconds) after T, or after the tick nearest from: a delay timed with it
+  // ends exactly on its tick, where a plain sum may miss it by a rounding.
   double clockAfter(double seconds) const;
+  static double clockAfter(double from, double seconds);
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }
