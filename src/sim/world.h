@@ -276,6 +276,7 @@ struct World {
   bool strikeWatch = false;
   std::vector<Entity*> hullBuf;
   std::vector<Entity*> decoyBuf;
+  std::vector<Entity*> inboundBuf;
   std::vector<Entity*> nodeBuf;
 
   World() = default;
