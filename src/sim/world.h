@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "sim/geo.h"
+#include "sim/journal.h"
 #include "sim/kinds.h"
 #include "sim/savesource.h"
+#include "sim/track.h"
 #include "sim/wcamera.h"
 
 namespace sim {
@@ -267,8 +269,8 @@ struct World {
   std::vector<bool> baseHeld;
   int LegIndex = 0;
   int LegSunk = 0;
-  std::vector<JournalLine> Journal;
-  std::vector<Vec2> Track;
+  cappedRing<JournalLine, kJournalLines> Journal;
+  cappedRing<Vec2, kTrackPoints> Track;
   std::vector<bool> BaseDead;
   int BaseAim = -1;
   double nextStrike = 0;
