@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,33 @@ TEST(Boot, StagesTheBoatForSensorAndBottomShots) {
   auto c = bootGame(coast, {});
   EXPECT_EQ(c->world->Player->Pos, *sim::NearCoastWater(c->world->Terrain));
   EXPECT_DOUBLE_EQ(c->world->Player->Heading, sim::kPi);
+}
+
+// The staged boats float: the glass raised off a coast in clear water, the
+// mast's picket one of the enemy's.
+TEST(Boot, StagesTheGlassOffACoastAndAHostilePicketByTheMast) {
+  CaptureFlags go{.go = true, .noaudio = true, .coast = 1, .seed = 5};
+  CaptureFlags face = go, mast = go;
+  face.periscope = face.faceland = true;
+  mast.mast = true;
+  auto f = bootGame(face, {});
+  const sim::World& fw = *f->world;
+  EXPECT_EQ(fw.Player->Depth, 8);
+  EXPECT_EQ(sim::BottomStatus(fw).Level, 0) << "clear water under the keel and ahead";
+  EXPECT_LE(sim::LandDist(fw.Terrain, fw.Player->Pos.X, fw.Player->Pos.Y), 500);
+  const double hp = fw.Player->HP;
+  for (int i = 0; i < 120; ++i) f->Update({});
+  EXPECT_EQ(fw.Player->HP, hp) << "nothing grinds on the bottom";
+
+  auto m = bootGame(mast, {});
+  const sim::World& mw = *m->world;
+  EXPECT_TRUE(mw.MastDeployed);
+  auto picket = std::ranges::find_if(mw.Entities, [&](const sim::Entity* e) {
+    return e->Alive && sim::Dist(e->Pos, sim::Shift(mw.Player->Pos, 700, 380)) < 1;
+  });
+  ASSERT_NE(picket, mw.Entities.end());
+  EXPECT_EQ((*picket)->Kind, sim::Kind::Corvette);
+  EXPECT_FALSE((*picket)->Friendly);
 }
 
 TEST(Boot, SameSeedSameMission) {
