@@ -150,6 +150,15 @@ void applyHelmFlags(Game& g, const CaptureFlags& flags) {
   if (g.world) stageBoat(g, flags, *g.world);
 }
 
+// Tick 0 is the staged scene as it stands before the first update; the loop
+// draws only after an update, so that frame is drawn here, once, for its
+// screenshots. The displays that move with every draw (waterfalls, sweeps)
+// are then a frame further on in the later screenshots than without it.
+void drawTickZero(Game& g) {
+  platform::Image frame(kScreenW, kScreenH);
+  g.Draw(frame);
+}
+
 }  // namespace
 
 void fastForward(Game& g, sim::World& w, std::int64_t ticks, const sim::Input& in) {
@@ -185,6 +194,7 @@ void CaptureStager::stage(Game& g, const CaptureFlags& flags) {
   if (flags.predict && g.world) rigPredictShot(g, *g.world);
   if (flags.periscope) rigPeriscopeShot(g, flags);
   if (flags.helpcard) g.help = true;
+  if (dumpTicks.contains(0)) drawTickZero(g);
 }
 
 bool CaptureStager::lockstep() const {
