@@ -63,15 +63,16 @@ std::vector<double> fireSamples() {
   return out;
 }
 
-// An explosion: a sharp crack over a low-passed roar.
+// An explosion: a sharp crack over a low-passed roar. The roar filters the
+// sample's first noise value, the crack is the second.
 std::vector<double> blastSamples() {
   std::vector<double> out(kBlastSamples);
   noiseGen noise{777};
   double s = 0;
   for (int i = 0; i < kBlastSamples; ++i) {
     double t = timeOf(i);
-    double crack = noise.next();
     s += 0.045 * (noise.next() - s);
+    double crack = noise.next();
     out[i] = 0.9 * crack * std::exp(-35 * t) + 1.6 * s * std::exp(-3.2 * t / 1.1);
   }
   return out;

@@ -258,9 +258,9 @@ std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list,
     auto colon = item.find(':');
     int tick = 0;
     bool usable = colon != std::string_view::npos && parseNumber(item.substr(0, colon), tick) &&
-                  tick >= 1 && colon + 1 < item.size();
+                  tick >= 0 && colon + 1 < item.size();
     if (!usable) {
-      warnSkipped(warnings, "dump", item, "tick:file.png with a tick from 1");
+      warnSkipped(warnings, "dump", item, "tick:file.png with a tick from 0");
       continue;
     }
     out.emplace_back(tick, std::string(item.substr(colon + 1)));

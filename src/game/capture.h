@@ -62,8 +62,9 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args);
 // Every flag with its type, help text and default, as listed on a bad command line.
 std::string flagUsage();
 
-// Screenshot requests "tick:file" of a comma list, for ticks from 1; other
-// items are skipped, each with a warning line when warnings is given.
+// Screenshot requests "tick:file" of a comma list, for ticks from 0 (the
+// frame before the first update); other items are skipped, each with a
+// warning line when warnings is given.
 std::vector<std::pair<int, std::string>> parseDumpList(
     std::string_view list, std::vector<std::string>* warnings = nullptr);
 // "LON,LAT;LON,LAT" waypoints in degrees, the longitude wrapped and the

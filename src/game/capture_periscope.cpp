@@ -26,8 +26,9 @@ constexpr double kBackdropNearM = 2800, kBackdropFarM = 33500;
 constexpr int kSightSweepDeg = 60, kSightStepDeg = 8;
 constexpr double kGlassDepthM = 8;
 // The land the faceland capture turns to: nearest within the glass's range,
-// sampled every 2 degrees.
+// sampled every 2 degrees, from a station this close to a coast.
 constexpr int kFaceLandStepDeg = 2;
+constexpr double kFaceLandCoastM = 500;
 
 sim::Vec2 convoyCentroid(const sim::World& w) {
   double lon = 0, lat = 0;
@@ -73,6 +74,11 @@ std::optional<sim::Vec2> periscopeStation(const sim::World& w, sim::Vec2 centroi
     if (!firstClear) firstClear = s;
   }
   return firstClear;
+}
+
+// At periscope depth, clear water under the boat and ahead: no bottom warning.
+bool clearUnderTheGlass(const sim::World& w) {
+  return sim::BottomStatus(w).Level == 0;
 }
 
 // The nearest land's bearing relative to the bow within the glass's range;
@@ -131,7 +137,7 @@ void rigPeriscopeShot(Game& g, const CaptureFlags& flags) {
   if (flags.flirpal >= 0 && flags.flirpal < kFlirPalettes) g.views.imager.flirPal = flags.flirpal;
   g.views.periscope.periScan = wrapPI(flags.periscan * kDeg);
   if (flags.faceland) {
-    if (auto p = sim::NearCoastWater(w.Terrain)) w.Player->Pos = *p;
+    moveBoatByTheCoast(w, kFaceLandCoastM, clearUnderTheGlass);
     if (auto off = nearestLandOffset(w)) g.views.periscope.periScan = *off;
   }
   g.paused = false;

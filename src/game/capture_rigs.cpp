@@ -10,7 +10,9 @@
 #include "game/game.h"
 #include "sim/fire.h"
 #include "sim/network.h"
+#include "sim/seafloor.h"
 #include "sim/sonar.h"
+#include "sim/terrain.h"
 
 namespace game {
 
@@ -34,18 +36,58 @@ constexpr double kStageDepth = 60;
 constexpr double kTargetAheadM = 520;
 constexpr double kTargetSpeed = 7;
 
+// The two charges sinking astern: metres east and north of the boat, depth.
+struct StagedCharge {
+  double east, north, depth;
+};
+constexpr StagedCharge kStagedCharges[] = {{-240, -110, 55}, {-300, 150, 75}};
+
+// Coastal stations are looked for in the Calamian islands and northern
+// Palawan, from the north, every 0.004 degrees (some 440 m).
+constexpr double kCoastSouth = 10.4, kCoastNorth = 12.4;
+constexpr double kCoastWest = 118.5, kCoastEast = 120.4;
+constexpr double kCoastStep = 0.004;
+// By the coast the scene lies this close to land, so the land fills part of
+// the chart; the Calamian shelf is too shallow for it, the first such water
+// deep enough is off eastern Palawan.
+constexpr double kSceneCoastM = 1000;
+// Water under a charge beyond its depth, so it bursts rather than settles.
+constexpr double kChargeWaterM = 15;
+
 void face(sim::World& w, const sim::Contact& c) {
   w.Player->Heading = sim::Aim(w.Player->Pos, c.Pos);
 }
 
-void dropCharge(sim::World& w, double east, double north, double depth) {
+void dropCharge(sim::World& w, const StagedCharge& charge) {
   sim::Entity dc;
   dc.Kind = sim::Kind::DepthCharge;
-  dc.Pos = sim::Shift(w.Player->Pos, east, north);
-  dc.Depth = depth;
+  dc.Pos = sim::Shift(w.Player->Pos, charge.east, charge.north);
+  dc.Depth = charge.depth;
   dc.Fuse = 9;
   dc.Len = 2;
   w.Add(dc);
+}
+
+// The own boat stopped at the scene's depth, heading east.
+void holdBoatAt(sim::World& w, sim::Vec2 at) {
+  sim::Entity& own = *w.Player;
+  own.Pos = at;
+  own.Heading = 0;
+  own.Speed = 0;
+  own.Depth = kStageDepth;
+  own.VDepth = 0;
+  sim::setCourse(own);
+}
+
+// The scene fits at the boat's place: clear water under it and ahead, the
+// target's place at sea, and water well under each charge.
+bool sceneFits(const sim::World& w) {
+  const sim::Vec2 at = w.Player->Pos;
+  if (sim::BottomStatus(w).Level != 0) return false;
+  if (sim::IsLandAt(w, sim::Shift(at, kTargetAheadM, 0))) return false;
+  return std::ranges::all_of(kStagedCharges, [&](const StagedCharge& c) {
+    return sim::floorAt(w, sim::Shift(at, c.east, c.north)) >= c.depth + kChargeWaterM;
+  });
 }
 
 // The datalink soak and the dark run of the predict capture, in ticks.
@@ -77,6 +119,21 @@ const sim::Contact* nearestHostileHull(const sim::World& w,
 }
 
 }  // namespace
+
+bool moveBoatByTheCoast(sim::World& w, double coastM, bool (*fits)(const sim::World&)) {
+  if (!w.Terrain) return false;
+  sim::Entity& own = *w.Player;
+  const sim::Vec2 was = own.Pos;
+  for (double lat = kCoastNorth; lat >= kCoastSouth; lat -= kCoastStep) {
+    for (double lon = kCoastWest; lon <= kCoastEast; lon += kCoastStep) {
+      if (sim::IsLand(w.Terrain, lon, lat) || sim::LandDist(w.Terrain, lon, lat) > coastM) continue;
+      own.Pos = {lon, lat};
+      if (fits(w)) return true;
+    }
+  }
+  own.Pos = was;
+  return false;
+}
 
 const sim::Contact* rigContact(sim::World& w, double maxRange) {
   return nearestHostileHull(w, sim::Visible, maxRange);
@@ -139,14 +196,10 @@ void seedSurfacePicture(sim::World& w) {
   }
 }
 
-void stageScene(sim::World& w) {
+void stageScene(sim::World& w, bool byTheCoast) {
   sim::Entity& own = *w.Player;
-  own.Pos = kStageWater;
-  own.Heading = 0;
-  own.Speed = 0;
-  own.Depth = kStageDepth;
-  own.VDepth = 0;
-  sim::setCourse(own);
+  holdBoatAt(w, kStageWater);
+  if (byTheCoast) moveBoatByTheCoast(w, kSceneCoastM, sceneFits);
   for (sim::Entity* e : w.Entities) {
     if (e == &own) continue;
     e->Pos = sim::Shift(e->Pos, 0, kOffstageNorthM);
@@ -173,15 +226,14 @@ void stageScene(sim::World& w) {
                          .LastFix = w.T};
   w.SelTarget = ship.ID;
   w.SelWeapon = sim::kSlotMK9;
-  dropCharge(w, -240, -110, 55);
-  dropCharge(w, -300, 150, 75);
+  for (const StagedCharge& c : kStagedCharges) dropCharge(w, c);
   w.recountMerchants();
 }
 
 void stageMission(Game& g, const CaptureFlags& flags) {
   g.mode = modeMission;
   g.newMission(flags.seed);
-  stageScene(*g.world);
+  stageScene(*g.world, flags.nearcoast);
   if (flags.paused) g.paused = true;
 }
 

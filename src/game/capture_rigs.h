@@ -20,11 +20,17 @@ void rigWeaponShot(Game& g, sim::World& w, int slot);
 void raiseMastAndSettle(Game& g, sim::World& w);
 // Fires the slot at the nearest hostile ship the datalink reports.
 void rigNetworkShot(Game& g, sim::World& w, int slot);
+// Moves the own boat, as it lies, to the first water point of the Calamian
+// islands and northern Palawan (north to south, west to east, every 0.004
+// degrees) within coastM metres of a coast where fits holds; false, and the
+// boat where it was, without terrain or such a point.
+bool moveBoatByTheCoast(sim::World& w, double coastM, bool (*fits)(const sim::World&));
 // Every alive ship held as a firm, fresh contact at its true position.
 void seedSurfacePicture(sim::World& w);
 // The stopped boat with a designated hostile merchant ahead and two depth
-// charges sinking astern.
-void stageScene(sim::World& w);
+// charges sinking astern: in open water, or by a coast that shows on the chart
+// (in open water still where no such place is found).
+void stageScene(sim::World& w, bool byTheCoast = false);
 
 // The staged mission of the stage flag.
 void stageMission(Game& g, const CaptureFlags& flags);

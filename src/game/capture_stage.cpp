@@ -9,6 +9,7 @@
 #include "game/format.h"
 #include "game/game.h"
 #include "sim/autopilot.h"
+#include "sim/enemies.h"
 #include "sim/seafloor.h"
 #include "sim/terrain.h"
 
@@ -50,12 +51,20 @@ void parkOverShelf(sim::World& w) {
   }
 }
 
-// A signals-intercept picket parked close aboard, its weapons held.
+// The first hostile corvette at sea; at peace, when the enemy has none out
+// yet, one fabricated for the shot.
+sim::Entity& hostilePicket(sim::World& w) {
+  auto it = std::ranges::find_if(w.Entities, [](const sim::Entity* e) {
+    return e->Alive && e->Kind == sim::Kind::Corvette && !e->Friendly;
+  });
+  if (it != w.Entities.end()) return **it;
+  return w.Add(sim::newCorvette(w, 0, w.Player->Pos));
+}
+
+// A hostile radar picket parked close aboard, its weapons held: the RF view
+// hears only the enemy's emitters, so a friendly escort would show nothing.
 void pullPicketIn(sim::World& w) {
-  auto it = std::ranges::find_if(
-      w.Entities, [](const sim::Entity* e) { return e->Alive && e->Kind == sim::Kind::Corvette; });
-  if (it == w.Entities.end()) return;
-  sim::Entity& picket = **it;
+  sim::Entity& picket = hostilePicket(w);
   picket.Pos = sim::Shift(w.Player->Pos, 700, 380);
   picket.Speed = 0;
   sim::setCourse(picket);
@@ -103,7 +112,8 @@ void streamArray(Game& g, sim::World& w) {
 // route, with the mast up or the array streamed, or deep.
 void stageBoat(Game& g, const CaptureFlags& flags, sim::World& w) {
   sim::Entity& own = *w.Player;
-  if (auto p = sim::NearCoastWater(w.Terrain); flags.nearcoast && p) {
+  // A staged scene went to the coast whole when it was staged.
+  if (auto p = sim::NearCoastWater(w.Terrain); flags.nearcoast && !flags.stage && p) {
     own.Pos = *p;
     own.Heading = sim::kPi;
   }
@@ -138,6 +148,15 @@ void applyHelmFlags(Game& g, const CaptureFlags& flags) {
     if (g.world) g.views.route.routeC = g.world->Player->Pos;
   }
   if (g.world) stageBoat(g, flags, *g.world);
+}
+
+// Tick 0 is the staged scene as it stands before the first update; the loop
+// draws only after an update, so that frame is drawn here, once, for its
+// screenshots. The displays that move with every draw (waterfalls, sweeps)
+// are then a frame further on in the later screenshots than without it.
+void drawTickZero(Game& g) {
+  platform::Image frame(kScreenW, kScreenH);
+  g.Draw(frame);
 }
 
 }  // namespace
@@ -175,6 +194,7 @@ void CaptureStager::stage(Game& g, const CaptureFlags& flags) {
   if (flags.predict && g.world) rigPredictShot(g, *g.world);
   if (flags.periscope) rigPeriscopeShot(g, flags);
   if (flags.helpcard) g.help = true;
+  if (dumpTicks.contains(0)) drawTickZero(g);
 }
 
 bool CaptureStager::lockstep() const {

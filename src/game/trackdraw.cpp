@@ -40,7 +40,7 @@ int trackStep(double spanMetres) {
 void drawTrack(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
                LabelBoard& labels) {
   if (c.z <= 0) return;
-  const std::vector<sim::Vec2>& track = w.Track;
+  const auto& track = w.Track;
   const std::size_t k = trackStep(c.vw / c.z), n = track.size();
   for (std::size_t i = k; i < n; i += k) chartLine(dst, c, track[i - k], track[i], kTrackLine);
   if (k > 1 && n > 1) {

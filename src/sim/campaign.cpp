@@ -166,9 +166,9 @@ void World::startCampaign() {
   Alert = 0;
   Escalation = kPeace;
   SlipAt = 0;
-  nextConvoy = T + kFirstConvoyS;
-  nextFriend = T + kFirstBlueS;
-  nextHK = T + kFirstHunterS;
+  nextConvoy = clockAfter(kFirstConvoyS);
+  nextFriend = clockAfter(kFirstBlueS);
+  nextHK = clockAfter(kFirstHunterS);
   for (int i = 0; i < kOpeningBlueRuns; ++i) {
     const int before = countBlueCycling(*this);
     launchBlueCycle(*this);
@@ -234,10 +234,9 @@ void tickTheater(World& w, int quota, int sunk) {
 
 void advanceLadder(World& w) {
   if (w.SlipAt == 0) return;
-  const double since = w.T - w.SlipAt;
-  if (since >= kWarAfterS) {
+  if (w.T >= World::clockAfter(w.SlipAt, kWarAfterS)) {
     if (w.Escalation < kWar) w.DeclareWar();
-  } else if (since >= kTensionAfterS && w.Escalation == kPeace) {
+  } else if (w.T >= World::clockAfter(w.SlipAt, kTensionAfterS) && w.Escalation == kPeace) {
     w.Escalation = kTension;
     spawnTensionPair(w);
     w.Queue("FLEET — TENSION. TRACK HOSTILES");

@@ -95,7 +95,7 @@ void World::DeployDecoy() {
   d.Vel = {-kDecoyDrift * std::cos(own.Heading), -kDecoyDrift * std::sin(own.Heading)};
   const Entity& added = Add(d);
   --Decoys;
-  decoyCD = T + kDecoyIntervalS;
+  decoyCD = clockAfter(kDecoyIntervalS);
   emit(EventType::Decoy, added.Pos, added.Depth, 0, Kind::Decoy, "DECOY DEPLOYED — NOISEMAKER HOT");
 }
 
@@ -160,19 +160,19 @@ void World::updateEnemyTorpedo(Entity& torp) {
   }
 }
 
-std::vector<Entity*> IncomingTorpedoes(const World& w) {
+std::span<Entity* const> IncomingTorpedoes(World& w) {
   const double radius = (1 - kWarningBrownout * w.Brownout) * kWarningRadius;
-  std::vector<std::pair<double, Entity*>> heard;
+  const Vec2 own = w.Player->Pos;
+  auto range = [own](const Entity* e) { return Dist(own, e->Pos); };
+  std::vector<Entity*>& heard = w.inboundBuf;
+  heard.clear();
   for (Entity* e : w.Entities) {
     if (!e->Alive || e->Kind != Kind::Inbound) continue;
-    const double d = Dist(w.Player->Pos, e->Pos);
-    if (d <= radius) heard.emplace_back(d, e);
+    const double d = range(e);
+    // Behind every torpedo as near, so equal ranges keep their launch order.
+    if (d <= radius) heard.insert(std::ranges::upper_bound(heard, d, {}, range), e);
   }
-  std::ranges::stable_sort(heard, {}, &std::pair<double, Entity*>::first);
-  std::vector<Entity*> out;
-  out.reserve(heard.size());
-  for (const auto& [d, e] : heard) out.push_back(e);
-  return out;
+  return heard;
 }
 
 }  // namespace sim

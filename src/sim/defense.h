@@ -1,14 +1,15 @@
 // Torpedo defence: what the boat can hear coming at it.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "sim/world.h"
 
 namespace sim {
 
-// Enemy torpedoes within hearing of the own boat, nearest first; the hearing
-// radius shrinks as the plant browns out. A fresh list each call.
-std::vector<Entity*> IncomingTorpedoes(const World& w);
+// Enemy torpedoes within hearing of the own boat, nearest first (in the order
+// they were launched at equal ranges); the hearing radius shrinks as the plant
+// browns out. A view of the world's inbound list, refilled by each call.
+std::span<Entity* const> IncomingTorpedoes(World& w);
 
 }  // namespace sim

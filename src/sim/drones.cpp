@@ -165,7 +165,7 @@ void World::updateEnemyStrikes() {
     if (from < 0 || d < bestD) from = i, to = f, bestD = d;
   }
   if (from >= 0 && launchEnemyStrike(*this, bases[from].Pos, bases[to].Pos)) {
-    nextStrike = T + kStrikeBlockS;
+    nextStrike = clockAfter(kStrikeBlockS);
   }
 }
 

@@ -115,7 +115,7 @@ bool keepOutOfHomeWaters(World& w, Entity& c) {
   if (!w.CampaignOn) return false;
   auto base = inHomeWaters(w, c.Pos.X, c.Pos.Y);
   if (!base) return false;
-  if (c.Hunter) setDespawnBy(c, w.T + kHomeWatersDespawnS);
+  if (c.Hunter) setDespawnBy(c, w.clockAfter(kHomeWatersDespawnS));
   c.Heading = normAngle(turnToward(c.Heading, Aim(*base, c.Pos), kAttackTurn));
   c.Speed = approach(c.Speed, kAttackSpeed, kAttackAccel);
   return true;
@@ -162,7 +162,7 @@ void updateCorvette(World& w, Entity& c) {
     return;
   }
   updateAttackMode(w, c);
-  if (c.Hunter && c.HP > 0 && c.HP < kCorvetteHP) setDespawnBy(c, w.T + kDamagedDespawnS);
+  if (c.Hunter && c.HP > 0 && c.HP < kCorvetteHP) setDespawnBy(c, w.clockAfter(kDamagedDespawnS));
   if (keepOutOfHomeWaters(w, c)) {
     moveShip(w, c);
     return;

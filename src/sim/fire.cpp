@@ -342,7 +342,7 @@ void World::FireWeapon() {
   --Ammo[slot];
   ++ShotsFired;
   const Entity& wpn = Add(l.e);
-  this->*mag.Clock = T + mag.ReloadS;
+  this->*mag.Clock = clockAfter(mag.ReloadS);
   emit(l.type, wpn.Pos, wpn.Depth, 0, wpn.Kind, std::string(l.msg));
 }
 

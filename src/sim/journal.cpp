@@ -96,7 +96,7 @@ void writeCounted(std::string& text, std::string_view msg, int count) {
 void World::noteJournal(EventType type, sim::Kind, std::string_view msg, Vec2, double, double) {
   if (!journaled(type, msg)) return;
   if (foldRepeat(Journal, &JournalLine::T, &JournalLine::Msg, T, msg)) return;
-  JournalLine& line = pushCapped(Journal, kJournalLines);
+  JournalLine& line = Journal.append();
   line.T = T;
   line.Msg.assign(msg);
 }

@@ -208,7 +208,7 @@ Vec2 waterOrBase(const World& w, Vec2 p, Vec2 fallback) {
 
 void scheduleEnemyConvoy(World& w) {
   if (!atWar(w)) {
-    w.nextConvoy = w.T + kNotYetS;
+    w.nextConvoy = w.clockAfter(kNotYetS);
     return;
   }
   const double u = w.rnd();
@@ -314,7 +314,7 @@ void launchBlueCycle(World& w) {
 
 void scheduleHunterKiller(World& w) {
   if (!atWar(w) || legSinkings(w) < kHuntSinkings) {
-    w.nextHK = w.T + kNotYetS;
+    w.nextHK = w.clockAfter(kNotYetS);
     return;
   }
   const int hunters =
@@ -332,7 +332,7 @@ void scheduleHunterKiller(World& w) {
       Entity c = newCorvette(w, i, p);
       c.Friendly = false;
       c.Hunter = true;
-      c.DespawnAt = w.T + kHunterStayS;
+      c.DespawnAt = w.clockAfter(kHunterStayS);
       c.RelaunchAt = 0;
       headFor(c, lane, kHunterSpeed);
       const Entity& out = w.Add(c);

@@ -139,7 +139,11 @@ void World::SetClock(double t) {
 }
 
 double World::clockAfter(double seconds) const {
-  return clockAt(std::llround(T * kTicksPerSecond) + std::llround(seconds * kTicksPerSecond));
+  return clockAfter(T, seconds);
+}
+
+double World::clockAfter(double from, double seconds) {
+  return clockAt(std::llround(from * kTicksPerSecond) + std::llround(seconds * kTicksPerSecond));
 }
 
 std::vector<Event> World::DrainEvents() {

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ranges>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -281,10 +282,12 @@ struct snapWriter {
   void operator()(const char* name, const R& r) {
     out[name] = encode(r);
   }
-  template <record R>
-  void operator()(const char* name, const std::vector<R>& list) {
+  // Lists and capped rings of records, oldest first.
+  template <std::ranges::random_access_range List>
+  requires record<std::ranges::range_value_t<List>>
+  void operator()(const char* name, const List& list) {
     json& arr = out[name] = json::array();
-    for (const R& r : list) arr.push_back(encode(r));
+    for (const auto& r : list) arr.push_back(encode(r));
   }
   void operator()(const char* name, const std::map<int, Contact>& contacts) {
     json& arr = out[name] = json::array();
@@ -459,6 +462,13 @@ struct snapReader {
   template <record R>
   void operator()(const char* name, std::vector<R>& out) {
     readRecords<R>(name, kSnapMaxList, [&out](R r) { out.push_back(std::move(r)); });
+  }
+  // A ring takes the saved list whole, oldest first, as it was written.
+  template <record R, std::size_t Cap>
+  void operator()(const char* name, cappedRing<R, Cap>& out) {
+    std::vector<R> list;
+    (*this)(name, list);
+    out = cappedRing<R, Cap>(std::move(list));
   }
   void operator()(const char* name, std::map<int, Contact>& contacts) {
     readRecords<Contact>(name, kSnapMaxEntities, [&](Contact c) {

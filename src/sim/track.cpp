@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "sim/journal.h"
 #include "sim/world.h"
 
 namespace sim {
@@ -16,7 +15,7 @@ void World::NoteTrack() {
   }
   if (AtBase && std::abs(own.Speed) < kMooredSpeed) return;
   if (Dist(Track.back(), own.Pos) < kTrackSpacing) return;
-  pushCapped(Track, kTrackPoints) = own.Pos;
+  Track.push_back(own.Pos);
 }
 
 }  // namespace sim

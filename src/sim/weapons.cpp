@@ -87,9 +87,10 @@ bool groundable(Kind k) {
 // and the enemy's strikes fly over both.
 void checkGrounding(World& w, Entity& e) {
   if (!e.Alive || e.Ground || e.Strike || !groundable(e.Kind)) return;
-  // Along a coastline the floor lies at least a metre down wherever there is
-  // water, so a weapon at the surface can only meet the shore: the costly
-  // relief under it need not be sampled.
+  // The floor never lies above the surface: 0 on land, below it wherever
+  // there is water, if only by millimetres in the shallowest. A weapon no
+  // deeper than the slack is then never the slack below the floor and can
+  // only meet the shore: the costly relief under it need not be sampled.
   const bool atSurface = w.Terrain && e.Depth <= kSeabedSlack;
   const double floor = atSurface ? 0 : floorAt(w, e.Pos);
   if (floor <= 0 && IsLandAt(w, e.Pos)) {

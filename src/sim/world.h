@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "sim/geo.h"
+#include "sim/journal.h"
 #include "sim/kinds.h"
 #include "sim/savesource.h"
+#include "sim/track.h"
 #include "sim/wcamera.h"
 
 namespace sim {
@@ -267,8 +269,8 @@ struct World {
   std::vector<bool> baseHeld;
   int LegIndex = 0;
   int LegSunk = 0;
-  std::vector<JournalLine> Journal;
-  std::vector<Vec2> Track;
+  cappedRing<JournalLine, kJournalLines> Journal;
+  cappedRing<Vec2, kTrackPoints> Track;
   std::vector<bool> BaseDead;
   int BaseAim = -1;
   double nextStrike = 0;
@@ -276,6 +278,7 @@ struct World {
   bool strikeWatch = false;
   std::vector<Entity*> hullBuf;
   std::vector<Entity*> decoyBuf;
+  std::vector<Entity*> inboundBuf;
   std::vector<Entity*> nodeBuf;
 
   World() = default;
@@ -300,8 +303,10 @@ struct World {
   // Puts the clock at the tick nearest t seconds (fixtures, a restored save).
   void SetClock(double t);
   // The clock reading a whole number of ticks (the nearest to the given
-  // seconds) after T: a cool-down set with it ends exactly on its tick.
+  // seconds) after T, or after the tick nearest from: a delay timed with it
+  // ends exactly on its tick, where a plain sum may miss it by a rounding.
   double clockAfter(double seconds) const;
+  static double clockAfter(double from, double seconds);
 
   // A uniform draw in [0, 1) from the world's savable source.
   double rnd() { return rng.Float64(); }

@@ -76,6 +76,8 @@ TEST_F(ViewShots, RFSpectrumHearsTheOwnTransmitterWithTheMastUp) {
   // The own transmitter's cyan line near 0.28 GHz, in the rows since the mast went up.
   EXPECT_GT(count(s, 270, 200, 284, 240, partCyan), 40);
   EXPECT_EQ(count(s, 600, 200, 620, 240, partCyan), 0);
+  // The hostile picket pulled in close aboard: its radar's amber line.
+  EXPECT_GT(count(s, 300, 200, 1010, 240, partAmber), 40);
 }
 
 TEST_F(ViewShots, RFSpectrumRunsQuietWithTheMastDown) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,15 @@ TEST(Flags, UsageListsEveryFlagWithTypeAndDefault) {
 
 TEST(Flags, DumpListSkipsMalformedItemsWithAWarningEach) {
   std::vector<std::string> warnings;
-  auto items =
-      parseDumpList("30:/tmp/a.png,bad,x:/tmp/b.png,90:/tmp/c:d.png,0:z.png,7:", &warnings);
-  ASSERT_EQ(items.size(), 2u);
+  auto items = parseDumpList("30:/tmp/a.png,bad,x:/tmp/b.png,90:/tmp/c:d.png,0:z.png,-1:y.png,7:",
+                             &warnings);
+  ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0], (std::pair<int, std::string>{30, "/tmp/a.png"}));
   EXPECT_EQ(items[1], (std::pair<int, std::string>{90, "/tmp/c:d.png"}));
+  EXPECT_EQ(items[2], (std::pair<int, std::string>{0, "z.png"}));
   ASSERT_EQ(warnings.size(), 4u);
-  EXPECT_EQ(warnings[0], "-dump: ignoring \"bad\" (want tick:file.png with a tick from 1)");
+  EXPECT_EQ(warnings[0], "-dump: ignoring \"bad\" (want tick:file.png with a tick from 0)");
+  EXPECT_EQ(warnings[2], "-dump: ignoring \"-1:y.png\" (want tick:file.png with a tick from 0)");
 }
 
 // A capture none of whose screenshots can ever be taken would run forever:
@@ -193,6 +196,33 @@ TEST(Boot, StagesTheBoatForSensorAndBottomShots) {
   EXPECT_DOUBLE_EQ(c->world->Player->Heading, sim::kPi);
 }
 
+// The staged boats float: the glass raised off a coast in clear water, the
+// mast's picket one of the enemy's.
+TEST(Boot, StagesTheGlassOffACoastAndAHostilePicketByTheMast) {
+  CaptureFlags go{.go = true, .noaudio = true, .coast = 1, .seed = 5};
+  CaptureFlags face = go, mast = go;
+  face.periscope = face.faceland = true;
+  mast.mast = true;
+  auto f = bootGame(face, {});
+  const sim::World& fw = *f->world;
+  EXPECT_EQ(fw.Player->Depth, 8);
+  EXPECT_EQ(sim::BottomStatus(fw).Level, 0) << "clear water under the keel and ahead";
+  EXPECT_LE(sim::LandDist(fw.Terrain, fw.Player->Pos.X, fw.Player->Pos.Y), 500);
+  const double hp = fw.Player->HP;
+  for (int i = 0; i < 120; ++i) f->Update({});
+  EXPECT_EQ(fw.Player->HP, hp) << "nothing grinds on the bottom";
+
+  auto m = bootGame(mast, {});
+  const sim::World& mw = *m->world;
+  EXPECT_TRUE(mw.MastDeployed);
+  auto picket = std::ranges::find_if(mw.Entities, [&](const sim::Entity* e) {
+    return e->Alive && sim::Dist(e->Pos, sim::Shift(mw.Player->Pos, 700, 380)) < 1;
+  });
+  ASSERT_NE(picket, mw.Entities.end());
+  EXPECT_EQ((*picket)->Kind, sim::Kind::Corvette);
+  EXPECT_FALSE((*picket)->Friendly);
+}
+
 TEST(Boot, SameSeedSameMission) {
   CaptureFlags f{.go = true, .noaudio = true, .preroll = 1, .seed = 11};
   auto a = bootGame(f, {}), b = bootGame(f, {});
@@ -232,6 +262,31 @@ TEST(Dump, ScreenshotsAreTakenAtTheirTickAndEndTheRun) {
   EXPECT_TRUE(fs::exists(dir / "b.png"));
   EXPECT_EQ(g->exitStatus, 0);
   EXPECT_EQ(g->Update({}), platform::UpdateResult::Quit);
+  fs::remove_all(dir);
+}
+
+// Tick 0 is the staged scene before the first update: taken while the game
+// boots, and a capture of nothing more ends at its first update.
+TEST(Dump, TickZeroIsTheStagedSceneBeforeTheFirstUpdate) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "brinewolf-dump-zero-test";
+  fs::create_directories(dir);
+  const std::string first = (dir / "first.png").string(), later = (dir / "later.png").string();
+  auto g = bootGame(CaptureFlags{.dump = "0:" + first + ",1:" + later, .noaudio = true}, {});
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(later));
+  EXPECT_EQ(g->tick, 0);
+  EXPECT_FALSE(g->exitStatus);
+  platform::Image screen(kScreenW, kScreenH);
+  g->Update({});
+  g->Draw(screen);
+  EXPECT_TRUE(fs::exists(later));
+  EXPECT_EQ(g->exitStatus, 0);
+
+  auto only = bootGame(CaptureFlags{.dump = "0:" + first, .noaudio = true, .stage = true}, {});
+  EXPECT_EQ(only->exitStatus, 0);
+  EXPECT_EQ(only->Update({}), platform::UpdateResult::Quit);
+  EXPECT_EQ(only->world->T, 0) << "nothing stepped";
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 // The synthesized sounds and the voice pools that play them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -18,10 +19,61 @@ int sampleAt(const pcmBuffer& pcm, std::size_t i, int channel = 0) {
   return static_cast<std::int16_t>(pcm[at] | pcm[at + 1] << 8);
 }
 
-std::uint64_t fnv1a(const pcmBuffer& pcm) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::uint8_t b : pcm) h = (h ^ b) * 1099511628211ull;
-  return h;
+// The effects' definitions, rendered here on their own: a 32-bit linear
+// congruential generator for the noise, and per sample the value of the
+// effect's formula at time t.
+struct Lcg {
+  std::uint32_t n;
+  double operator()() {
+    n = n * 1664525u + 1013904223u;
+    return (n >> 8) * 0x1p-24 * 2 - 1;
+  }
+};
+
+struct Filters {
+  double s = 0;      // the low-passed noise
+  double phase = 0;  // the nuke's rumble
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+double pingAt(double t, Lcg& noise, Filters&) {
+  double e = std::exp(-5 * t);
+  return 0.04 * noise() * e + 0.7 * std::sin(2 * kPi * 1150 * t) * e;
+}
+
+double fireAt(double t, Lcg& noise, Filters& f) {
+  double b = t / 0.8;
+  double shape = std::sin(std::min(1.0, 1.4 * b) * kPi), e = std::exp(-2.5 * b);
+  double tone = std::sin(2 * kPi * (900 - 500 * b) * t);
+  f.s += 0.12 * (noise() - f.s);
+  return shape * e * (0.8 * f.s + 0.5 * tone);
+}
+
+double blastAt(double t, Lcg& noise, Filters& f) {
+  double n1 = noise(), n2 = noise();
+  f.s += 0.045 * (n1 - f.s);
+  return 0.9 * n2 * std::exp(-35 * t) + 1.6 * f.s * std::exp(-3.2 * t / 1.1);
+}
+
+double nukeAt(double t, Lcg& noise, Filters& f) {
+  double n1 = noise(), n2 = noise();
+  f.phase += 2 * kPi * (16 + 79 * std::exp(-1.5 * t)) / 44100;
+  f.s += 0.002 * (n2 - f.s);
+  return 0.95 * n1 * std::exp(-20 * t) + 0.72 * std::sin(f.phase) * std::exp(-0.55 * t) +
+         0.85 * 8 * f.s * std::min(1.0, 4 * t) * std::exp(-0.62 * std::max(0.0, t - 0.4));
+}
+
+double beep(double t, double duration, double f1, double f2) {
+  double u = t / duration, f = u < 0.5 ? f1 : f2;
+  return 0.28 * (std::sin(2 * kPi * f * t) >= 0 ? 1 : -1) * std::sin(kPi * u);
+}
+
+double lowAlarmAt(double t, Lcg&, Filters&) {
+  return beep(t, 7056 / 44100.0, 740, 520);
+}
+double highAlarmAt(double t, Lcg&, Filters&) {
+  return beep(t, 4851 / 44100.0, 1320, 980);
 }
 
 struct SoundCase {
@@ -30,7 +82,8 @@ struct SoundCase {
   std::size_t samples;
   int minPeak;    // the sound is clearly audible
   double crackS;  // the opening crack may drive the mix to full scale this long, seconds
-  std::uint64_t digest;
+  std::uint32_t seed;
+  double (*formula)(double t, Lcg& noise, Filters& f);
 };
 
 pcmBuffer lowAlarm() {
@@ -41,12 +94,12 @@ pcmBuffer highAlarm() {
 }
 
 const SoundCase kSounds[] = {
-    {"ping", wavSonarPing, 26460, 20000, 0, 6726066987243291749ull},
-    {"fire", wavFire, 35280, 8000, 0, 5713032438891316245ull},
-    {"blast", wavBlast, 48510, 20000, 0.1, 15502565700579702897ull},
-    {"nuke", wavNuke, 202859, 20000, 0.1, 4048530825933115393ull},
-    {"low alarm", lowAlarm, 7056, 8900, 0, 467869768130177725ull},
-    {"high alarm", highAlarm, 4851, 8900, 0, 15798722872689238825ull},
+    {"ping", wavSonarPing, 26460, 20000, 0, 12345, pingAt},
+    {"fire", wavFire, 35280, 8000, 0, 99991, fireAt},
+    {"blast", wavBlast, 48510, 20000, 0.1, 777, blastAt},
+    {"nuke", wavNuke, 202859, 20000, 0.1, 20260923, nukeAt},
+    {"low alarm", lowAlarm, 7056, 8900, 0, 0, lowAlarmAt},
+    {"high alarm", highAlarm, 4851, 8900, 0, 0, highAlarmAt},
 };
 
 TEST(Sounds, HaveTheirLengthsAndLevelsAndAreTheSameOnEveryRun) {
@@ -64,7 +117,20 @@ TEST(Sounds, HaveTheirLengthsAndLevelsAndAreTheSameOnEveryRun) {
     EXPECT_GE(peak, s.minPeak) << s.name;
     EXPECT_EQ(clippedLate, 0) << s.name << ": nothing clips after the crack";
     EXPECT_EQ(s.make(), pcm) << s.name;
-    EXPECT_EQ(fnv1a(pcm), s.digest) << s.name;
+  }
+}
+
+// Each sample as its formula gives it, clamped, scaled by 32000 and truncated;
+// one step of slack for rounding in arithmetic written apart.
+TEST(Sounds, EverySampleFollowsItsFormula) {
+  for (const SoundCase& s : kSounds) {
+    const pcmBuffer pcm = s.make();
+    Lcg noise{s.seed};
+    Filters f;
+    for (std::size_t i = 0; i < s.samples; ++i) {
+      double v = std::clamp(s.formula(i / 44100.0, noise, f), -1.0, 1.0);
+      ASSERT_NEAR(sampleAt(pcm, i), static_cast<int>(v * 32000), 1) << s.name << " sample " << i;
+    }
   }
 }
 

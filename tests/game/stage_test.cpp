@@ -13,6 +13,7 @@
 #include "game/palette.h"
 #include "sim/fire.h"
 #include "sim/seafloor.h"
+#include "sim/terrain.h"
 
 namespace game {
 namespace {
@@ -88,6 +89,26 @@ TEST_F(Staged, TheSceneHasItsTargetAheadAndTwoChargesAstern) {
     if (e == &own || e == &ship || e->Kind == Kind::DepthCharge) continue;
     EXPECT_GT(sim::Dist(own.Pos, e->Pos), 50000) << sim::Label(e->Kind);
   }
+}
+
+// By the coast the whole scene moves where it floats: the target still
+// ahead, water under the boat and the charges, the land in the chart's view.
+TEST(StagedByTheCoast, TheWholeSceneFloatsInSightOfLand) {
+  auto g = bootGame({.noaudio = true, .seed = 5, .nearcoast = true, .stage = true}, {});
+  sim::World& w = *g->world;
+  const sim::Entity& own = *w.Player;
+  const sim::Entity& ship = *w.Ent(w.SelTarget);
+  EXPECT_NEAR(sim::Dist(own.Pos, ship.Pos), 520, 0.01);
+  EXPECT_EQ(own.Depth, 60);
+  EXPECT_EQ(sim::BottomStatus(w).Level, 0) << "clear water under the keel and ahead";
+  EXPECT_LE(sim::LandDist(w.Terrain, own.Pos.X, own.Pos.Y), 1000);
+  auto charges = alive(w, Kind::DepthCharge);
+  ASSERT_EQ(charges.size(), 2u);
+  for (const sim::Entity* c : charges) EXPECT_GT(sim::floorAt(w, c->Pos), c->Depth + 10);
+  EXPECT_TRUE(sim::FireSolution(w).Ready);
+  const double hp = own.HP;
+  for (int i = 0; i < 120; ++i) g->Update({});
+  EXPECT_EQ(own.HP, hp) << "nothing grinds on the bottom";
 }
 
 TEST_F(Staged, HoldingSpaceLaunchesAndSinksTheTarget) {

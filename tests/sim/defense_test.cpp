@@ -204,6 +204,15 @@ TEST(Inbound, TheWarningRadiusShrinksWithBrownoutAndListsNearestFirst) {
   EXPECT_EQ(heard[0], &near);
   EXPECT_EQ(heard[1], &mid);
   EXPECT_EQ(heard[2], &edge);
+
+  // Asked again: as near as the nearest comes after it, and the dead are gone.
+  const Entity& twin = addInbound(*w, 0, -300);
+  w->Ent(mid.ID)->Alive = false;
+  heard = IncomingTorpedoes(*w);
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0], &near);
+  EXPECT_EQ(heard[1], &twin);
+  EXPECT_EQ(heard[2], &edge);
 }
 
 TEST(Interceptor, DestroysALiveStrikeOrExpiresAfterThirtySeconds) {

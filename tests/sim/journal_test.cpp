@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,16 @@ TEST(Journal, KeepsTheNewest400OldestFirstInTheirStorage) {
     w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
   }
   ASSERT_EQ(w->Journal.size(), 400u);
-  const JournalLine* storage = w->Journal.data();
   for (int i = 400; i < 900; ++i) {
+    const JournalLine* oldest = &w->Journal.front();
     w->SetClock(kApart * i);
     w->emit(EventType::Sunk, {}, 0, 0, Kind::None, "SUNK #" + std::to_string(i));
+    ASSERT_EQ(&w->Journal.back(), oldest) << "a full journal writes over its oldest line, " << i;
   }
   ASSERT_EQ(w->Journal.size(), 400u);
   EXPECT_EQ(w->Journal.front().Msg, "SUNK #500");
   EXPECT_EQ(w->Journal.back().Msg, "SUNK #899");
   EXPECT_EQ(w->Journal.back().T, kApart * 899);
-  EXPECT_EQ(w->Journal.data(), storage) << "a full journal reuses its lines";
   for (std::size_t i = 1; i < w->Journal.size(); ++i)
     ASSERT_LT(w->Journal[i - 1].T, w->Journal[i].T);
 }
@@ -77,6 +78,27 @@ TEST(Journal, The401stLineDropsTheFirst) {
     w->emit(EventType::Tasking, {}, 0, 0, Kind::None, "ORDERS " + std::to_string(i));
   }
   EXPECT_EQ(w->Journal.front().Msg, "ORDERS 1");
+}
+
+// The ring under the journal and the track, wherever its start has come to.
+TEST(CappedRing, ReadsOldestFirstAndTrimsAHandedOverListOnItsNextAppend) {
+  cappedRing<int, 4> ring;
+  for (int i = 1; i <= 6; ++i) ring.push_back(i);
+  EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), (std::vector{3, 4, 5, 6}));
+  EXPECT_EQ(std::vector<int>(ring.rbegin(), ring.rend()), (std::vector{6, 5, 4, 3}));
+  EXPECT_EQ(ring[1], 4);
+  EXPECT_EQ(ring.front(), 3);
+  EXPECT_EQ(ring.back(), 6);
+  std::rotate(ring.begin() + 1, ring.begin() + 2, ring.end());  // as a folded repeat moves
+  EXPECT_EQ(std::vector<int>(ring.begin(), ring.end()), (std::vector{3, 5, 6, 4}));
+
+  cappedRing<int, 4> saved(std::vector{1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(saved.size(), 6u) << "a save's list comes back whole";
+  saved.push_back(7);
+  EXPECT_EQ(std::vector<int>(saved.begin(), saved.end()), (std::vector{4, 5, 6, 7}));
+  saved.clear();
+  saved.push_back(8);
+  EXPECT_EQ(std::vector<int>(saved.begin(), saved.end()), (std::vector{8}));
 }
 
 // One journaled message said at a time, seconds after the one before.
@@ -128,6 +150,26 @@ TEST(Journal, RepeatsWithinSecondsFoldIntoTheirLineWithACount) {
       EXPECT_EQ(w->Journal[i].T, c.journal[i].T) << c.name << " line " << i;
     }
   }
+}
+
+// The repeat lies just before the ring's seam, the line after it just past.
+TEST(Journal, ARepeatFoldsAcrossTheSeamOfAFullJournal) {
+  auto w = testing::waveless(1);
+  auto say = [&](double t, const std::string& msg) {
+    w->SetClock(t);
+    w->emit(EventType::Tasking, {}, 0, 0, Kind::None, msg);
+  };
+  for (int i = 0; i < 399; ++i) say(kApart * i, "ORDERS " + std::to_string(i));
+  const double t = kApart * 399;
+  say(t, "HOLD STATION");
+  say(t + 1, "CONVOY SIGHTED");
+  say(t + 2, "HOLD STATION");
+  ASSERT_EQ(w->Journal.size(), 400u);
+  EXPECT_EQ(w->Journal.front().Msg, "ORDERS 1");
+  EXPECT_EQ(w->Journal[397].Msg, "ORDERS 398");
+  EXPECT_EQ(w->Journal[398].Msg, "CONVOY SIGHTED");
+  EXPECT_EQ(w->Journal.back().Msg, "HOLD STATION ×2");
+  EXPECT_EQ(w->Journal.back().T, t + 2);
 }
 
 // A line's count is read back from its text, as a resumed patrol's lines

@@ -124,6 +124,33 @@ TEST_F(Snapshot, AResumedPatrolHasTheSameTenMinutesTickByTick) {
   EXPECT_GT(a->ShotsFired, 1) << "the script fired";
 }
 
+// A long patrol's journal and track have wrapped round their rings: the save
+// lists them oldest first, and the resumed patrol drops the same oldest next.
+TEST_F(Snapshot, WrappedJournalAndTrackSaveOldestFirstAndGoOnAlike) {
+  auto a = resume(bytes_);
+  a->Journal.clear();
+  a->Track.clear();
+  for (int i = 0; i < 450; ++i) a->Journal.push_back({0.01 * i, "ORDERS " + std::to_string(i)});
+  for (int i = 0; i < 4100; ++i) a->Track.push_back({119 + 0.001 * i, 12});
+  const std::vector<std::uint8_t> bytes = Marshal(a.get()).bytes;
+  const json rec = json::from_cbor(bytes);
+  ASSERT_EQ(rec["Journal"].size(), kJournalLines);
+  EXPECT_EQ(rec["Journal"].front()["Msg"], "ORDERS 50");
+  EXPECT_EQ(rec["Journal"].back()["Msg"], "ORDERS 449");
+  ASSERT_EQ(rec["Track"].size(), kTrackPoints);
+  EXPECT_EQ(rec["Track"].front()["X"], 119 + 0.001 * 100);
+  EXPECT_EQ(rec["Track"].back()["X"], 119 + 0.001 * 4099);
+  auto b = resume(bytes);
+  ASSERT_NE(b, nullptr);
+  for (World* w : {a.get(), b.get()}) {
+    w->Journal.push_back({5, "ORDERS 450"});
+    w->Track.push_back({124.1, 12});
+  }
+  EXPECT_EQ(b->Journal.front().Msg, "ORDERS 51");
+  EXPECT_EQ(b->Track.front().X, 119 + 0.001 * 101);
+  EXPECT_EQ(Marshal(a.get()).bytes, Marshal(b.get()).bytes);
+}
+
 TEST_F(Snapshot, PlayerAndItsListEntryAreOneRecordAfterAResume) {
   auto w = resume(bytes_);
   ASSERT_EQ(w->Player, w->Entities.front());

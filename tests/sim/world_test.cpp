@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "campaign_fixture.h"
+#include "sim/campaign.h"
+#include "sim/fire.h"
 
 namespace sim {
 namespace {
@@ -212,6 +215,61 @@ TEST(Step, TheClockCountsWholeTicks) {
   w->Step({});
   EXPECT_EQ(w->T, 452 / 60.0);
   EXPECT_EQ(w->clockAfter(6), 812 / 60.0);
+}
+
+// Delays started on a tick where the clock and the delay, summed plainly,
+// round past the tick they are due on: each still ends on that tick.
+TEST(Step, StatedDelaysEndOnTheirTick) {
+  struct Case {
+    const char* what;
+    std::int64_t startTick;
+    double seconds;
+    std::function<void(World&)> start;
+    std::function<bool(World&)> ended;
+  };
+  auto fireMK9 = [](World& w) {
+    Entity ship;
+    ship.Kind = Kind::Merchant;
+    ship.Pos = Shift(w.Player->Pos, 1000, 0);
+    const Entity& target = w.Add(ship);
+    w.Contacts[target.ID] = {.ID = target.ID,
+                             .Kind = target.Kind,
+                             .Pos = target.Pos,
+                             .Range = 1000,
+                             .Quality = 0.9,
+                             .LastFix = w.T};
+    w.SelTarget = target.ID;
+    w.Player->Depth = 60;
+    w.FireWeapon();
+  };
+  auto sail = [](World& w) { w.SlipAt = w.T; };
+  auto decoyAway = [](World& w) {
+    const int before = w.Decoys;
+    w.DeployDecoy();
+    return w.Decoys < before;
+  };
+  auto escalatedTo = [](int rung) {
+    return [rung](World& w) {
+      advanceLadder(w);
+      return w.Escalation == rung;
+    };
+  };
+  const Case cases[] = {
+      {"MK-9 reload", 6008, 1.2, fireMK9, [](World& w) { return FireSolution(w).Ready; }},
+      {"decoy cool-down", 37, 4, [](World& w) { w.DeployDecoy(); }, decoyAway},
+      {"tension", 4569, 180, sail, escalatedTo(1)},
+      {"war", 9123, 360, sail, escalatedTo(2)},
+  };
+  for (const Case& c : cases) {
+    auto w = testing::waveless(1);
+    const std::int64_t due = c.startTick + std::llround(c.seconds * kTicksPerSecond);
+    w->SetClock(c.startTick * kTick);
+    c.start(*w);
+    w->SetClock((due - 1) * kTick);
+    EXPECT_FALSE(c.ended(*w)) << c.what << ": a tick early";
+    w->SetClock(due * kTick);
+    EXPECT_TRUE(c.ended(*w)) << c.what << ": on its tick";
+  }
 }
 
 TEST(Step, SameSeedSameInputsSameWorld) {
