@@ -50,6 +50,10 @@ struct Path {
 class Image {
  public:
   Image(int width, int height);
+  // A picture width x height pixels on which every drawing call measures in
+  // units of 1/scale pixel: a layout made for one size renders sharp at any
+  // other, drawn rather than resampled.
+  Image(int width, int height, double scale);
   ~Image();
   Image(Image&&) noexcept;
   Image& operator=(Image&&) noexcept;
@@ -90,10 +94,20 @@ class Image {
   _cairo_surface* surface() const { return surface_; }
 
  private:
+  friend std::string writeSVG(const std::string& path, double width, double height,
+                              const std::function<void(Image&)>& draw);
+  Image(_cairo_surface* surface, int width, int height);
+
   int width_ = 0, height_ = 0;
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;
 };
+
+// Records the drawing calls of draw as vector shapes in an SVG file of
+// width x height units. The image handed to draw takes drawing calls only: it
+// has no pixels to read back or upload. Returns the error, empty on success.
+std::string writeSVG(const std::string& path, double width, double height,
+                     const std::function<void(Image&)>& draw);
 
 class FontSource;
 
