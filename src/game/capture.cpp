@@ -100,6 +100,7 @@ const FlagEntry kFlags[] = {
      "with a live mission, network-target the convoy and loose a tactical NUCLEAR cruise "
      "missile for a mid-flight capture"},
     {"throttle", &CaptureFlags::throttle, "initial telegraph notch (-5..5) for capture/testing"},
+    {"version", &CaptureFlags::version, "print the program's name and version and exit"},
     {"view", &CaptureFlags::view,
      "force view mode for capture: 0 tactical, 1 sonar waterfall, 2 3D sonar, 3 RF/SIGINT, 4 "
      "route, 5 periscope, 6 bottom scan, 7 C-scope, 8 A-scope, 9 LOFAR, 10 weapon camera",
@@ -222,16 +223,22 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
   return out;
 }
 
+std::vector<FlagInfo> flagTable() {
+  std::vector<FlagInfo> table;
+  for (const FlagEntry& f : kFlags)
+    table.push_back({f.name, typeName(f.target), f.help, defaultText(f.target)});
+  return table;
+}
+
 std::string flagUsage() {
   // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on
   // chains of temporary concatenations here.
   std::string text = "Usage of brinewolf:\n";
-  for (const FlagEntry& f : kFlags) {
+  for (const FlagInfo& f : flagTable()) {
     text.append("  -").append(f.name);
-    if (auto type = typeName(f.target); !type.empty()) text.append(" ").append(type);
+    if (!f.type.empty()) text.append(" ").append(f.type);
     text.append("\n    \t").append(f.help);
-    if (auto def = defaultText(f.target); !def.empty())
-      text.append(" (default ").append(def).append(")");
+    if (!f.fallback.empty()) text.append(" (default ").append(f.fallback).append(")");
     text.append("\n");
   }
   return text;

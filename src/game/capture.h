@@ -46,6 +46,7 @@ struct CaptureFlags {
   bool icbm = false;
   bool predict = false;
   bool dbg = false;
+  bool version = false;
 };
 
 struct ParsedFlags {
@@ -59,6 +60,15 @@ struct ParsedFlags {
 // Single or double dash; a value after "=" or as the next argument (booleans
 // take only the "=" form).
 ParsedFlags parseCaptureFlags(std::span<const std::string_view> args);
+// One flag as the usage lists it: the value's type ("" for a switch) and the
+// default ("" when the flag has none worth naming).
+struct FlagInfo {
+  std::string_view name, type, help;
+  std::string fallback;
+};
+// Every flag, alphabetical: what the usage, the manual page and the shell
+// completion are all made from.
+std::vector<FlagInfo> flagTable();
 // Every flag with its type, help text and default, as listed on a bad command line.
 std::string flagUsage();
 

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::cerr << game::flagUsage();
     return parsed.status == game::ParsedFlags::Help ? 0 : 2;
   }
+  if (parsed.flags.version) {
+    std::cout << "brinewolf " << game::kProgramVersion << "\n";
+    return 0;
+  }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
     auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);

@@ -1,9 +1,11 @@
 // Off-screen images over Cairo ARGB32 surfaces and the vector drawing on them.
 // Every operation sets the drawing state it uses, so no operation depends on
-// what the previous one left behind; the context is never transformed.
+// what the previous one left behind; the context keeps the scale it was made
+// with and is never transformed after.
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -67,14 +69,28 @@ Color straight(std::uint32_t argb) {
 
 std::uint32_t* row(cairo_surface_t* surface, int y) {
   unsigned char* data = cairo_image_surface_get_data(surface);
+  if (data == nullptr) throw std::logic_error("image: a vector recording has no pixels");
   return reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+}
+
+cairo_surface_t* pixelSurface(int width, int height) {
+  if (width < 0 || height < 0) throw std::invalid_argument("image: negative size");
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
 }  // namespace
 
-Image::Image(int width, int height) : width_(width), height_(height) {
-  if (width < 0 || height < 0) throw std::invalid_argument("image: negative size");
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+Image::Image(int width, int height) : Image(pixelSurface(width, height), width, height) {}
+
+Image::Image(int width, int height, double scale) : Image(width, height) {
+  if (!std::isfinite(scale) || scale <= 0)
+    throw std::invalid_argument("image: the scale must be a positive number");
+  cairo_scale(cr_, scale, scale);
+}
+
+// Takes the surface over, whatever becomes of the context.
+Image::Image(cairo_surface_t* surface, int width, int height)
+    : width_(width), height_(height), surface_(surface) {
   cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_status(cr_));

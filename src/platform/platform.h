@@ -68,6 +68,10 @@ struct LayoutLog {
 class Image {
  public:
   Image(int width, int height);
+  // A picture width x height pixels on which every drawing call measures in
+  // units of 1/scale pixel: a layout made for one size renders sharp at any
+  // other, drawn rather than resampled.
+  Image(int width, int height, double scale);
   ~Image();
   Image(Image&&) noexcept;
   Image& operator=(Image&&) noexcept;
@@ -116,6 +120,9 @@ class Image {
 
  private:
   friend class Region;
+  friend std::string writeSVG(const std::string& path, double width, double height,
+                              const std::function<void(Image&)>& draw);
+  Image(_cairo_surface* surface, int width, int height);
   struct OpenRegion {
     std::string name;
     Box frame;
@@ -144,6 +151,12 @@ class Region {
  private:
   Image& img_;
 };
+
+// Records the drawing calls of draw as vector shapes in an SVG file of
+// width x height units. The image handed to draw takes drawing calls only: it
+// has no pixels to read back or upload. Returns the error, empty on success.
+std::string writeSVG(const std::string& path, double width, double height,
+                     const std::function<void(Image&)>& draw);
 
 class FontSource;
 
