@@ -43,7 +43,9 @@ void drawIcon(platform::Image& dst) {
                          .vy0 = back * std::sin(kHeading),
                          .vh = kIconUnits};
   const game::Text noText;
-  game::drawSub({.dst = dst, .w = *world, .c = camera, .text = noText, .tick = 0}, boat);
+  game::LabelBoard noLabels(camera.viewBox());
+  game::drawSub(
+      {.dst = dst, .w = *world, .c = camera, .text = noText, .tick = 0, .labels = noLabels}, boat);
 }
 
 }  // namespace packaging
