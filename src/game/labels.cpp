@@ -20,10 +20,12 @@ platform::Box textBox(const Text& text, std::string_view s, double x, double y, 
   return {x, y, x + text.width(s, scale), y + text.face(scale).height()};
 }
 
+bool inside(const platform::Box& bounds, const platform::Box& b) {
+  return b.x0 >= bounds.x0 && b.y0 >= bounds.y0 && b.x1 <= bounds.x1 && b.y1 <= bounds.y1;
+}
+
 bool LabelBoard::fits(const platform::Box& b) const {
-  const bool inside =
-      b.x0 >= bounds_.x0 && b.y0 >= bounds_.y0 && b.x1 <= bounds_.x1 && b.y1 <= bounds_.y1;
-  return inside && count_ < kMaxLabels &&
+  return inside(bounds_, b) && count_ < kMaxLabels &&
          std::none_of(taken_.begin(), taken_.begin() + static_cast<std::ptrdiff_t>(count_),
                       [&](const platform::Box& t) { return crowd(t, b); });
 }

@@ -37,6 +37,8 @@ class LabelBoard {
   std::size_t count_ = 0;
 };
 
+// The box lies wholly inside the bounds.
+bool inside(const platform::Box& bounds, const platform::Box& b);
 // The line box of a text set with its top-left corner at (x, y).
 platform::Box textBox(const Text& text, std::string_view s, double x, double y, double scale);
 

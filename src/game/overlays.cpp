@@ -178,8 +178,9 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
     }
   }
   // Below the right bracket, clear of the class label the chart sets above it.
-  LabelBoard(g.chart.cam.viewBox())
-      .place(dst, g.text, format("%4.0fm", c->Range), col, x + 17, y + 4, 0.85);
+  const std::string range = format("%4.0fm", c->Range);
+  if (inside(g.chart.cam.viewBox(), textBox(g.text, range, x + 17, y + 4, 0.85)))
+    g.text.top(dst, range, col, x + 17, y + 4, 0.85);
 }
 
 void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {

@@ -17,7 +17,6 @@ using platform::Key;
 
 namespace {
 
-constexpr double kFacePx = 10;             // the small face's pixels per unit of scale
 constexpr double kMinFrame = 30000;        // a framed route chart spans at least this, m
 constexpr double kFrameMargin = 2.8;       // framed span over the route's extent
 constexpr double kDragPx2 = 16;            // squared pixels a press moves before it drags
@@ -41,15 +40,8 @@ bool outside(const cam& c, double x, double y, double margin) {
          y > c.vy0 + c.vh + margin;
 }
 
-bool overlaps(const labelBox& a, const labelBox& b) {
-  constexpr double kPad = 2;
-  return a.x0 < b.x1 + kPad && a.x1 > b.x0 - kPad && a.y0 < b.y1 + kPad && a.y1 > b.y0 - kPad;
-}
-
-bool fits(std::span<const labelBox> placed, const labelBox& box, const labelBox& bounds) {
-  if (box.x0 < bounds.x0 || box.y0 < bounds.y0 || box.x1 > bounds.x1 || box.y1 > bounds.y1)
-    return false;
-  return std::ranges::none_of(placed, [&](const labelBox& p) { return overlaps(box, p); });
+bool fits(const LabelBoard& board, const platform::Box& box, const platform::Box& bounds) {
+  return inside(bounds, box) && board.fits(box);
 }
 
 std::string legETAText(const sim::World& w, double metres) {
@@ -79,10 +71,21 @@ struct marksFrame {
   const sim::World& w;
   const cam& c;
   const Text& text;
-  labelBox bounds;  // every label keeps inside
+  platform::Box bounds;  // every label keeps inside
+  LabelBoard& labels;    // the chart's labels of this frame
 };
 
 namespace {
+
+// The label at the free row nearest (x, y), held on the chart's board.
+void drawChartLabel(const marksFrame& f, std::string_view label, Color col, double x, double y,
+                    double scale) {
+  const platform::Box want = textBox(f.text, label, x, y, scale);
+  const double w = want.x1 - want.x0, h = want.y1 - want.y0;
+  sim::Vec2 at = chartLabelAt(f.labels, x, y, w, h, f.bounds);
+  f.text.top(f.dst, label, col, at.X, at.Y, scale);
+  f.labels.take({at.X, at.Y, at.X + w, at.Y + h});
+}
 
 void drawICBMAim(const marksFrame& f) {
   const sim::World& w = f.w;
@@ -155,18 +158,18 @@ std::string fmtLegETA(double seconds) {
   return m >= 60 ? format("%dh %02dm", m / 60, m % 60) : format("%.0fm", static_cast<double>(m));
 }
 
-sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, double w, double h,
-                       const labelBox& bounds) {
+sim::Vec2 chartLabelAt(const LabelBoard& board, double x, double y, double w, double h,
+                       const platform::Box& bounds) {
   if (x + w > bounds.x1) x = bounds.x1 - w;
   if (x < bounds.x0) x = bounds.x0;
-  auto at = [&](double yy) { return labelBox{x, yy, x + w, yy + h}; };
+  auto at = [&](double yy) { return platform::Box{x, yy, x + w, yy + h}; };
   constexpr int kBelow = 5, kAbove = 4;
   double rowH = h + 2;
-  if (fits(placed, at(y), bounds)) return {x, y};
+  if (fits(board, at(y), bounds)) return {x, y};
   for (int k = 1; k <= kBelow; ++k)
-    if (fits(placed, at(y + k * rowH), bounds)) return {x, y + k * rowH};
+    if (fits(board, at(y + k * rowH), bounds)) return {x, y + k * rowH};
   for (int k = 1; k <= kAbove; ++k)
-    if (fits(placed, at(y - k * rowH), bounds)) return {x, y - k * rowH};
+    if (fits(board, at(y - k * rowH), bounds)) return {x, y - k * rowH};
   if (y + h > bounds.y1) y = bounds.y1 - h;
   if (y < bounds.y0) y = bounds.y0;
   return {x, y};
@@ -346,16 +349,6 @@ void RoutePlanner::deleteSelectedWaypoint(sim::World& w) {
   }
 }
 
-void RoutePlanner::drawChartLabel(const marksFrame& f, std::string_view label, Color col, double x,
-                                  double y, double scale) {
-  const platform::Face& face = f.text.face(scale);
-  double w = face.advance(label), h = face.height();
-  if (h < 1) h = kFacePx * scale;
-  sim::Vec2 at = chartLabelAt(chartLabels, x, y, w, h, f.bounds);
-  f.text.top(f.dst, label, col, at.X, at.Y, scale);
-  chartLabels.push_back({at.X, at.Y, at.X + w, at.Y + h});
-}
-
 void RoutePlanner::drawBaseMarks(const marksFrame& f) {
   const sim::World& w = f.w;
   const cam& c = f.c;
@@ -430,19 +423,17 @@ void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 t
 void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c,
                                   const Text& text, bool routeView, LabelBoard& chartSet) {
   if (c.z <= 0) return;
-  const std::span<const labelBox> set = chartSet.taken();
-  chartLabels.assign(set.begin(), set.end());
   const marksFrame f{
       dst,
       w,
       c,
       text,
-      {c.vx0 + 4, c.vy0 + (routeView ? 90 : 92), c.vx0 + c.vw - 4, c.vy0 + c.vh - 22}};
+      {c.vx0 + 4, c.vy0 + (routeView ? 90 : 92), c.vx0 + c.vw - 4, c.vy0 + c.vh - 22},
+      chartSet};
   drawBaseMarks(f);
   drawICBMAim(f);
   if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(f);
   if (routeView) drawPilotButton(dst, w, text);
-  for (std::size_t i = set.size(); i < chartLabels.size(); ++i) chartSet.take(chartLabels[i]);
 }
 
 }  // namespace game

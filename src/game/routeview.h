@@ -4,12 +4,11 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "game/chart.h"
+#include "game/labels.h"
 #include "game/text.h"
 #include "platform/platform.h"
 #include "sim/world.h"
@@ -48,12 +47,10 @@ std::string fmtKM(double metres);
 // "2h 05m" from an hour up, "45m" below.
 std::string fmtLegETA(double seconds);
 
-// A placed label's box, and the box every label must keep inside.
-using labelBox = platform::Box;
 // Where a w x h label wanted at (x, y) goes: the first of ten rows near it
-// that stays in the bounds and clear of the placed labels, else clamped.
-sim::Vec2 chartLabelAt(std::span<const labelBox> placed, double x, double y, double w, double h,
-                       const labelBox& bounds);
+// that stays in the bounds and fits on the board, else clamped.
+sim::Vec2 chartLabelAt(const LabelBoard& board, double x, double y, double w, double h,
+                       const platform::Box& bounds);
 
 // The route may take one more pin.
 bool routeHasRoom(const sim::World& w);
@@ -63,8 +60,7 @@ void togglePilot(sim::World& w);
 struct marksFrame;
 
 // The route planner: the chart it frames for itself, the press and drag of a
-// mouse gesture, the selected and grabbed waypoints, and the chart labels
-// placed this frame.
+// mouse gesture and the selected and grabbed waypoints.
 struct RoutePlanner {
   sim::Vec2 routeC;                      // centre of the planner's chart
   double routeSpan = 0;                  // its width, m; below kMinSpan not yet framed
@@ -73,7 +69,6 @@ struct RoutePlanner {
   int routeSel = -1;                     // the selected waypoint, -1 for none
   int routeGrab = -1;                    // the waypoint the press took hold of, -1 for none
   int routePressX = 0, routePressY = 0;  // the press point, or the last pan step
-  std::vector<labelBox> chartLabels;     // the labels placed on this frame's chart
 
   // A new mission or a resumed patrol: not framed, nothing selected or grabbed.
   void reset();
@@ -111,8 +106,6 @@ struct RoutePlanner {
   void deleteSelectedWaypoint(sim::World& w);
   // A held press: moves the grabbed waypoint with the cursor, or pans the chart.
   void dragRoute(sim::World& w, double x, double y);
-  void drawChartLabel(const marksFrame& f, std::string_view label, platform::Color col, double x,
-                      double y, double scale);
   void drawBaseMarks(const marksFrame& f);
   void drawRouteLegs(const marksFrame& f);
   void drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, platform::Color col);

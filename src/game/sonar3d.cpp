@@ -161,8 +161,7 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
                                        : organicEmptyNote(underLayer(w), ownKnots(w));
     text.top(dst, note, palette::amber, 336, 72, 0.9);
   }
-  viewFooter(text, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, kViewX, kViewY,
-             kViewW, kViewH, 0.95);
+  viewFooter(text, dst, sonar3DStatus(own.Heading, own.Depth), palette::cyan, 0.95);
   wipeOutsideView(dst);
 }
 

@@ -25,21 +25,25 @@ bool cursorInGame(const platform::InputState& in) {
 }
 
 void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t) {
-  dst.strokeRect(254, 70, 772, 698, 1, {r, g, b, 40});
+  dst.strokeRect(kBezelL, kBezelT, kBezelR - kBezelL, kBezelB - kBezelT, 1, {r, g, b, 40});
   const platform::Color c{r, g, b, 255};
-  constexpr double kL = 254, kT = 70, kR = 1026, kB = 768, kArm = 14;
-  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
-           {{kL, kT, 1, 1}, {kR, kT, -1, 1}, {kL, kB, 1, -1}, {kR, kB, -1, -1}}}) {
-    dst.line(x, y, x + dx * kArm, y, 1, c, true);
-    dst.line(x, y, x, y + dy * kArm, 1, c, true);
+  for (auto [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{{{kBezelL, kBezelT, 1, 1},
+                                                                   {kBezelR, kBezelT, -1, 1},
+                                                                   {kBezelL, kBezelB, 1, -1},
+                                                                   {kBezelR, kBezelB, -1, -1}}}) {
+    dst.line(x, y, x + dx * kBezelArm, y, 1, c, true);
+    dst.line(x, y, x, y + dy * kBezelArm, 1, c, true);
   }
 }
 
 void viewFooter(const Text& text, platform::Image& dst, std::string_view label, platform::Color c,
-                double x, double y, double w, double h, double scale) {
+                double scale) {
+  // Along the bottom edge, between the bottom brackets.
+  constexpr double kFooterY = kViewY + kViewH - 16;
+  constexpr std::string_view kHint = "[V] SWITCH VIEW";
   viewBezel(dst, c.r, c.g, c.b, c.a);
-  text.top(dst, label, c, x + 14, y + h - 16, scale);
-  text.top(dst, "[V] SWITCH VIEW", palette::dim, x + w - 118, y + h - 16, 0.9);
+  text.top(dst, label, c, kInsideBezelL, kFooterY, scale);
+  text.top(dst, kHint, palette::dim, kInsideBezelR - text.width(kHint, 0.9), kFooterY, 0.9);
 }
 
 void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,

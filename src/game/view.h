@@ -47,6 +47,11 @@ struct FrameCtx {
 
 // The view area of the 1280 x 800 screen that every instrument fills.
 inline constexpr double kViewX = 248, kViewY = 64, kViewW = 784, kViewH = 710;
+// The view frame inside it, with corner brackets of kBezelArm pixels.
+inline constexpr double kBezelL = 254, kBezelT = 70, kBezelR = 1026, kBezelB = 768, kBezelArm = 14;
+// Captions along the frame's edges keep this far in, clear of the brackets.
+inline constexpr double kInsideBezelL = kBezelL + kBezelArm + 4;
+inline constexpr double kInsideBezelR = kBezelR - kBezelArm - 4;
 
 // Above this own speed, in knots, flow noise masks the organic picture.
 inline constexpr double kMaskingKnots = 18;
@@ -63,9 +68,9 @@ bool cursorInGame(const platform::InputState& in);
 void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                std::uint8_t a);
 // The bezel in the colour, the label bottom left and the view-switch hint
-// bottom right of the frame (x, y, w, h).
+// bottom right inside its brackets.
 void viewFooter(const Text& text, platform::Image& dst, std::string_view label, platform::Color c,
-                double x, double y, double w, double h, double scale);
+                double scale);
 
 // Levels (each clamped to [0, 1]) into opaque RGBA pixels of the ramp.
 void rampPixels(std::span<const RampStop> ramp, std::span<const float> levels,

@@ -136,7 +136,7 @@ void AScopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
   std::string_view note = aScopeEmptyNote(n.inside, n.beyond, underLayer(w), ownKnots(w));
   if (!note.empty()) text.centered(dst, note, palette::amber, 652, 418, 1);
   viewFooter(text, dst, captionf("RANGE 0–%.0f M   GAIN AUTO   SWEEP %.1fs", kRangeM, 1.6),
-             palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.92);
+             palette::cyan, 0.92);
 }
 
 }  // namespace game

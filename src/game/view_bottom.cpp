@@ -238,7 +238,7 @@ void BottomView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
              captionf("OWN %dm   FLOOR %dm   ALT %dm   HDG %03d", static_cast<int>(depth),
                       static_cast<int>(floor), static_cast<int>(botAltSm),
                       static_cast<int>(sim::compassDeg(own.Heading))),
-             palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.92);
+             palette::cyan, 0.92);
 }
 
 void BottomView::drawDownTrack(platform::Image& dst, const Text& text) const {

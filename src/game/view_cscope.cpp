@@ -22,7 +22,7 @@ constexpr double kBufX = kViewW / 2, kBufY = 369;
 constexpr double kCX = kViewX + kBufX, kCY = kViewY + kBufY;
 constexpr double kSweepStep = 0.020944;  // 1.2 degrees a frame: a turn in 5 s
 constexpr int kTrail = 26;
-constexpr double kLabelLimit = 1026;
+constexpr double kLabelLimit = kBezelR;
 
 constexpr platform::Color kFill{2, 7, 12, 255};
 constexpr platform::Color kWash{1, 4, 8, 26};  // older paint loses about a tenth a frame
@@ -168,8 +168,7 @@ void CScopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
         n.beyond > 0 ? "NO CONTACTS INSIDE 3.2 KM" : organicEmptyNote(underLayer(w), ownKnots(w));
     text.centered(dst, note, palette::amber, kCX, kCY - kRadius - 36, 0.85);
   }
-  viewFooter(text, dst, "C-SCOPE · ORGANIC SONAR · BEARING vs RANGE", palette::cyan, kViewX, kViewY,
-             kViewW, kViewH, 0.92);
+  viewFooter(text, dst, "C-SCOPE · ORGANIC SONAR · BEARING vs RANGE", palette::cyan, 0.92);
 }
 
 }  // namespace game

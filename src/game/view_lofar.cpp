@@ -186,7 +186,7 @@ void LofarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
   if (lofarTracks.empty())
     text.centered(dst, lofarEmptyNote(underLayer(w), v), palette::amber, 651, 419, 1);
   viewFooter(text, dst, captionf("ANALYSIS BAND 0–%.0f Hz   PASSIVE NARROWBAND   TIME→", kTopHz),
-             palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.9);
+             palette::cyan, 0.9);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "game/draw.h"
 #include "game/flir.h"
+#include "game/labels.h"
 #include "game/palette.h"
 #include "game/routeview.h"
 #include "sim/terrain.h"
@@ -163,8 +164,7 @@ platform::Color periTagColour(const sim::Contact& c) {
 void drawPeriOverlay(platform::Image& dst, const sim::World& w, const FrameCtx& ctx,
                      std::span<const periVis> vis) {
   const periHorizon horizon(ctx.tick);
-  std::array<labelBox, 64> placed{};
-  std::size_t n = 0;
+  LabelBoard tags({kViewX + 4, kViewY, kTagRight, kViewY + kViewH});
   for (const periVis& v : vis) {
     const sim::Contact& c = *v.ct;
     double hy = horizon(v.sx);
@@ -177,14 +177,10 @@ void drawPeriOverlay(platform::Image& dst, const sim::World& w, const FrameCtx& 
     double tagW = 6 + ctx.text.width(tag, kTagScale);
     double left = std::clamp(v.sx - tagW / 2, kViewX + 4, kTagRight - tagW);
     double y = hy - (16 + 34 * v.scale) / 2 - 15;
-    auto collides = [&] {
-      return std::any_of(placed.begin(), placed.begin() + n, [&](const labelBox& b) {
-        return !(b.x0 - 4 > left + tagW || left > b.x1 + 4 || y > b.y1 + 1 || y + 12 < b.y0 - 1);
-      });
-    };
-    for (int moves = 0; moves < 8 && collides(); ++moves) y -= 14;
-    if (collides()) continue;
-    if (n < placed.size()) placed[n++] = {left, y, left + tagW, y + 12};
+    auto box = [&] { return platform::Box{left, y - 2, left + tagW, y + 10}; };
+    for (int moves = 0; moves < 8 && !tags.fits(box()); ++moves) y -= 14;
+    if (!tags.fits(box())) continue;
+    tags.take(box());
     dst.fillRect(left, y - 2, tagW, 12, {4, 10, 16, 205}, true);
     ctx.text.top(dst, tag, periTagColour(c), left + 3, y, kTagScale);
   }

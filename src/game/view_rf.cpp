@@ -263,11 +263,10 @@ void RFView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx
     caption heardLine = captionf("%d EMITTER%s IN RANGE · SIGINT HORIZON %.1f KM", n,
                                  n == 1 ? "" : "S", sim::kSigintRange / 1000);
     viewFooter(text, dst, quiet.empty() ? std::string_view(heardLine) : quiet, palette::amber,
-               kViewX, kViewY, kViewW, kViewH, 0.95);
+               0.95);
   } else {
     text.centered(dst, quiet, kQuietNote, 640, 449, 1.05);
-    viewFooter(text, dst, "EM-QUIET · NOTHING RECEIVED", palette::dim, kViewX, kViewY, kViewW,
-               kViewH, 0.95);
+    viewFooter(text, dst, "EM-QUIET · NOTHING RECEIVED", palette::dim, 0.95);
   }
 }
 

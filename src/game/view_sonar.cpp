@@ -201,13 +201,12 @@ void SonarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
   if (sonarPlotted.empty())
     text.centered(dst, organicEmptyNote(under, v), palette::amber, 640, 415, 1);
   if (w.pinging())
-    viewFooter(text, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, kViewX, kViewY,
-               kViewW, kViewH, 0.98);
+    viewFooter(text, dst, "◉ ACTIVE PING RETURN — SELF-NOISE SPIKE", palette::cyan, 0.98);
   else
     viewFooter(
         text, dst,
         captionf("DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE", static_cast<int>(w.Player->Depth)),
-        palette::cyan, kViewX, kViewY, kViewW, kViewH, 0.98);
+        palette::cyan, 0.98);
 }
 
 }  // namespace game

@@ -24,9 +24,10 @@ constexpr double kDeg = kPi / 180;
 
 // The seeker picture inside the view's chrome.
 constexpr viewRect kPicture{260, 92, 760, 610};
-// Captions along the frame start clear of its corner brackets.
-constexpr double kInsideBezelX = 272;
 constexpr viewRect kViewArea{kViewX, kViewY, kViewW, kViewH};
+// The remembered echo's rings reach this far round it, pixels: past the rim
+// when the echo lies on it, so the rim's caption keeps above them.
+constexpr double kEchoRingsR = 17;
 
 // The infrared scene: ships within 20 km, a field a little wider than the
 // picture, and the range at which the weapon counts as closing in.
@@ -286,7 +287,7 @@ void drawScopeFrame(platform::Image& dst, const Text& text, double cx, double cy
     dst.line(cx + sn * radius, cy - cs * radius, cx + sn * (radius - 7), cy - cs * (radius - 7),
              k % 3 == 0 ? 2 : 1, kTick, true);
   }
-  text.centered(dst, "BOW", palette::cyan, cx, cy - radius - 13, 0.8);
+  text.centered(dst, "BOW", palette::cyan, cx, cy - radius - kEchoRingsR - 13, 0.8);
 }
 
 // The sweep line with its fading trail and the sea clutter of the acoustic scope.
@@ -323,7 +324,7 @@ void drawCamAcoustic(platform::Image& dst, const FrameCtx& ctx, const sim::Weapo
       camEchoXY(cx, cy, c.BearErr, std::clamp(c.RangeM / c.SeekerR, 0.06, 1.0) * radius);
   if (!c.Locked) {
     for (int i = 0; i < 4; ++i)
-      dst.strokeCircle(echo.X, echo.Y, 5 + 4 * i, 1,
+      dst.strokeCircle(echo.X, echo.Y, kEchoRingsR - 4 * (3 - i), 1,
                        {120, 200, 220, static_cast<std::uint8_t>(110 - 24 * i)});
     text.top(dst, "REMEMBRANCE", palette::amber, echo.X + 20, echo.Y - 6, 0.9);
     return;
@@ -423,7 +424,7 @@ void drawCamChrome(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponC
   text.top(dst,
            captionf("WEAPON CAMERA · %.*s #%d · %.*s", static_cast<int>(c.Name.size()),
                     c.Name.data(), c.ID, static_cast<int>(seeker.size()), seeker.data()),
-           palette::cyan, kInsideBezelX, 70, 1.15);
+           palette::cyan, kInsideBezelL, 70, 1.15);
   text.top(dst, captionf("TRACK %d OF %d IN FLIGHT", place.at, place.of), palette::dim, 796, 72,
            0.9);
   if (std::sin(5 * ctx.tick / 60.0) > 0) {
@@ -434,7 +435,7 @@ void drawCamChrome(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponC
   drawCamReadout(dst, text, c);
   text.top(dst,
            "CLICK A WEAPON IN FLIGHT TO HOOK · , . STEP · WHEEL SEEKER FOV · N PALETTE · V LEAVES",
-           palette::dim, kInsideBezelX, 758, 0.8);
+           palette::dim, kInsideBezelL, 758, 0.8);
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ TEST(RouteGeometry, NearestBaseTakesOnlyWhatIsStrictlyInside) {
 }
 
 TEST(RouteLabels, SlideToAFreeRowOrClampWhenNoneIsFree) {
-  const labelBox bounds{0, 0, 200, 100};
-  std::vector<labelBox> placed;
+  const platform::Box bounds{0, 0, 200, 100};
+  LabelBoard placed(bounds);
   EXPECT_EQ(chartLabelAt(placed, 190, 10, 40, 10, bounds).X, 160);  // pulled inside the right
-  placed.push_back({0, 10, 200, 20});
+  placed.take({0, 10, 200, 20});
   EXPECT_EQ(chartLabelAt(placed, 50, 10, 40, 10, bounds).Y, 22);  // one row down, just clear
   // Every row taken: the label lands clamped on top of the others.
-  placed.push_back({0, 0, 200, 100});
+  placed.take({0, 0, 200, 100});
   sim::Vec2 at = chartLabelAt(placed, 50, 95, 40, 10, bounds);
   EXPECT_EQ(at.Y, 90);
 }
