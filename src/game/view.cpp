@@ -1,5 +1,7 @@
 #include "game/view.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/palette.h"
@@ -31,8 +33,11 @@ void viewBezel(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_
                                                                    {kBezelR, kBezelT, -1, 1},
                                                                    {kBezelL, kBezelB, 1, -1},
                                                                    {kBezelR, kBezelB, -1, -1}}}) {
-    dst.line(x, y, x + dx * kBezelArm, y, 1, c, true);
-    dst.line(x, y, x, y + dy * kBezelArm, 1, c, true);
+    const double xEnd = x + dx * kBezelArm, yEnd = y + dy * kBezelArm;
+    dst.line(x, y, xEnd, y, 1, c, true);
+    dst.line(x, y, x, yEnd, 1, c, true);
+    dst.noteFrameLine("bezel bracket", {std::min(x, xEnd), y - 0.5, std::max(x, xEnd), y + 0.5});
+    dst.noteFrameLine("bezel bracket", {x - 0.5, std::min(y, yEnd), x + 0.5, std::max(y, yEnd)});
   }
 }
 

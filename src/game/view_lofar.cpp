@@ -172,14 +172,15 @@ void LofarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
   const double v = ownKnots(w);
   text.top(dst, "LOFAR · ORGANIC NARROWBAND", palette::cyan, 262, 80, 1.2);
   const bool loud = v > kMaskingKnots, noisy = v > 9;
-  text.top(dst,
-           loud    ? "SELF-NOISE LOUD"
-           : noisy ? "SELF-NOISE NOISY"
-                   : "SELF-NOISE QUIET",
+  const std::string_view selfNoise = loud    ? "SELF-NOISE LOUD"
+                                     : noisy ? "SELF-NOISE NOISY"
+                                             : "SELF-NOISE QUIET";
+  // Top right, inside the frame's corner bracket.
+  text.top(dst, selfNoise,
            loud    ? palette::red
            : noisy ? palette::amber
                    : palette::green,
-           928, 80, 1);
+           kInsideBezelR - text.width(selfNoise, 1), 80, 1);
   lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   drawFrequencyScale(dst, text);
   for (const trackT& t : lofarTracks) drawTrack(dst, text, t);

@@ -66,14 +66,15 @@ void drawHeader(platform::Image& dst, const Text& text, const sim::World& w, boo
     text.top(dst, captionf("THERMOCLINE %dm — NOT UNDER LAYER", layer), palette::dim, 578, 82,
              0.95);
   const bool high = knots > kMaskingKnots, med = knots > 9;
-  text.top(dst,
-           high  ? "SELF-NOISE HIGH"
-           : med ? "SELF-NOISE MED"
-                 : "SELF-NOISE LOW",
+  const std::string_view selfNoise = high  ? "SELF-NOISE HIGH"
+                                     : med ? "SELF-NOISE MED"
+                                           : "SELF-NOISE LOW";
+  // Top right, inside the frame's corner bracket.
+  text.top(dst, selfNoise,
            high  ? palette::red
            : med ? palette::amber
                  : palette::green,
-           936, 80, 1);
+           kInsideBezelR - text.width(selfNoise, 1), 80, 1);
 }
 
 // The waterfall's edge, the bearing lines every 30 degrees and the captions around it.

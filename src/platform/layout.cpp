@@ -16,15 +16,23 @@ bool overlaps(const Box& a, const Box& b) {
 
 }  // namespace
 
-void Image::noteText(std::string_view text, Box ink) {
+void Image::note(TextMark mark) {
   if (!layout_) return;
-  TextMark mark{.text = std::string(text), .region = "screen", .ink = ink};
+  mark.region = "screen";
   mark.frame = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
   if (!regions_.empty()) {
     mark.region = regions_.back().name;
     mark.frame = regions_.back().frame;
   }
   layout_->texts.push_back(std::move(mark));
+}
+
+void Image::noteText(std::string_view text, Box ink) {
+  if (layout_) note({.text = std::string(text), .ink = ink});
+}
+
+void Image::noteFrameLine(std::string_view what, Box extent) {
+  if (layout_) note({.text = std::string(what), .ink = extent, .frameLine = true});
 }
 
 Region::Region(Image& img, std::string_view name, double x, double y, double w, double h, Kind kind)

@@ -59,6 +59,9 @@ struct TextMark {
   Box ink, frame;
   // Drawn before a later region marked as covering it, over the same spot.
   bool covered = false;
+  // Not a text but a line of the frame's own (a corner bracket) that texts
+  // keep clear of.
+  bool frameLine = false;
 };
 struct LayoutLog {
   std::vector<TextMark> texts;
@@ -117,12 +120,15 @@ class Image {
   _cairo_surface* surface() const { return surface_; }
   // Logs a text's ink box against the innermost open region.
   void noteText(std::string_view text, Box ink);
+  // Logs the extent of a frame line that texts keep clear of, named by what it is.
+  void noteFrameLine(std::string_view what, Box extent);
 
  private:
   friend class Region;
   friend std::string writeSVG(const std::string& path, double width, double height,
                               const std::function<void(Image&)>& draw);
   Image(_cairo_surface* surface, int width, int height);
+  void note(TextMark mark);
   struct OpenRegion {
     std::string name;
     Box frame;

@@ -1,5 +1,6 @@
 // Every screen the game draws, laid out: no two texts of a frame overlap or
-// touch (unless a card or banner covers one), and no text runs out of the panel,
+// touch (unless a card or banner covers one), none touches the view frame's
+// corner brackets, and no text runs out of the panel,
 // bar, card or view it is drawn in. Each screen is staged as its capture
 // flags stage it, drawn once with the layout log on, and every fault is
 // reported by its texts and where.
@@ -52,7 +53,8 @@ std::vector<std::string> layoutFaults(const platform::LayoutLog& log) {
       faults.push_back(where(texts[i]) + " runs out of its frame");
     if (texts[i].covered) continue;
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
-      if (!texts[j].covered && collide(texts[i].ink, texts[j].ink))
+      const bool twoLines = texts[i].frameLine && texts[j].frameLine;
+      if (!twoLines && !texts[j].covered && collide(texts[i].ink, texts[j].ink))
         faults.push_back(where(texts[i]) + " runs into " + where(texts[j]));
     }
   }

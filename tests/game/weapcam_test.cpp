@@ -240,7 +240,7 @@ TEST_F(WeaponCamPictures, AcousticScopeOfAnMK9) {
   fire(sim::kSlotMK9);
   EXPECT_GT(chromeCaption(), 100);
   EXPECT_TRUE(cyan(screen.pixel(640, 422)));       // the weapon at the scope's centre
-  EXPECT_GT(count(620, 126, 660, 140, cyan), 10);  // "BOW" over the rim
+  EXPECT_GT(count(620, 109, 660, 123, cyan), 10);  // "BOW" over the rim and the echo rings
 }
 
 TEST_F(WeaponCamPictures, OpticalPictureOfAStorm) {
