@@ -56,6 +56,7 @@ TEST_F(LiveMix, TheMachineryTonalRisesWithTheTelegraph) {
 }
 
 TEST_F(LiveMix, FlowNoiseRisesWithSpeedAndAllStopIsQuietButNotSilent) {
+  sail(2);
   const std::vector<float> stopped = mono(record(1));
   EXPECT_GT(rms(stopped), 0.002) << "the plant hums at all stop";
   double lastHiss = hissEnergy(stopped);
