@@ -63,6 +63,7 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   }
   feedback.age(paused || help || logOpen, sounds);
   if (in.just(Key::M)) sounds.muted = !sounds.muted;
+  updateAmbience(*this);
   if (mode == modeMission) {
     handleZoom();
     if (auto follow = viewEntry(viewMode).follow) follow(*this);

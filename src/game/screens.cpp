@@ -32,7 +32,7 @@ constexpr std::array<helpRow, 25> kHelpRows{{
     {"↑ / ↓ · ← / →", "ballast rise / dive · in ROUTE the arrows pan the chart"},
     {"1 – 7", "weapon: torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR"},
     {"SPACE · TAB / Q", "fire · cycle target"},
-    {"E / F / M", "decoy against a torpedo · active ping (loud) · mute"},
+    {"E / F / M · 9 / 0", "decoy against a torpedo · active ping (loud) · mute · volume −/+"},
     {"C", "deploy / stow tethered RF mast"},
     {"T", "pay out / reel in towed RF array (deep RF, slow tow)"},
     {"K", "fleet sitrep — one send if the mast, array, or surface is up"},

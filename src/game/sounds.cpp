@@ -7,6 +7,7 @@
 namespace game {
 
 Sounds::~Sounds() {
+  if (ctx) ctx->setLiveRenderer(nullptr, nullptr);
   for (auto [pool, buffer] : soundBanks()) pool->players.clear();
 }
 
@@ -21,6 +22,8 @@ void Sounds::init(Tracer trace) {
     sndAlarm = wavAlarm(false);
     sndAlarmHi = wavAlarm(true);
     for (auto [pool, buffer] : soundBanks()) *pool = makePool(*buffer);
+    ambience.build();
+    ctx->setLiveRenderer(&Ambience::renderInto, &ambience);
   } catch (const std::exception& e) {
     traceTo(tracer, format("audio: %s — running silent", e.what()));
   }

@@ -1,11 +1,13 @@
-// The game's sound at run time: the audio context, the mute switch and the six
-// effects, each with its pool of voices.
+// The game's sound at run time: the audio context, the mute switch and the
+// master volume, the six effects, each with its pool of voices, and the live
+// ambience under them.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <utility>
 
+#include "game/ambience.h"
 #include "game/assets.h"
 #include "game/tracer.h"
 #include "platform/platform.h"
@@ -17,15 +19,20 @@ struct Sounds {
   // destructor empties the pools first, and the context, declared first, goes last.
   std::unique_ptr<platform::Audio> ctx;
   bool muted = false;
+  int volumePct = 100;  // the master volume, 0..100 in steps of 10
   // Synthesized by init, with a pool of voices each.
   pcmBuffer sndPing, sndFire, sndBlast, sndNuke, sndAlarm, sndAlarmHi;
   voicePool poolPing, poolFire, poolBlast, poolNuke, poolAlarm, poolAlarmHi;
   Tracer tracer;  // where audio failures are reported
+  // The generator the context renders from; the context lets go of it first.
+  Ambience ambience;
+  int telegraphHeard = 0;       // the telegraph notch the bell last rang for
+  std::uint32_t bellsRung = 0;  // telegraph changes rung so far
 
   ~Sounds();
 
-  // Opens the audio context and makes the sounds and their voices; without
-  // a context the game runs silent and says so to the trace.
+  // Opens the audio context, makes the sounds and their voices and starts
+  // the ambience; without a context the game runs silent and says so to the trace.
   void init(Tracer trace);
   // Plays the sound of this very buffer, unless muted or without audio.
   void play(const pcmBuffer& buffer);

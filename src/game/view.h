@@ -179,6 +179,19 @@ struct trackT {
   bool placed = false;
 };
 double lofarTonalHz(const sim::Contact& c);
+// One line a contact draws on the gram: its frequency, its width in rows
+// (a tonal is a row or so wide, a broadband band many) and its weight.
+struct lofarLine {
+  double hz = 0, widthRows = 0, weight = 0;
+};
+// A merchant's tonal, its second harmonic and its low band; a warship's
+// tonal and its blade-rate band (the third line unused, weight 0).
+using lofarLineSet = std::array<lofarLine, 3>;
+lofarLineSet lofarLines(const sim::Contact& c);
+// How strongly a contact's lines show: nearer and better held is stronger.
+double lofarSignal(const sim::Contact& c);
+// The own shaft line, Hz, at a speed in knots.
+double ownShaftHz(double knots);
 caption lofarHzCaption(const sim::Contact& c);
 // Row of a frequency, 0 at 800 Hz down to 159 at 0 Hz.
 double lofarRow(double hz);

@@ -46,16 +46,9 @@ double lowWeight(int i, double base) {
 }
 
 void addTonals(std::span<float> levels, const sim::Contact& c) {
-  double amp = (0.35 + 0.65 * std::clamp(1 - c.Range / kBandRangeM, 0.0, 1.0)) * c.Quality;
-  double e = lofarTonalHz(c), s = knots(c);
-  if (c.Kind == sim::Kind::Merchant) {
-    addGauss(levels, lofarRow(e), 1.3, 0.9 * amp);
-    addGauss(levels, lofarRow(2 * e), 1.3, 0.4 * amp);
-    addGauss(levels, lofarRow(0.6 * e), 8, 0.22 * amp);
-    return;
-  }
-  addGauss(levels, lofarRow(e), 1.2, 0.85 * amp);
-  addGauss(levels, lofarRow(200 + 22 * s), 18, 0.3 * amp * std::clamp(s / 22, 0.0, 1.0));
+  const double amp = lofarSignal(c);
+  for (const lofarLine& line : lofarLines(c))
+    if (line.weight > 0) addGauss(levels, lofarRow(line.hz), line.widthRows, line.weight * amp);
 }
 
 std::string_view lofarEmptyNote(bool under, double v) {
@@ -99,6 +92,21 @@ double lofarTonalHz(const sim::Contact& c) {
   return c.Kind == sim::Kind::Merchant ? 34 + 2.1 * knots(c) : 60 + 4.5 * knots(c);
 }
 
+lofarLineSet lofarLines(const sim::Contact& c) {
+  const double e = lofarTonalHz(c), s = knots(c);
+  if (c.Kind == sim::Kind::Merchant)
+    return {{{e, 1.3, 0.9}, {2 * e, 1.3, 0.4}, {0.6 * e, 8, 0.22}}};
+  return {{{e, 1.2, 0.85}, {200 + 22 * s, 18, 0.3 * std::clamp(s / 22, 0.0, 1.0)}, {}}};
+}
+
+double lofarSignal(const sim::Contact& c) {
+  return (0.35 + 0.65 * std::clamp(1 - c.Range / kBandRangeM, 0.0, 1.0)) * c.Quality;
+}
+
+double ownShaftHz(double knots) {
+  return 34 + 1.6 * knots;
+}
+
 caption lofarHzCaption(const sim::Contact& c) {
   return captionf("%.0fHz", lofarTonalHz(c));
 }
@@ -140,7 +148,7 @@ void LofarView::synthesiseColumn(const sim::World& w, const FrameCtx& ctx) {
     lofarLevels[i] =
         static_cast<float>(lowWeight(i, 0.35) * (0.15 + 0.33 * a) +
                            lowWeight(i, 0.4) * 0.08 * hashNoise(2.1 * i, 0.85 * ctx.tick));
-  addGauss(lofarLevels, lofarRow(34 + 1.6 * v), 1.4, 0.55 * std::clamp(v / 24, 0.25, 1.0));
+  addGauss(lofarLevels, lofarRow(ownShaftHz(v)), 1.4, 0.55 * std::clamp(v / 24, 0.25, 1.0));
   lofarTracks.clear();
   for (const sim::Contact& c : plottable(w)) {
     addTonals(lofarLevels, c);

@@ -7,6 +7,8 @@
 // SDL, Cairo or FreeType; their types appear here only as opaque pointers.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 struct _cairo;
@@ -264,6 +267,38 @@ std::string run(const Callbacks& callbacks, const RunOptions& options);
 
 class Audio;
 
+// The newest of the values one thread publishes, read by another without a
+// lock or a wait: a triple buffer. The writer fills its own slot and swaps it
+// with the middle one; the reader takes the middle slot when it is fresh.
+template <class T>
+class Mailbox {
+  static_assert(std::is_trivially_copyable_v<T>, "values are copied whole between threads");
+
+ public:
+  // Writer side.
+  void publish(const T& value) {
+    slots_[back_] = value;
+    back_ = middle_.exchange(back_ | kFresh, std::memory_order_acq_rel) & kSlot;
+  }
+  // Reader side: the newest value published, or the last one read when
+  // nothing came since (a default T before the first).
+  const T& latest() {
+    if (middle_.load(std::memory_order_acquire) & kFresh)
+      front_ = middle_.exchange(front_, std::memory_order_acq_rel) & kSlot;
+    return slots_[front_];
+  }
+
+ private:
+  static constexpr unsigned kSlot = 3, kFresh = 4;
+  std::array<T, 3> slots_{};
+  unsigned back_ = 0, front_ = 1;  // the writer's and the reader's own slots
+  std::atomic<unsigned> middle_{2};
+};
+
+// Renders frames of the live layer as interleaved stereo floats, full scale
+// at +-1, on the audio thread: it must not lock, allocate or log.
+using LiveRenderer = void (*)(void* user, float* stereo, int frames);
+
 // One voice over an in-memory 16-bit little-endian stereo PCM buffer at 44100 Hz.
 // Players must be dropped before the audio context that made them.
 class Player {
@@ -299,9 +334,20 @@ class Audio {
   bool live() const { return live_; }
   std::unique_ptr<Player> newPlayer(std::vector<std::uint8_t> pcm);
 
+  // The live layer, mixed under the players on every pass and ducked while
+  // they are loud; nullptr stops it. What user points to must stay valid
+  // until the renderer is replaced or the context is gone.
+  void setLiveRenderer(LiveRenderer render, void* user);
+  // The master volume over players and live layer, 0 (silence) to 1, eased in
+  // over a few milliseconds so a change never clicks.
+  void setMasterGain(double gain);
+
+  struct Bus;  // the master bus: live layer, volume and limiter
+
  private:
   bool live_ = false;
   int channels_ = 0;
+  std::unique_ptr<Bus> bus_;
 };
 
 // PNG bytes (8-bit RGBA) of the whole image.
