@@ -88,6 +88,9 @@ const FlagEntry kFlags[] = {
      "link, soak off-board tracks, then cut the datalink to capture dead-reckoned PREDICTED "
      "tracks"},
     {"preroll", &CaptureFlags::preroll, "seconds of autopilot to fast-forward for --go/--attract"},
+    {"replay", &CaptureFlags::replay,
+     "play a patrol recording from its start; with -verify, check it headless and exit 0 "
+     "(every digest matches), 3 (desync) or 2 (not a recording)"},
     {"seed", &CaptureFlags::seed, "fixed sim seed (for reproducible demo shots)"},
     {"sel", &CaptureFlags::sel,
      "with --go, pre-select a contact + weapon to exercise the fire indicator"},
@@ -100,6 +103,9 @@ const FlagEntry kFlags[] = {
      "with a live mission, network-target the convoy and loose a tactical NUCLEAR cruise "
      "missile for a mid-flight capture"},
     {"throttle", &CaptureFlags::throttle, "initial telegraph notch (-5..5) for capture/testing"},
+    {"verify", &CaptureFlags::verify,
+     "with -replay, run the recording headless to its end as fast as possible and check every "
+     "digest"},
     {"version", &CaptureFlags::version, "print the program's name and version and exit"},
     {"view", &CaptureFlags::view,
      "force view mode for capture: 0 tactical, 1 sonar waterfall, 2 3D sonar, 3 RF/SIGINT, 4 "
@@ -220,7 +226,15 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
     return fail("invalid value \"" + dump + "\" for flag -dump: no usable tick:file.png item");
   }
   parseWaypoints(out.flags.wp, &out.warnings);
+  if (out.flags.verify && out.flags.replay.empty()) return fail("-verify needs -replay FILE");
   return out;
+}
+
+bool recordsPatrols(const CaptureFlags& flags) {
+  CaptureFlags staged = flags;
+  staged.noaudio = staged.dbg = false;
+  staged.replay.clear();
+  return staged == CaptureFlags{};
 }
 
 std::vector<FlagInfo> flagTable() {

@@ -47,7 +47,14 @@ struct CaptureFlags {
   bool predict = false;
   bool dbg = false;
   bool version = false;
+  std::string replay;
+  bool verify = false;
+  bool operator==(const CaptureFlags&) const = default;
 };
+
+// True when the command line stages nothing (no scene, no capture): the
+// patrols of such a run are sailed by the player and recorded.
+bool recordsPatrols(const CaptureFlags& flags);
 
 struct ParsedFlags {
   enum Status { Ok, Help, Error };

@@ -77,7 +77,7 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     if (!help) return platform::UpdateResult::Quit;
     help = false;
   }
-  if (mode == modeTitle || paused) {
+  if ((mode == modeTitle || paused) && !replay.loaded()) {
     if (in.just(Key::F5)) savePatrol();
     if (in.just(Key::F9)) loadPatrol();
   }
@@ -90,6 +90,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     if (in.just(Key::Enter) || in.just(Key::Space)) {
       mode = modeMission;
       newMission(0);
+    } else if (in.just(Key::Y)) {
+      replayNewest();
     }
     return platform::UpdateResult::Continue;
   }
@@ -129,7 +131,7 @@ void Game::handleCards() {
 
 void Game::updateMission() {
   if (!world) return;
-  if (in.just(Key::K)) feedback.pushLog(world.get(), world->Sitrep(), palette::cyan);
+  if (in.just(Key::K) && !replay.loaded()) sendSitrep();
   if (paused || help || logOpen) views.route.clearGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
@@ -138,10 +140,15 @@ void Game::updateMission() {
   if (help || logOpen) return;
   if (in.just(Key::LeftBracket)) paceIdx = std::max(0, paceIdx - 1);
   if (in.just(Key::RightBracket)) paceIdx = std::min(sim::kPaceSteps - 1, paceIdx + 1);
+  if (replay.loaded()) {
+    playReplay();
+    return;
+  }
   stepMission();
   if (mode != modeMission || !world) return;  // the end screen may have left the mission
   world->NoteTrack();
   runCompressedSteps();
+  if (world->Phase != sim::Phase::Running) finishRecording();
 }
 
 // Extra ticks of time compression, while the route pilot steers unhindered.
@@ -151,7 +158,7 @@ void Game::runCompressedSteps() {
   sim::Input coast{.Elev = heldElev(), .Weapon = world->SelWeapon};
   // The batch ends with the patrol, or with the route that allowed it.
   for (int i = 1; i < n && world->Phase == sim::Phase::Running && world->RouteOn; ++i) {
-    world->Step(coast);
+    stepWorld(coast);
     world->NoteTrack();
     feedback.drain(*world, sounds);
   }
@@ -211,7 +218,7 @@ void Game::stepMission() {
   navKeys(w);
   if (auto order = viewEntry(viewMode).order) order(*this, w);
   order.Thrust = throttle / 5.0;
-  w.Step(order);
+  stepWorld(order);
   takeRouteAllStop(w);
   feedback.drain(w, sounds);
   hud.afterStep(w, order, tick, feedback);
@@ -220,10 +227,12 @@ void Game::stepMission() {
 
 void Game::newMission(std::int64_t seed) {
   if (seed <= 0) seed = clockNanos() + ++seedOff;
+  replay.reset();
   world = sim::NewRealMap(seed);
   feedback.drain(*world, sounds);
+  startRecording(seed);
   beginPatrol();
-  feedback.setBanner("MISSION START — BRINEWOLF AWAY");
+  feedback.setBanner(kMissionStartBanner);
 }
 
 void Game::beginPatrol() {
@@ -236,6 +245,8 @@ void Game::beginPatrol() {
 }
 
 void Game::toTitle() {
+  finishRecording();
+  replay.reset();
   mode = modeTitle;
   paused = false;
   help = false;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "game/chart.h"
 #include "game/feedback.h"
 #include "game/hud.h"
+#include "game/replay.h"
 #include "game/screens.h"
 #include "game/sounds.h"
 #include "game/text.h"
@@ -23,6 +26,7 @@
 #include "game/view.h"
 #include "game/views.h"
 #include "platform/platform.h"
+#include "sim/recording.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
 #include "sim/world.h"
@@ -34,6 +38,8 @@ enum modeT : int { modeTitle = 0, modeMission = 1 };
 inline constexpr int kScreenW = 1280;
 inline constexpr int kScreenH = 800;
 inline constexpr std::int64_t kAttractSeed = 99;
+inline constexpr std::string_view kMissionStartBanner = "MISSION START — BRINEWOLF AWAY";
+inline constexpr std::string_view kResumedBanner = "PATROL RESUMED";
 
 // The coordinator: the mode, the worlds, the helm, the cards and the frame,
 // and one member per piece of the shell, called in a fixed order each frame.
@@ -56,6 +62,12 @@ struct Game {
   Views views;
   Hud hud;
   CaptureStager captures;
+  // The patrol being recorded, and where recordings are written (nowhere
+  // when empty: captures and tests record without writing).
+  sim::Recorder recorder;
+  std::filesystem::path recordingsFolder;
+  std::time_t recordingStarted = 0;
+  Replay replay;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -74,6 +86,11 @@ struct Game {
 
   void newMission(std::int64_t seed);
   void toTitle();
+  // Seals the recording and writes it into the folder; nothing when none runs.
+  void finishRecording();
+  // Plays the recording from its start in place of the helm; the reason
+  // when its first leg will not start.
+  std::string startReplay(sim::Recording rec);
   void cycleView(int d);
   // Follows the hooked weapon; back to the chart once the camera lets go.
   void followWeaponCam();
@@ -92,6 +109,15 @@ struct Game {
  private:
   void updateMission();
   void stepMission();
+  // Every step of the patrol, recorded.
+  void stepWorld(const sim::Input& order);
+  void startRecording(std::int64_t seed);
+  void sendSitrep();
+  void enterReplayLeg(sim::LegStart start);
+  // A replay frame: the views answer the viewer, the recording steps the world.
+  void playReplay();
+  void replayTick();
+  void replayNewest();
   void runCompressedSteps();
   // The route pilot's one-shot all stop, passed to the telegraph.
   void takeRouteAllStop(sim::World& w);

@@ -1,6 +1,7 @@
 // Brinewolf: parse the command line, boot the game and run the frame loop.
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,8 +28,25 @@ int main(int argc, char** argv) {
     std::cout << "brinewolf " << game::kProgramVersion << "\n";
     return 0;
   }
+  std::optional<sim::Recording> recording;
+  if (const std::string& file = parsed.flags.replay; !file.empty()) {
+    game::LoadedRecording loaded = game::loadRecordingFile(file);
+    if (!loaded.rec) {
+      std::cerr << "brinewolf: " << file << ": " << loaded.err << "\n";
+      return 2;
+    }
+    if (parsed.flags.verify) return game::verifyExitStatus(*loaded.rec, std::cerr);
+    recording = std::move(loaded.rec);
+  }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
+    if (game::recordsPatrols(parsed.flags)) g->recordingsFolder = game::replaysFolder();
+    if (recording) {
+      if (std::string err = g->startReplay(std::move(*recording)); !err.empty()) {
+        std::cerr << "brinewolf: " << parsed.flags.replay << ": " << err << "\n";
+        return 2;
+      }
+    }
     auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);
     platform::RunOptions options{.title = "BRINEWOLF",
                                  .windowWidth = game::kScreenW,
@@ -40,7 +58,9 @@ int main(int argc, char** argv) {
     platform::Callbacks callbacks{
         .update = [&](const platform::InputState& in) { return g->Update(in); },
         .draw = [&](platform::Image& screen) { g->Draw(screen); }};
-    if (std::string err = platform::run(callbacks, options); !err.empty()) {
+    std::string err = platform::run(callbacks, options);
+    g->finishRecording();  // the game quits: the patrol's recording is written
+    if (!err.empty()) {
       std::cerr << err << "\n";
       return 1;
     }

@@ -44,6 +44,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
     }
   }
   hud.draw(dst, *this, w);
+  if (replay.loaded()) drawReplayCaption(dst, *this);
   if (!running) drawEndOverlay(dst, text, w.Phase == sim::Phase::Victory, &w);
   if (paused) drawPaused(dst, *this);
   if (help) drawHelp(dst, text);

@@ -58,10 +58,13 @@ void syncFolder(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
-std::optional<std::vector<std::uint8_t>> readSave(const std::filesystem::path& path) {
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readFileLimited(const std::filesystem::path& path,
+                                                         std::uintmax_t maxBytes) {
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxSaveBytes) return std::nullopt;
+  if (ec || size > maxBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> bytes;
@@ -75,18 +78,17 @@ std::optional<std::vector<std::uint8_t>> readSave(const std::filesystem::path& p
   return bytes;
 }
 
-}  // namespace
+std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
+  // A relative XDG folder is invalid by the XDG convention, and ignored.
+  if (std::filesystem::path xdg = envValue(variable); xdg.is_absolute()) return xdg;
+  if (std::string home = envValue("HOME"); !home.empty())
+    return std::filesystem::path(home) / underHome;
+  return {};
+}
 
 std::filesystem::path patrolSavePath() {
-  std::filesystem::path config;
-  // A relative XDG_CONFIG_HOME is invalid by the XDG convention, and ignored.
-  if (std::filesystem::path xdg = envValue("XDG_CONFIG_HOME"); xdg.is_absolute()) {
-    config = xdg;
-  } else if (std::string home = envValue("HOME"); !home.empty()) {
-    config = std::filesystem::path(home) / ".config";
-  } else {
-    return "patrol.sav";
-  }
+  std::filesystem::path config = xdgFolder("XDG_CONFIG_HOME", ".config");
+  if (config.empty()) return "patrol.sav";
   return config / "brinewolf" / "patrol.sav";
 }
 
@@ -115,7 +117,7 @@ void Game::savePatrol() {
 }
 
 void Game::loadPatrol() {
-  auto bytes = readSave(patrolSavePath());
+  auto bytes = readFileLimited(patrolSavePath(), kMaxSaveBytes);
   sim::UnmarshalResult loaded =
       bytes ? sim::Unmarshal(*bytes) : sim::UnmarshalResult{nullptr, "no readable save"};
   if (!loaded.world) {
@@ -123,13 +125,19 @@ void Game::loadPatrol() {
     feedback.setBanner("NO PATROL SAVED");
     return;
   }
+  // Resumed mid-patrol, the recording goes on with a leg from the save.
+  if (mode == modeMission && recorder.active)
+    recorder.seal(*world);
+  else
+    finishRecording();
   world = std::move(loaded.world);
   world->DrainEvents();  // reported before the save
+  recorder.startSnapshot(std::move(*bytes), *world);
   beginPatrol();
   feedback.restoreLog(loaded.log);
   paused = true;
   if (mode == modeTitle) mode = modeMission;
-  feedback.setBanner("PATROL RESUMED");
+  feedback.setBanner(kResumedBanner);
 }
 
 }  // namespace game

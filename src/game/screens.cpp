@@ -50,7 +50,7 @@ constexpr std::array<helpRow, 25> kHelpRows{{
     {"F5 / F9", "save / resume (paused or on the title)"},
     {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
     {"ESC", "pause · close the card · on the title: quit"},
-    {"ENTER / SPACE", "on the title: deploy"},
+    {"ENTER / SPACE · Y", "on the title: deploy · replay the newest patrol recording"},
     {"ENTER / R / Q", "end card: title / redeploy · paused: Q quits to the title"},
 }};
 

@@ -39,9 +39,10 @@ const ViewEntry kTactical{
     .zoom = [](Game& g, double steps) { zoomBy(g.chart.viewSpan, std::pow(kSpanStep, -steps)); },
     .order =
         [](Game& g, sim::World& w) {
+          // A replay rides the weapons but gives no orders.
           if (g.views.weaponCam.hookAt(w, g.chart.cam, g.in))
             g.viewMode = kViewWeaponCam;
-          else
+          else if (!g.replay.loaded())
             g.chart.designateClick(w, g.in);
         },
 };
@@ -63,12 +64,17 @@ const std::array<ViewEntry, kViews> kTable{{
          },
      .order =
          [](Game& g, sim::World& w) {
+           if (g.replay.loaded()) return;  // the route is the recording's
            if (g.views.route.update(w, g.in)) g.feedback.setBanner(kRouteFullBanner);
          }},
     {.name = "PERISCOPE",
      .zoom = [](Game& g, double steps) { g.views.periscope.zoom(steps); },
      .enter = [](Game& g) { g.views.periscope.reset(); },
-     .input = [](Game& g) { g.views.periscope.update(g.in, g.world.get()); },
+     // In a replay the glass searches but designates nothing.
+     .input =
+         [](Game& g) {
+           g.views.periscope.update(g.in, g.replay.loaded() ? nullptr : g.world.get());
+         },
      .order =
          [](Game& g, sim::World&) {
            if (g.in.just(platform::Key::N)) g.views.imager.nextPalette();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "sim/bases.h"
+#include "sim/cbor_bounded.h"
 #include "sim/journal.h"
 #include "sim/terrain.h"
 #include "sim/track.h"
@@ -510,71 +511,10 @@ struct snapReader {
   }
 };
 
-// The DOM builder of the CBOR decoder, bounded as it goes: nesting, so that
-// a hostile file of nested lists cannot recurse the decoder off its stack,
-// and the count of values and text bytes, so that no file can build a record
-// tree far beyond any real save's.
-struct boundedSax {
-  using dom = nlohmann::detail::json_sax_dom_parser<json>;
-  dom inner;
-  std::size_t depth = 0, elements = 0, textBytes = 0;
-  bool tooDeep = false, tooBig = false;
-
-  explicit boundedSax(json& result) : inner(result, true) {}
-
-  // One more value or key, with its text.
-  bool count(std::size_t bytes = 0) {
-    textBytes += std::min(bytes, kMaxTextBytes);
-    tooBig = tooBig || ++elements > kMaxElements || textBytes > kMaxTextBytes;
-    return !tooBig;
-  }
-  // A list or map: one value itself, and refused at once when it declares
-  // more entries than the whole budget (CBOR's indefinite length is -1).
-  bool enter(std::size_t declared) {
-    constexpr auto kIndefinite = static_cast<std::size_t>(-1);
-    tooDeep = ++depth > kMaxNesting;
-    tooBig = tooBig || (declared != kIndefinite && declared > kMaxElements);
-    return !tooDeep && count();
-  }
-  bool null() { return count() && inner.null(); }
-  bool boolean(bool v) { return count() && inner.boolean(v); }
-  bool number_integer(json::number_integer_t v) { return count() && inner.number_integer(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return count() && inner.number_unsigned(v); }
-  bool number_float(json::number_float_t v, const json::string_t& s) {
-    return count() && inner.number_float(v, s);
-  }
-  bool string(json::string_t& v) { return count(v.size()) && inner.string(v); }
-  bool binary(json::binary_t& v) { return count(v.size()) && inner.binary(v); }
-  bool start_object(std::size_t n) { return enter(n) && inner.start_object(n); }
-  bool key(json::string_t& k) { return count(k.size()) && inner.key(k); }
-  bool end_object() {
-    --depth;
-    return inner.end_object();
-  }
-  bool start_array(std::size_t n) { return enter(n) && inner.start_array(n); }
-  bool end_array() {
-    --depth;
-    return inner.end_array();
-  }
-  template <class Exception>
-  bool parse_error(std::size_t pos, const std::string& tok, const Exception& e) {
-    return inner.parse_error(pos, tok, e);
-  }
-};
-
 // Decodes the CBOR bytes into a record tree; the decoder's own message on failure.
 std::string decodeCBOR(std::span<const std::uint8_t> bytes, json& out) {
-  try {
-    boundedSax sax(out);
-    bool ok = json::sax_parse(bytes.begin(), bytes.end(), &sax, json::input_format_t::cbor);
-    if (sax.tooDeep) return "patrol snapshot: nested too deep";
-    if (sax.tooBig) return "patrol snapshot: far larger than any patrol";
-    if (!ok) return "patrol snapshot: undecodable";
-    if (!out.is_object()) return "patrol snapshot: not a patrol record";
-  } catch (const json::exception& e) {
-    return e.what();
-  }
-  return {};
+  return DecodeBoundedCBOR(bytes, out, {kMaxNesting, kMaxElements, kMaxTextBytes},
+                           "patrol snapshot", "patrol");
 }
 
 template <class T>
@@ -759,6 +699,17 @@ UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes) {
   } catch (const std::bad_alloc&) {
     return {nullptr, "patrol snapshot: out of memory"};
   }
+}
+
+std::uint64_t Digest(const World& w) {
+  // FNV-1a, 64 bits, over the save's encoding: fields by name in sorted
+  // order, so the bytes are a function of the state alone.
+  constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t h = kOffsetBasis;
+  if (w.Player == nullptr || w.rng.src == nullptr) return h;
+  for (std::uint8_t b : json::to_cbor(encodeRecord(w, {}))) h = (h ^ b) * kPrime;
+  return h;
 }
 
 void rebuildByID(World& w, const std::vector<Entity>& list) {

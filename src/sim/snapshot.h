@@ -53,6 +53,11 @@ MarshalResult Marshal(const World* w, const std::vector<LogLine>& log = {});
 // world and no log.
 UnmarshalResult Unmarshal(std::span<const std::uint8_t> bytes);
 
+// A 64-bit fingerprint of the whole world as a save would hold it, random
+// source included: two worlds that will have the same future share it, and a
+// world that strayed by a single order almost surely does not.
+std::uint64_t Digest(const World& w);
+
 // Gives the world its own copy of every listed entity, indexed by ID, and
 // lists them in order. The IDs must be unique.
 void rebuildByID(World& w, const std::vector<Entity>& list);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../sim/recorded_patrol.h"
 #include "game/capture.h"
 #include "game/game.h"
 #include "game/palette.h"
@@ -154,6 +155,12 @@ const std::vector<Screen>& screens() {
       {"near the coast", {"-stage", "-seed", "5", "-nearcoast"}, 20},
       {"widest banner", kPeace, 20,
        [](Game& g) { g.feedback.setBanner("MOORING UP TENDER WESTPAC — ALL STOP TO TAKE LOAD"); }},
+      {"replay", kPeace, 20, [](Game& g) { g.startReplay(sim::testing::recordedPatrol(5, 2400)); }},
+      {"replay stopped by a desync", kPeace, 20,
+       [](Game& g) {
+         g.startReplay(sim::testing::recordedPatrol(5, 2400));
+         g.replay.desyncAt = 59 * 60 * 60;
+       }},
       {"boat lost", kPeace, 20, [](Game& g) { g.world->Phase = sim::Phase::Defeat; }},
       {"campaign complete", kPeace, 20,
        [](Game& g) {

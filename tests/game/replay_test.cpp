@@ -1,0 +1,193 @@
+// Patrol recordings through the real shell: a ten-minute patrol sailed with
+// scripted keys (helm, pings, a shot, the mast, a save and a resume half way)
+// replays with every digest matching and ends on the frame the patrol ended
+// on; recordings are written into the data folder, the newest twenty kept,
+// and the title plays the newest.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "game/game.h"
+#include "game/replay.h"
+#include "sim/pace.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Key;
+
+constexpr int kFrames = 10 * 60 * 60;  // ten minutes at one tick a frame
+constexpr int kHalfWay = kFrames / 2;
+
+// The keys of a frame of the scripted patrol.
+platform::InputState scriptedKeys(int f) {
+  platform::InputState in;
+  auto at = [&](int frame, Key k) {
+    if (f == frame) in.press(k);
+  };
+  for (int notch = 0; notch < 3; ++notch) at(60 + 10 * notch, Key::W);
+  if (f >= 600 && f < 900) in.held.set(static_cast<int>(Key::A));       // come about to port
+  if (f >= 1200 && f < 1500) in.held.set(static_cast<int>(Key::Down));  // dive
+  at(2000, Key::F);                                                     // a ping
+  at(2600, Key::C);                                                     // raise the mast
+  at(3000, Key::Space);                                                 // a shot
+  at(3600, Key::V);                                                     // the sonar view, and back
+  at(4200, Key::V);
+  at(5400, Key::C);  // mast down
+  // Half way: pause, save, resume the save, carry on.
+  at(kHalfWay, Key::Escape);
+  at(kHalfWay + 2, Key::F5);
+  at(kHalfWay + 4, Key::F9);
+  at(kHalfWay + 6, Key::Escape);
+  if (f >= kHalfWay + 600 && f < kHalfWay + 800) in.held.set(static_cast<int>(Key::D));
+  at(kHalfWay + 1500, Key::F);
+  at(kHalfWay + 2000, Key::X);
+  return in;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("brinewolf-replay-" + std::to_string(getpid()));
+  void SetUp() override {
+    fs::create_directories(dir);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static std::unique_ptr<Game> boot() { return bootGame(CaptureFlags{.noaudio = true}, {}); }
+};
+
+// Every pixel of the two frames but the replay's own caption.
+int framesDiffer(const platform::Image& a, const platform::Image& b) {
+  int n = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      bool caption = y < kPanelY && x >= kReplayCaptionX && x < kReplayCaptionX + kReplayCaptionW;
+      platform::Color p = a.pixel(x, y), q = b.pixel(x, y);
+      n += !caption && (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a);
+    }
+  return n;
+}
+
+TEST_F(ReplayTest, TenMinutePatrolReplaysToTheSameLastFrame) {
+  auto live = boot();
+  live->newMission(21);
+  live->mode = modeMission;
+  for (int f = 0; f < kFrames; ++f) live->Update(scriptedKeys(f));
+  ASSERT_EQ(live->world->Phase, sim::Phase::Running);
+  platform::Image liveFrame(kScreenW, kScreenH);
+  live->Draw(liveFrame);
+  live->finishRecording();
+  const sim::Recording& rec = live->recorder.rec;
+  ASSERT_EQ(rec.Legs.size(), 2u);  // the new mission, and the save resumed half way
+  EXPECT_FALSE(rec.Legs[1].Snapshot.empty());
+  EXPECT_EQ(rec.Ticks(), kFrames - 6);  // the six paused frames step nothing
+  // The shot went to the world as an order (fired, or refused for want of a solution).
+  EXPECT_TRUE(
+      std::ranges::any_of(rec.Legs[0].Runs, [](const sim::TickRun& r) { return r.In.Fire; }));
+
+  auto watched = boot();
+  ASSERT_EQ(watched->startReplay(rec), "");
+  for (int f = 0; f < kFrames; ++f) {
+    watched->Update(scriptedKeys(f));
+    ASSERT_FALSE(watched->replay.desyncAt) << "desync at frame " << f;
+  }
+  platform::Image replayFrame(kScreenW, kScreenH);
+  watched->Draw(replayFrame);
+  EXPECT_EQ(framesDiffer(liveFrame, replayFrame), 0);
+  EXPECT_EQ(watched->replay.caption(), "REPLAY 09:59 / 09:59");
+
+  watched->Update({});  // the last digest, at the end
+  EXPECT_TRUE(watched->replay.ended);
+  EXPECT_FALSE(watched->replay.desyncAt);
+  EXPECT_TRUE(sim::VerifyRecording(rec).ok);
+}
+
+TEST_F(ReplayTest, BoatControlsAreIgnoredAndTimeCompressesFreely) {
+  auto live = boot();
+  live->newMission(8);
+  live->mode = modeMission;
+  for (int f = 0; f < 3 * 60 * 60; ++f) live->Update(scriptedKeys(f));
+  live->finishRecording();
+
+  auto watched = boot();
+  ASSERT_EQ(watched->startReplay(live->recorder.rec), "");
+  platform::InputState helm;
+  for (Key k : {Key::W, Key::A, Key::Space, Key::F, Key::C, Key::K, Key::RightBracket})
+    helm.press(k);
+  for (int f = 0; f < sim::kPaceSteps; ++f) watched->Update(helm);  // the pace to its top
+  EXPECT_EQ(watched->paceIdx, sim::kPaceSteps - 1);
+  for (int f = 0; f < 200 && watched->replay.running(); ++f) watched->Update(helm);
+  EXPECT_TRUE(watched->replay.ended);
+  EXPECT_FALSE(watched->replay.desyncAt);
+}
+
+TEST_F(ReplayTest, ChangedRecordingStopsWithTheDesyncCaption) {
+  auto live = boot();
+  live->newMission(9);
+  live->mode = modeMission;
+  for (int f = 0; f < 2 * 60 * 60 + 30; ++f) live->Update(scriptedKeys(f));
+  live->finishRecording();
+  sim::Recording changed = live->recorder.rec;
+  changed.Legs[0].Digests[1].Hash ^= 1;  // the world at one minute, as it never was
+
+  auto watched = boot();
+  ASSERT_EQ(watched->startReplay(changed), "");
+  for (int f = 0; f < 2 * 60 * 60; ++f) watched->Update({});
+  ASSERT_TRUE(watched->replay.desyncAt);
+  EXPECT_EQ(watched->replay.caption(), "REPLAY DESYNC AT 01:00");
+  double stoppedAt = watched->world->T;
+  watched->Update({});
+  EXPECT_EQ(watched->world->T, stoppedAt);  // it never silently continues
+}
+
+TEST_F(ReplayTest, RecordingsAreWrittenTheNewestTwentyKeptAndTheTitlePlaysTheNewest) {
+  const fs::path folder = replaysFolder();
+  EXPECT_EQ(folder, dir / "data" / "brinewolf" / "replays");
+  fs::create_directories(folder);
+  for (int i = 0; i < 25; ++i)
+    std::ofstream(folder / ("patrol-20200101-0000" + std::to_string(10 + i) + "-seed1.bwrec"))
+        << "old";
+
+  auto g = boot();
+  g->recordingsFolder = folder;
+  g->newMission(12);
+  g->mode = modeMission;
+  for (int f = 0; f < 300; ++f) g->Update({});
+  g->toTitle();  // writes the recording
+  int kept = 0;
+  for (const auto& e : fs::directory_iterator(folder)) kept += e.path().extension() == ".bwrec";
+  EXPECT_EQ(kept, 20);
+  std::optional<fs::path> newest = newestRecording(folder);
+  ASSERT_TRUE(newest);
+  EXPECT_TRUE(newest->filename().string().ends_with("-seed12.bwrec")) << *newest;
+  EXPECT_FALSE(fs::exists(folder / "patrol-20200101-000010-seed1.bwrec"));
+  LoadedRecording loaded = loadRecordingFile(*newest);
+  ASSERT_TRUE(loaded.rec) << loaded.err;
+  EXPECT_EQ(loaded.rec->Ticks(), 300);
+
+  platform::InputState y;
+  y.press(Key::Y);
+  g->Update(y);
+  EXPECT_EQ(g->mode, modeMission);
+  EXPECT_TRUE(g->replay.running());
+  EXPECT_EQ(g->world->T, 0);
+}
+
+TEST_F(ReplayTest, TitleKeyWithNothingRecordedSaysSo) {
+  auto g = boot();
+  g->recordingsFolder = dir / "none";
+  platform::InputState y;
+  y.press(Key::Y);
+  g->Update(y);
+  EXPECT_EQ(g->mode, modeTitle);
+  EXPECT_EQ(g->feedback.banner, "NO PATROL RECORDED");
+}
+
+}  // namespace
+}  // namespace game
