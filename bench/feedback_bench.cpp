@@ -1,27 +1,12 @@
-// The feedback path: the sounds synthesized at start-up, the drain of one
-// step's events, and a compressed frame of 256 steps with their drains next
-// to the same steps without them.
+// The feedback path: the drain of one step's events, and a compressed frame of 256 steps with their
+// drains next to the same steps without them.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "game/assets.h"
 #include "game/game.h"
 #include "sim/autopilot.h"
 
 namespace {
-
-// Start-up synthesis of all six effects (budget: 100 ms).
-void BM_SynthesizeSounds(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(game::wavSonarPing());
-    benchmark::DoNotOptimize(game::wavFire());
-    benchmark::DoNotOptimize(game::wavBlast());
-    benchmark::DoNotOptimize(game::wavNuke());
-    benchmark::DoNotOptimize(game::wavAlarm(false));
-    benchmark::DoNotOptimize(game::wavAlarm(true));
-  }
-}
-BENCHMARK(BM_SynthesizeSounds)->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<game::Game> missionGame() {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});

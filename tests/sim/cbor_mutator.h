@@ -4,10 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim::testing {
@@ -79,5 +83,42 @@ struct mutator {
     }
   }
 };
+
+// Writes the seed files into dir, as the starting corpus of a libFuzzer harness.
+inline void writeCorpus(const char* dir, const std::vector<mutator::Bytes>& seeds,
+                        std::string_view extension) {
+  for (std::size_t i = 0; i < seeds.size(); ++i)
+    std::ofstream(std::string(dir) + "/seed-" + std::to_string(i) + std::string(extension),
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<long>(seeds[i].size()));
+}
+
+// What a timed fuzz run did: its cases, how many the loader took, and the
+// first fault (empty when none), which ends the run.
+struct fuzzRun {
+  long cases = 0, loaded = 0;
+  std::string fault;
+};
+
+// Mutants of the seeds for the given seconds, case k drawn from seed + k, each
+// through check(input, accepted), which names a fault or returns "". When
+// keep names a file, it holds the case under test, for a crash to leave behind.
+template <class Check>
+fuzzRun fuzzFor(double seconds, std::uint64_t seed, const std::vector<mutator::Bytes>& seeds,
+                Check check, const char* keep = nullptr) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  fuzzRun run;
+  for (; run.fault.empty() && std::chrono::steady_clock::now() < until; ++run.cases) {
+    mutator m{std::mt19937_64(seed + static_cast<std::uint64_t>(run.cases)), seeds};
+    const mutator::Bytes input = m.next();
+    if (keep != nullptr)
+      std::ofstream(keep, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(input.data()), static_cast<long>(input.size()));
+    bool accepted = false;
+    run.fault = check(input, accepted);
+    run.loaded += accepted;
+  }
+  return run;
+}
 
 }  // namespace sim::testing

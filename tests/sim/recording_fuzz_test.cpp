@@ -5,8 +5,8 @@
 // names a folder for the seed recordings, the corpus of the libFuzzer harness.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cbor_mutator.h"
@@ -44,25 +44,14 @@ TEST(RecordingFuzz, MutatedRecordingsNeverBreakTheLoader) {
   const std::vector<Bytes> seeds = seedRecordings();
   const auto seed = static_cast<std::uint64_t>(testing::envNumber("BRINEWOLF_FUZZ_SEED", 20261216));
   const double seconds = testing::envNumber("BRINEWOLF_FUZZ_SECONDS", kDefaultSeconds);
-  if (const char* corpus = std::getenv("BRINEWOLF_FUZZ_CORPUS")) {
-    for (std::size_t i = 0; i < seeds.size(); ++i)
-      std::ofstream(std::string(corpus) + "/seed-" + std::to_string(i) + ".bwrec", std::ios::binary)
-          .write(reinterpret_cast<const char*>(seeds[i].data()),
-                 static_cast<long>(seeds[i].size()));
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  long cases = 0, loaded = 0;
-  for (; std::chrono::steady_clock::now() < until; ++cases) {
-    testing::mutator m{std::mt19937_64(seed + static_cast<std::uint64_t>(cases)), seeds};
-    Bytes input = m.next();
-    SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(cases));
-    bool accepted = false;
-    ASSERT_EQ(testing::recordingLoaderFault(input, accepted), "");
-    loaded += accepted;
-  }
-  std::printf("recording fuzz: %ld cases in %.0f s, %ld loaded\n", cases, seconds, loaded);
+  if (const char* corpus = std::getenv("BRINEWOLF_FUZZ_CORPUS"))
+    testing::writeCorpus(corpus, seeds, ".bwrec");
+  const testing::fuzzRun run =
+      testing::fuzzFor(seconds, seed, seeds, testing::recordingLoaderFault);
+  EXPECT_EQ(run.fault, "") << "seed " << seed << " case " << run.cases - 1;
+  std::printf("recording fuzz: %ld cases in %.0f s, %ld loaded\n", run.cases, seconds, run.loaded);
   if (seconds > 0) {
-    EXPECT_GT(cases, 0);
+    EXPECT_GT(run.cases, 0);
   }
 }
 

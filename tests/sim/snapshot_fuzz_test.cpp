@@ -9,10 +9,8 @@
 // starting corpus of the libFuzzer harness in tests/fuzz.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,7 +23,6 @@ namespace sim {
 namespace {
 
 using testing::envNumber;
-using testing::mutator;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -51,14 +48,6 @@ const std::vector<Bytes>& regressionInputs() {
   return inputs;
 }
 
-// Writes the seed saves as files, for a libFuzzer corpus.
-void writeCorpus(const char* dir, const std::vector<Bytes>& seeds) {
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream(std::string(dir) + "/seed-" + std::to_string(i) + ".sav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<long>(seeds[i].size()));
-  }
-}
-
 TEST(SnapshotFuzz, RegressionInputsAreRefusedCleanly) {
   for (const Bytes& input : regressionInputs()) {
     bool loaded = false;
@@ -74,24 +63,13 @@ TEST(SnapshotFuzz, MutatedSavesNeverBreakTheLoader) {
   const auto seed = static_cast<std::uint64_t>(envNumber("BRINEWOLF_FUZZ_SEED", 20261215));
   const double seconds = envNumber("BRINEWOLF_FUZZ_SECONDS", kDefaultSeconds);
   const char* keep = std::getenv("BRINEWOLF_FUZZ_LAST");  // file that holds the case under test
-  if (const char* corpus = std::getenv("BRINEWOLF_FUZZ_CORPUS")) writeCorpus(corpus, seeds);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-
-  long cases = 0, loaded = 0;
-  for (; std::chrono::steady_clock::now() < until; ++cases) {
-    mutator m{std::mt19937_64(seed + static_cast<std::uint64_t>(cases)), seeds};
-    Bytes input = m.next();
-    if (keep != nullptr)
-      std::ofstream(keep, std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(input.data()), static_cast<long>(input.size()));
-    SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(cases));
-    bool accepted = false;
-    ASSERT_EQ(testing::loaderFault(input, accepted), "");
-    loaded += accepted;
-  }
-  std::printf("snapshot fuzz: %ld cases in %.0f s, %ld loaded\n", cases, seconds, loaded);
+  if (const char* corpus = std::getenv("BRINEWOLF_FUZZ_CORPUS"))
+    testing::writeCorpus(corpus, seeds, ".sav");
+  const testing::fuzzRun run = testing::fuzzFor(seconds, seed, seeds, testing::loaderFault, keep);
+  EXPECT_EQ(run.fault, "") << "seed " << seed << " case " << run.cases - 1;
+  std::printf("snapshot fuzz: %ld cases in %.0f s, %ld loaded\n", run.cases, seconds, run.loaded);
   if (seconds > 0) {
-    EXPECT_GT(cases, 0);
+    EXPECT_GT(run.cases, 0);
   }
 }
 
