@@ -29,7 +29,7 @@ constexpr int kMixBufferFrames = 1024;
 // scale before the bus sees it.
 constexpr int kPlayerVolume = MIX_MAX_VOLUME * 3 / 4;
 
-constexpr float kSampleRateF = 44100.0F;
+constexpr float kSampleRateF = Audio::kSampleRate;
 // The limiter's ceiling, -1.2 dBFS: no peak reaches -1 dBFS, and the gain
 // that holds a peak comes back over about 150 ms.
 constexpr float kCeiling = 0.87F;
