@@ -84,6 +84,12 @@ bool isFullscreen(SDL_Window* window) {
 // is about to run, edges collect from events until an update has seen them.
 class InputTracker {
  public:
+  // A window opened fullscreen still has the size it goes back to.
+  InputTracker(int windowWidth, int windowHeight) {
+    state_.windowWidth = windowWidth;
+    state_.windowHeight = windowHeight;
+  }
+
   // Folds in the pending events; false once the window has been closed.
   bool pump() {
     SDL_Event event;
@@ -350,7 +356,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   Window window;
   if (auto error = openWindow(options, headless, window); !error.empty()) return error;
   Image screen(options.logicalWidth, options.logicalHeight);
-  InputTracker input;
+  InputTracker input(options.windowWidth, options.windowHeight);
   Frame frame{callbacks, window, screen, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
 }

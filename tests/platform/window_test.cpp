@@ -58,9 +58,11 @@ class OnXvfb : public ::testing::Test {
 
   // Runs the loop, calling act with each update's number and input until it
   // answers false; what it saw of the window is in the input it got.
-  std::string runWith(const std::function<bool(int, const InputState&)>& act) {
+  std::string runWith(const std::function<bool(int, const InputState&)>& act,
+                      bool fullscreen = false) {
     RunOptions o;
     o.title = "BRINEWOLF";
+    o.fullscreen = fullscreen;
     o.lockstep = true;
     int updates = 0;
     Callbacks callbacks{
@@ -153,6 +155,27 @@ TEST_F(WindowKeys, CoverTheScreenAndRestoreTheWindow) {
     EXPECT_FALSE(restored.report.fullscreen);
     EXPECT_FALSE(full.enterSeen) << "Alt+Enter is the window's, not the game's";
   }
+}
+
+// Opened fullscreen, as the settings may ask, the window still knows the
+// size F11 gives it back.
+TEST_F(OnXvfb, AWindowOpenedFullscreenGoesBackToItsSize) {
+  Size atStart, restored;
+  InputState report;
+  EXPECT_EQ(runWith(
+                [&](int n, const InputState& in) {
+                  if (n == 5) atStart = windowSize(), postKey(SDL_SCANCODE_F11);
+                  SDL_Delay(10);
+                  if (n < 6 || (in.fullscreen && n < 200)) return true;
+                  SDL_Delay(100);  // the resize that follows the state
+                  restored = windowSize(), report = in;
+                  return false;
+                },
+                true),
+            "");
+  EXPECT_EQ(atStart, (Size{kScreenW, kScreenH}));
+  EXPECT_EQ(restored, (Size{1280, 800}));
+  EXPECT_FALSE(report.fullscreen);
 }
 
 // The window dragged to 1920 x 1200 (1.5 times the logical screen): the loop
