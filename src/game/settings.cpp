@@ -76,8 +76,10 @@ LoadedSettings decodeSettings(std::span<const std::uint8_t> bytes) {
   read.boolean("muted", s.muted);
   read.integer("flirPalette", 0, kFlirPalettes - 1, s.flirPalette);
   read.integer("gamepadDeadZone", 0, kMaxDeadZonePct, s.deadZonePct);
-  if (!read.bad.empty())
-    out.warning = "bad " + joined(read.bad) + "; the defaults are used for them";
+  if (read.bad.size() == 1)
+    out.warning = "bad value for " + joined(read.bad) + "; its default is used";
+  else if (!read.bad.empty())
+    out.warning = "bad values for " + joined(read.bad) + "; their defaults are used";
   return out;
 }
 
