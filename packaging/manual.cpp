@@ -81,6 +81,11 @@ after "=" (for example \fB\-go=false\fR).
 \fI$XDG_CONFIG_HOME/brinewolf/patrol.sav\fR
 The one save slot, written by F5 and read by F9; it is
 \fI~/.config/brinewolf/patrol.sav\fR when XDG_CONFIG_HOME is not an absolute path.
+.TP
+\fI$XDG_CONFIG_HOME/brinewolf/settings.json\fR
+The settings of the options card (O) and the window's size and fullscreen state, written when
+one changes and read at start; it is \fI~/.config/brinewolf/settings.json\fR when
+XDG_CONFIG_HOME is not an absolute path. Runs with capture options neither read nor write it.
 .SH EXIT STATUS
 .TP
 \fB0\fR

@@ -57,11 +57,18 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   if (exitStatus) return platform::UpdateResult::Quit;
   in = input;
   ++tick;
+  // The window keys are the window's; the game only keeps what they did.
+  // A window dragged smaller than the settings allow reopens at their least.
+  if (in.windowWidth > 0) {
+    window = {in.fullscreen, std::clamp(in.windowWidth, kMinWindowW, kMaxWindowSide),
+              std::clamp(in.windowHeight, kMinWindowH, kMaxWindowSide)};
+  }
+  settingsFile.keep(settings());  // what the last frame changed
   if (tracer && tick % 3 == 0 && tick <= 30) {
     trace(format("Update tick=%d mode=%d view=%d fx=%zu contacts=%zu", tick, static_cast<int>(mode),
                  viewMode, feedback.fx.size(), world ? world->Contacts.size() : 0));
   }
-  feedback.age(paused || help || logOpen, sounds);
+  feedback.age(cardUp(), sounds);
   if (in.just(Key::M)) sounds.muted = !sounds.muted;
   updateAmbience(*this);
   if (mode == modeMission) {
@@ -72,17 +79,19 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     handleCards();
   } else if (in.just(Key::H)) {
     help = !help;
+  } else if (in.just(Key::O)) {
+    optionsOpen = !optionsOpen;
   } else if (in.just(Key::Escape)) {
-    // On the title Escape closes the help card first, then quits.
-    if (!help) return platform::UpdateResult::Quit;
-    help = false;
+    // On the title Escape closes the cards first, then quits.
+    if (!help && !optionsOpen) return platform::UpdateResult::Quit;
+    help = optionsOpen = false;
   }
   if ((mode == modeTitle || paused) && !replay.loaded()) {
     if (in.just(Key::F5)) savePatrol();
     if (in.just(Key::F9)) loadPatrol();
   }
-  bool cardsUp = paused || help || logOpen;
-  if (auto input = viewEntry(viewMode).input; input && mode == modeMission && !cardsUp)
+  if (optionsOpen) optionsKeys(*this);
+  if (auto input = viewEntry(viewMode).input; input && mode == modeMission && !cardUp())
     input(*this);
   if (mode == modeTitle) {
     attract->Step(sim::Autopilot(*attract));
@@ -119,9 +128,11 @@ void Game::handleCards() {
     help = !help;
   } else if (in.just(Key::L)) {
     logOpen = !logOpen;
+  } else if (in.just(Key::O)) {
+    optionsOpen = !optionsOpen;
   } else if (in.just(Key::Escape)) {
-    if (logOpen)
-      logOpen = false;
+    if (logOpen || optionsOpen)
+      logOpen = optionsOpen = false;
     else if (world && world->Phase != sim::Phase::Running)
       toTitle();
     else
@@ -132,12 +143,12 @@ void Game::handleCards() {
 void Game::updateMission() {
   if (!world) return;
   if (in.just(Key::K) && !replay.loaded()) sendSitrep();
-  if (paused || help || logOpen) views.route.clearGesture();
+  if (cardUp()) views.route.clearGesture();
   if (paused) {
     if (in.just(Key::Q)) toTitle();
     return;
   }
-  if (help || logOpen) return;
+  if (help || logOpen || optionsOpen) return;
   if (in.just(Key::LeftBracket)) paceIdx = std::max(0, paceIdx - 1);
   if (in.just(Key::RightBracket)) paceIdx = std::min(sim::kPaceSteps - 1, paceIdx + 1);
   if (replay.loaded()) {

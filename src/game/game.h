@@ -20,6 +20,7 @@
 #include "game/hud.h"
 #include "game/replay.h"
 #include "game/screens.h"
+#include "game/settings.h"
 #include "game/sounds.h"
 #include "game/text.h"
 #include "game/tracer.h"
@@ -53,7 +54,8 @@ struct Game {
   int throttle = 0;  // telegraph notch -5..5
   int viewMode = kViewTactical;
   int paceIdx = 0;
-  bool paused = false, help = false, logOpen = false;  // the cards over the mission
+  // The cards over the mission (help and options also over the title).
+  bool paused = false, help = false, logOpen = false, optionsOpen = false;
 
   Text text;
   Sounds sounds;
@@ -68,6 +70,11 @@ struct Game {
   std::filesystem::path recordingsFolder;
   std::time_t recordingStarted = 0;
   Replay replay;
+  // The window as the player left it and the gamepad's dead zone, kept in
+  // the settings file with the sound and the FLIR palette.
+  WindowSettings window;
+  int deadZonePct = kDefaultDeadZonePct;
+  SettingsFile settingsFile;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -95,6 +102,14 @@ struct Game {
   // Follows the hooked weapon; back to the chart once the camera lets go.
   void followWeaponCam();
   void trace(std::string_view text) const;
+  // The settings as the pieces hold them now, and back into the pieces.
+  Settings settings() const;
+  void applySettings(const Settings& s);
+  // Reads the player's settings file and keeps every later change in it.
+  void useSettingsFile(std::filesystem::path file);
+
+  // A card is up: the world and the displays hold still.
+  bool cardUp() const { return paused || help || logOpen || optionsOpen; }
 
   // Instrument views: the dispatch.
   void drawInstrument(platform::Image& dst, const sim::World& w);

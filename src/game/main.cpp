@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
   }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
-    if (game::recordsPatrols(parsed.flags)) g->recordingsFolder = game::replaysFolder();
+    if (game::recordsPatrols(parsed.flags)) {
+      g->recordingsFolder = game::replaysFolder();
+      g->useSettingsFile(game::settingsPath());
+    }
     if (recording) {
       if (std::string err = g->startReplay(std::move(*recording)); !err.empty()) {
         std::cerr << "brinewolf: " << parsed.flags.replay << ": " << err << "\n";
@@ -49,8 +52,9 @@ int main(int argc, char** argv) {
     }
     auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);
     platform::RunOptions options{.title = "BRINEWOLF",
-                                 .windowWidth = game::kScreenW,
-                                 .windowHeight = game::kScreenH,
+                                 .windowWidth = g->window.width,
+                                 .windowHeight = g->window.height,
+                                 .fullscreen = g->window.fullscreen,
                                  .logicalWidth = logicalW,
                                  .logicalHeight = logicalH,
                                  .lockstep = g->captures.lockstep(),
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
         .draw = [&](platform::Image& screen) { g->Draw(screen); }};
     std::string err = platform::run(callbacks, options);
     g->finishRecording();  // the game quits: the patrol's recording is written
+    g->settingsFile.keep(g->settings());
     if (!err.empty()) {
       std::cerr << err << "\n";
       return 1;

@@ -23,6 +23,7 @@ void Game::Draw(platform::Image& screen) {
     }
     hud.drawTitle(*scene, *this);
     if (help) drawHelp(*scene, text);
+    if (optionsOpen) drawOptions(*scene, *this);
   }
   feedback.drawBanner(*scene, text);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
@@ -36,7 +37,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   {
     platform::Region view(dst, "view", kViewX, kViewY, kViewW, kViewH);
     drawView(dst, w, onChart);
-    if (onChart && viewMode != kViewRoute && running && !paused && !help && !logOpen) {
+    if (onChart && viewMode != kViewRoute && running && !cardUp()) {
       drawLaunchArc(dst, *this, w);
       drawTargetLock(dst, *this, w);
       hud.drawWeaponsStatus(dst, *this, w);
@@ -49,6 +50,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   if (paused) drawPaused(dst, *this);
   if (help) drawHelp(dst, text);
   if (logOpen) drawLogCard(dst, text, world.get());
+  if (optionsOpen) drawOptions(dst, *this);
 }
 
 void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
@@ -75,7 +77,7 @@ void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
 }
 
 bool Game::viewsAdvance(const sim::World& w) const {
-  return w.Phase == sim::Phase::Running && !paused && !help && !logOpen;
+  return w.Phase == sim::Phase::Running && !cardUp();
 }
 
 void Game::drawInstrument(platform::Image& dst, const sim::World& w) {

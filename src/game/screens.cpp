@@ -46,7 +46,7 @@ constexpr std::array<helpRow, 25> kHelpRows{{
     {"BACKSPACE", "in ROUTE: delete the selected pin, else the route · Shift: all"},
     {"[ / ]", "time scale 1x–256x while the route pilot steers clear of a fight"},
     {"I", "intercept waypoint"},
-    {"L / H", "cruise log / this help (also on the title)"},
+    {"L / H / O", "cruise log / this help / options (H, O also on the title)"},
     {"F5 / F9", "save / resume (paused or on the title)"},
     {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
     {"ESC", "pause · close the card · on the title: quit"},

@@ -48,6 +48,10 @@ std::vector<TitleLine> TitleLayout();
 
 // The keyboard card (H) over the whole screen.
 void drawHelp(platform::Image& dst, const Text& text);
+// The options card (O): the kept settings and the keys that change them,
+// which optionsKeys answers while the card is up.
+void drawOptions(platform::Image& dst, const Game& g);
+void optionsKeys(Game& g);
 // The pause overlay, naming the mute when the sound is off.
 void drawPaused(platform::Image& dst, const Game& g);
 // The end card's tally: score, the enemy merchants sunk toward the quota,

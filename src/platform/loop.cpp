@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/sdl_session.h"
@@ -74,10 +75,21 @@ std::string displayError() {
   return text.append("\" (is an X or Wayland server running?)");
 }
 
+bool isFullscreen(SDL_Window* window) {
+  const Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return (SDL_GetWindowFlags(window) & desktop) == desktop;
+}
+
 // Keyboard and mouse as the updates see them: levels are read when an update
 // is about to run, edges collect from events until an update has seen them.
 class InputTracker {
  public:
+  // A window opened fullscreen still has the size it goes back to.
+  InputTracker(int windowWidth, int windowHeight) {
+    state_.windowWidth = windowWidth;
+    state_.windowHeight = windowHeight;
+  }
+
   // Folds in the pending events; false once the window has been closed.
   bool pump() {
     SDL_Event event;
@@ -86,7 +98,7 @@ class InputTracker {
     return open;
   }
 
-  const InputState& sample(SDL_Renderer* renderer) {
+  const InputState& sample(SDL_Window* window, SDL_Renderer* renderer) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     for (std::size_t k = 0; k < kScancodes.size(); ++k) state_.held[k] = keys[kScancodes[k]] != 0;
     int windowX = 0, windowY = 0;
@@ -95,8 +107,14 @@ class InputTracker {
     SDL_RenderWindowToLogical(renderer, windowX, windowY, &logicalX, &logicalY);
     state_.mouseX = logicalX;
     state_.mouseY = logicalY;
+    reportWindow(window);
     return state_;
   }
+
+  // The state the last update got.
+  const InputState& last() const { return state_; }
+  // F11 or Alt+Enter came since the last call.
+  bool takeFullscreenToggle() { return std::exchange(fullscreenToggle_, false); }
 
   void edgesSeen() {
     state_.justPressed.reset();
@@ -110,7 +128,11 @@ class InputTracker {
       case SDL_QUIT:
         return false;
       case SDL_KEYDOWN:
-        if (!event.key.repeat) markPressed(event.key.keysym.scancode);
+        if (event.key.repeat) break;
+        if (togglesFullscreen(event.key.keysym))
+          fullscreenToggle_ = true;
+        else
+          markPressed(event.key.keysym.scancode);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) state_.mouseLeftJustPressed = true;
@@ -124,12 +146,27 @@ class InputTracker {
     return true;
   }
 
+  // The window keys belong to the window, not the game: Alt+Enter must not
+  // also press Enter on the title.
+  static bool togglesFullscreen(const SDL_Keysym& key) {
+    if (key.scancode == SDL_SCANCODE_F11) return true;
+    const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+    return enter && (key.mod & KMOD_ALT) != 0;
+  }
+
+  // The windowed size is what a restart reopens, so it is kept while fullscreen.
+  void reportWindow(SDL_Window* window) {
+    state_.fullscreen = isFullscreen(window);
+    if (!state_.fullscreen) SDL_GetWindowSize(window, &state_.windowWidth, &state_.windowHeight);
+  }
+
   void markPressed(SDL_Scancode code) {
     for (std::size_t k = 0; k < kScancodes.size(); ++k)
       if (kScancodes[k] == code) state_.justPressed.set(k);
   }
 
   InputState state_;
+  bool fullscreenToggle_ = false;
 };
 
 class VideoSession {
@@ -182,9 +219,10 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool lockstep) {
 }
 
 std::string openWindow(const RunOptions& options, bool headless, Window& out) {
-  out.window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+  out.window = SDL_CreateWindow(
+      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+      options.windowHeight,
+      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!out.window) return sdlError("cannot open the window");
   out.renderer = createRenderer(out.window, headless, options.lockstep);
   if (!out.renderer) return sdlError("no renderer");
@@ -217,6 +255,18 @@ std::string present(Window& w, const Image& screen) {
   return {};
 }
 
+// Desktop fullscreen (the desktop's own mode, no mode switch) and back to
+// the window as it was: without a window manager to remember its size, the
+// window is given it again.
+void toggleFullscreen(SDL_Window* window, const InputState& before) {
+  if (!isFullscreen(window)) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  if (before.windowWidth > 0) SDL_SetWindowSize(window, before.windowWidth, before.windowHeight);
+}
+
 // Everything one run needs between frames.
 struct Frame {
   const Callbacks& callbacks;
@@ -224,9 +274,18 @@ struct Frame {
   Image& screen;
   InputTracker& input;
 
+  // Folds in the pending events and answers the window keys; false once
+  // the window has been closed.
+  bool pump() {
+    const bool open = input.pump();
+    if (input.takeFullscreenToggle()) toggleFullscreen(window.window, input.last());
+    return open;
+  }
+
   // One update with the input as it stands; false when the game asks to stop.
   bool update() {
-    const bool goOn = callbacks.update(input.sample(window.renderer)) == UpdateResult::Continue;
+    const bool goOn =
+        callbacks.update(input.sample(window.window, window.renderer)) == UpdateResult::Continue;
     input.edgesSeen();
     return goOn;
   }
@@ -239,7 +298,7 @@ struct Frame {
 };
 
 std::string runLockstep(Frame& frame) {
-  while (frame.input.pump() && frame.update())
+  while (frame.pump() && frame.update())
     if (auto error = frame.draw(); !error.empty()) return error;
   return {};
 }
@@ -251,7 +310,7 @@ std::string runFixedRate(Frame& frame) {
   };
   Uint64 last = SDL_GetPerformanceCounter();
   double backlog = kUpdateSeconds;  // the first frame is drawn after one update
-  while (frame.input.pump()) {
+  while (frame.pump()) {
     // One counter reading per frame both ends this interval and starts the
     // next, so no time falls between frames.
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -297,7 +356,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   Window window;
   if (auto error = openWindow(options, headless, window); !error.empty()) return error;
   Image screen(options.logicalWidth, options.logicalHeight);
-  InputTracker input;
+  InputTracker input(options.windowWidth, options.windowHeight);
   Frame frame{callbacks, window, screen, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
 }

@@ -231,6 +231,10 @@ struct InputState {
   bool mouseLeftJustPressed = false;
   double mouseX = 0, mouseY = 0;  // logical screen coordinates
   double wheelY = 0;              // vertical wheel steps this frame, positive away from the user
+  // The window as it stands: desktop fullscreen or not, and its size as a
+  // window in screen points (kept while fullscreen). Zero without a window.
+  bool fullscreen = false;
+  int windowWidth = 0, windowHeight = 0;
 
   bool pressed(Key k) const { return held[static_cast<int>(k)]; }
   bool just(Key k) const { return justPressed[static_cast<int>(k)]; }
@@ -253,6 +257,8 @@ struct Callbacks {
 struct RunOptions {
   std::string title;
   int windowWidth = 1280, windowHeight = 800;
+  // Opens over the whole desktop; F11 and Alt+Enter toggle it while running.
+  bool fullscreen = false;
   int logicalWidth = 1280, logicalHeight = 800;
   // Exactly one update per draw, as fast as possible: deterministic captures.
   bool lockstep = false;

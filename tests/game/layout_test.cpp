@@ -112,6 +112,11 @@ const std::vector<Screen>& screens() {
       {"tactical at peace", kPeace, 20},
       {"paused", atPeace({"-paused"}), 20},
       {"help card", atPeace({"-helpcard"}), 20},
+      {"options card", kPeace, 20, [](Game& g) { g.optionsOpen = true; }},
+      {"title with options",
+       {"-attract", "-preroll", "5"},
+       20,
+       [](Game& g) { g.optionsOpen = true; }},
       {"cruise-log card", kPeace, 20,
        [](Game& g) {
          fillJournal(g);
