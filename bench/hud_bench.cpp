@@ -90,11 +90,12 @@ BENCHMARK(BM_TacticalFrame)->Unit(benchmark::kMillisecond);
 
 void BM_HUDOnly(benchmark::State& state) {
   auto g = fightGame();
-  g->Draw(*std::make_unique<platform::Image>(game::kScreenW, game::kScreenH));
+  platform::Image screen(game::kScreenW, game::kScreenH);
+  g->Draw(screen);
   measure(state, [&] {
     ++g->tick;
     g->hud.advance(*g, *g->world);
-    g->hud.draw(*g->scene, *g, *g->world);
+    g->hud.draw(screen, *g, *g->world);
   });
 }
 BENCHMARK(BM_HUDOnly)->Unit(benchmark::kMillisecond);

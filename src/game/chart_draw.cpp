@@ -144,7 +144,7 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
     drawBackdrop(*backdrop, w, c, look.text, key.route);
     backdropFor = key;
   }
-  dst.drawImage(*backdrop, {}, platform::Filter::Nearest);
+  dst.copyImage(*backdrop);  // opaque: sea under everything
   labels = LabelBoard(c.viewBox());
   drawEntities({dst, w, c, look.text, look.tick, labels});
   return c;

@@ -287,8 +287,8 @@ void drawDC(const chartFrame& f, const sim::Entity& e) {
   if (o <= 3) return;
   double fuseLeft = 1 - sim::clamp(e.Fuse / 8, 0, 1);
   f.dst.fillCircle(at.x, at.y, o, {255, 70, 60, static_cast<std::uint8_t>(40 + 120 * fuseLeft)});
-  f.dst.strokeCircle(at.x, at.y, o, 1, {255, 90, 70, 150});
-  f.dst.strokeCircle(at.x, at.y, 2 * o, 1, {255, 90, 70, 70});
+  f.dst.strokeCircleCoarse(at.x, at.y, o, 1, {255, 90, 70, 150});
+  f.dst.strokeCircleCoarse(at.x, at.y, 2 * o, 1, {255, 90, 70, 70});
   if (o <= 12) return;
   f.labels.place(f.dst, f.text, "50", {255, 140, 120, 200}, at.x + o + 2, at.y - 6, 0.65);
   f.labels.place(f.dst, f.text, "100", {255, 140, 120, 140}, at.x + 2 * o + 2, at.y - 6, 0.65);

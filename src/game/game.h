@@ -50,8 +50,7 @@ struct Game {
   std::unique_ptr<sim::World> attract;  // the demo behind the title
   std::int64_t seedOff = 0;             // keeps clock seeds of one process apart
   int tick = 0;                         // updates since boot
-  std::optional<platform::Image> scene;
-  int throttle = 0;  // telegraph notch -5..5
+  int throttle = 0;                     // telegraph notch -5..5
   int viewMode = kViewTactical;
   int paceIdx = 0;
   // The cards over the mission (help and options also over the title).
@@ -115,6 +114,8 @@ struct Game {
   void drawInstrument(platform::Image& dst, const sim::World& w);
   // The world runs and no pause, help or log card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
+  // The demo patrol's chart beside the title's text, and the title's cards.
+  void drawTitleScreen(platform::Image& dst, const sim::World& demo);
   // The view and its combat overlays on the tactical chart, kept inside the
   // view area, then the HUD and the cards.
   void drawMission(platform::Image& dst, const sim::World& w);

@@ -427,7 +427,6 @@ void drawCampaignLines(platform::Image& dst, const Text& text, const sim::World&
 
 void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& w,
                       const struct sim::BottomStatus& status) {
-  panel(dst, kRightPanelX, kPanelY, kPanelW, kPanelH);
   text.top(dst, "SYSTEMS", palette::cyan, kSysX, 34, 1.15);
   if (!w.Player) return;
   const sim::Entity& own = *w.Player;
@@ -599,6 +598,35 @@ std::string logRowText(const logLine& l) {
   return firstRunes(row, kLogLimit - runeSpan(count, 0).second) + count;
 }
 
+namespace {
+
+// The scope's disc and range rings, on the sonar panel's face (whose top is at kPanelY).
+void drawScopeFace(platform::Image& face) {
+  const double y = kScopeY - kPanelY;
+  face.fillCircle(kScopeX, y, kScopeR, kScopeDisc);
+  for (double r : {26.0, 52.0, 78.0, 104.0})
+    face.strokeCircle(kScopeX, y, r, 1, palette::panelEdge);
+}
+
+// A side panel at x. It lies over nothing but the background (the view is
+// clipped to its own area), so its translucent fill and what never changes on
+// it (furnish, in panel coordinates) are drawn once over the background into
+// face and copied in each frame rather than blended pixel by pixel.
+template <class Furnish>
+void sidePanel(platform::Image& dst, std::optional<platform::Image>& face, double x,
+               Furnish furnish) {
+  if (!face) {
+    face.emplace(static_cast<int>(kPanelW), static_cast<int>(kPanelH));
+    face->fill(palette::background);
+    face->fillRect(0, 0, kPanelW, kPanelH, palette::panelFill);
+    furnish(*face);
+  }
+  dst.copyImage(*face, {.tx = x, .ty = kPanelY});
+  dst.strokeRect(x, kPanelY, kPanelW, kPanelH, 1, palette::panelEdge);
+}
+
+}  // namespace
+
 void Hud::advance(const Game& g, const sim::World& w) {
   sim::ContactList(w, contactScratch);
   sim::OwnWeaponsFlight(w, flightScratch);
@@ -635,6 +663,7 @@ void Hud::draw(platform::Image& dst, const Game& g, const sim::World& w) const {
   {
     platform::Region right(dst, "systems panel", kRightPanelX - 1, kPanelY - 1, kPanelW + 1,
                            kPanelH + 1);
+    sidePanel(dst, systemsFace, kRightPanelX, [](platform::Image&) {});
     drawSystemsPanel(dst, g.text, w, status);
     drawRadioPanel(dst, g, w);
   }
@@ -656,7 +685,7 @@ void Hud::drawTopBar(platform::Image& dst, const Game& g, const sim::World& w) c
 
 void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& w) const {
   const Text& text = g.text;
-  panel(dst, 0, kPanelY, kPanelW, kPanelH);
+  sidePanel(dst, sonarFace, 0, drawScopeFace);
   text.top(dst, "PASSIVE/ACTIVE SONAR // BRINEWOLF", palette::cyan, 12, 34, 1.0);
   drawScope(dst, g, w);
   if (w.T >= w.PingCooldown)
@@ -681,9 +710,6 @@ void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& 
 }
 
 void Hud::drawScope(platform::Image& dst, const Game& g, const sim::World& w) const {
-  dst.fillCircle(kScopeX, kScopeY, kScopeR, kScopeDisc);
-  for (double r : {26.0, 52.0, 78.0, 104.0})
-    dst.strokeCircle(kScopeX, kScopeY, r, 1, palette::panelEdge);
   // The scope's own captions first, then the blips' labels where they fit.
   LabelBoard labels({4, kScopeY - kScopeR - 12, kPanelW - 4, kScopeY + kScopeR + 12});
   labels.place(dst, g.text, "FUSED", palette::dim, 24, 368, 0.85);

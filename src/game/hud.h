@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ struct Hud {
   // refused at, -1 for none; whether the crush alarm was raised last frame.
   int towRefusedTick = -1;
   bool crushAlarmed = false;
+  // The side panels' unchanging faces, drawn at their first frame.
+  mutable std::optional<platform::Image> sonarFace, systemsFace;
 
   // A new mission or a resumed patrol forgets the blip flashes, the refusal and the alarm.
   void reset();

@@ -213,8 +213,7 @@ void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {
   }
   outline[outline.size() - 2] = x + kClearPx * std::cos(hi);
   outline.back() = y - kClearPx * std::sin(hi);
-  for (std::size_t i = 0; i + 3 < outline.size(); i += 2)
-    dst.line(outline[i], outline[i + 1], outline[i + 2], outline[i + 3], 1, edge, true);
+  dst.polyline(outline, 1, edge, true);
 }
 
 std::string inFlightLine(std::span<const sim::OwnWeaponFlight> groups) {

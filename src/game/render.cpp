@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "game/chart.h"
@@ -10,24 +14,55 @@
 
 namespace game {
 
-void Game::Draw(platform::Image& screen) {
-  if (!scene) scene.emplace(kScreenW, kScreenH);
-  scene->fill(palette::background);
-  if (mode == modeMission && world) {
-    drawMission(*scene, *world);
-  } else if (attract) {
-    {
-      platform::Region demo(*scene, "title chart", kTitleChartX, 0, kScreenW - kTitleChartX,
-                            kScreenH);
-      feedback.drawEffects(*scene, chart.draw(*scene, *attract, {.text = text, .tick = tick}));
-    }
-    hud.drawTitle(*scene, *this);
-    if (help) drawHelp(*scene, text);
-    if (optionsOpen) drawOptions(*scene, *this);
+namespace {
+
+// The patrol's background: the whole screen but the boxes the frame copies
+// opaque pictures into, the side panels' faces and, on the chart, the
+// backdrop filling the view. The same pixels, without painting those twice.
+void fillPatrolBackground(platform::Image& dst, bool onChart) {
+  constexpr double w = kScreenW, h = kScreenH;
+  constexpr platform::Box kCovered[] = {
+      {0, kPanelY, kPanelW, kPanelY + kPanelH},
+      {kRightPanelX, kPanelY, kRightPanelX + kPanelW, kPanelY + kPanelH},
+      {kViewX, kViewY, kViewX + kViewW, kViewY + kViewH}};
+  // The screen clockwise, each covered box counter-clockwise: holes under the
+  // non-zero rule.
+  std::array<double, 8 * 4> xy{0, 0, w, 0, w, h, 0, h};
+  std::array<std::size_t, 4> ends{8};
+  const std::size_t holes = onChart ? 3 : 2;
+  for (std::size_t i = 0; i < holes; ++i) {
+    const platform::Box& b = kCovered[i];
+    const std::array<double, 8> hole{b.x0, b.y0, b.x0, b.y1, b.x1, b.y1, b.x1, b.y0};
+    std::ranges::copy(hole, xy.begin() + static_cast<std::ptrdiff_t>(ends[i]));
+    ends[i + 1] = ends[i] + 8;
   }
-  feedback.drawBanner(*scene, text);
-  screen.drawImage(*scene, {}, platform::Filter::Nearest);
-  if (auto status = captures.afterDraw(*scene, tick, tracer)) exitStatus = status;
+  dst.fillContours(std::span(xy).first(ends[holes]), std::span(ends).first(holes + 1),
+                   palette::background, false);
+}
+
+}  // namespace
+
+void Game::Draw(platform::Image& screen) {
+  if (mode == modeMission && world) {
+    fillPatrolBackground(screen, viewEntry(viewMode).showsChart);
+    drawMission(screen, *world);
+  } else {
+    screen.fill(palette::background);
+    if (attract) drawTitleScreen(screen, *attract);
+  }
+  feedback.drawBanner(screen, text);
+  if (auto status = captures.afterDraw(screen, tick, tracer)) exitStatus = status;
+}
+
+void Game::drawTitleScreen(platform::Image& dst, const sim::World& demo) {
+  {
+    platform::Region chartArea(dst, "title chart", kTitleChartX, 0, kScreenW - kTitleChartX,
+                               kScreenH);
+    feedback.drawEffects(dst, chart.draw(dst, demo, {.text = text, .tick = tick}));
+  }
+  hud.drawTitle(dst, *this);
+  if (help) drawHelp(dst, text);
+  if (optionsOpen) drawOptions(dst, *this);
 }
 
 void Game::drawMission(platform::Image& dst, const sim::World& w) {

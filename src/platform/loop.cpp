@@ -291,7 +291,6 @@ struct Frame {
   }
 
   std::string draw() {
-    screen.fill(Color{0, 0, 0, 255});
     callbacks.draw(screen);
     return present(window, screen);
   }

@@ -96,6 +96,9 @@ class Image {
 
   // Composites src over this image (source-over).
   void drawImage(const Image& src, Placement at, Filter filter);
+  // Puts src's pixels in place of this image's where src lands, within the
+  // clip: for an opaque src the picture drawImage gives, without blending.
+  void copyImage(const Image& src, Placement at = {});
 
   void fillRect(double x, double y, double w, double h, Color c, bool antialias = false);
   void strokeRect(double x, double y, double w, double h, double lineWidth, Color c,
@@ -103,7 +106,13 @@ class Image {
   void fillCircle(double cx, double cy, double r, Color c, bool antialias = true);
   void strokeCircle(double cx, double cy, double r, double lineWidth, Color c,
                     bool antialias = true);
+  // A thin circle outline anti-aliased on a coarse 4 x 4 grid: at the size of
+  // a chart mark it looks the same as strokeCircle and costs under half.
+  void strokeCircleCoarse(double cx, double cy, double r, double lineWidth, Color c);
   void line(double x0, double y0, double x1, double y1, double lineWidth, Color c, bool antialias);
+  // One open line through consecutive (x, y) pairs, laid as a single stroke:
+  // a translucent line does not darken where its pieces meet.
+  void polyline(std::span<const double> xy, double lineWidth, Color c, bool antialias);
   void fillPath(const Path& path, Color c, bool antialias);
   // One closed contour of consecutive (x, y) pairs, without building a Path.
   void fillPolygon(std::span<const double> xy, Color c, bool antialias);
@@ -250,7 +259,8 @@ enum class UpdateResult { Continue, Quit };
 
 struct Callbacks {
   std::function<UpdateResult(const InputState&)> update;  // 60 times a second
-  // Once per displayed frame, onto the logical screen cleared to opaque black.
+  // Once per displayed frame, onto the logical screen, which it paints whole:
+  // the screen still holds the last frame.
   std::function<void(Image& screen)> draw;
 };
 

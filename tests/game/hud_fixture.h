@@ -13,7 +13,7 @@ class SceneFixture : public MissionFixture {
     MissionFixture::SetUp();
     g->feedback.banner.clear();
   }
-  platform::Color px(int x, int y) { return g->scene->pixel(x, y); }
+  platform::Color px(int x, int y) { return screen.pixel(x, y); }
   // How many pixels of the box lie within tol (summed over R, G and B) of the colour.
   int near(int x0, int y0, int x1, int y1, platform::Color c, int tol = 40) {
     int n = 0;

@@ -192,10 +192,10 @@ TEST_P(Layout, EveryTextIsWholeAndClearOfTheOthers) {
   }
   if (s.stage) s.stage(*g);
   platform::LayoutLog log;
-  g->scene->recordLayout(&log);
+  screen.recordLayout(&log);
   g->Update({});
   g->Draw(screen);
-  g->scene->recordLayout(nullptr);
+  screen.recordLayout(nullptr);
   EXPECT_FALSE(log.texts.empty());
   for (const std::string& fault : layoutFaults(log)) ADD_FAILURE() << fault;
 }

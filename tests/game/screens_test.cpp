@@ -59,7 +59,7 @@ class Screens : public SceneFixture {
   void frame(const char* name = nullptr) {
     g->Draw(screen);
     if (const char* docs = std::getenv("BRINEWOLF_DOCS"); docs && name) {
-      EXPECT_EQ(dumpPNG(*g->scene, (std::filesystem::path(docs) / name).string()), "");
+      EXPECT_EQ(dumpPNG(screen, (std::filesystem::path(docs) / name).string()), "");
     }
   }
 };
