@@ -113,7 +113,7 @@ void BM_BottomStatus(benchmark::State& s) {
 void BM_BuildTerrain(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        sim::BuildTerrain(embedded::coast_fine(), embedded::coast_coarse()).edges.size());
+        sim::BuildTerrain(embedded::coast_fine(), embedded::coast_coarse()).fineCells.size());
   }
 }
 
