@@ -118,7 +118,7 @@ Vec2 cellCentre(int k) {
 // west to east. One pass over the edges, each tested against the rows its
 // latitudes span and one more either side.
 std::vector<std::vector<double>> rowCrossings(const Ring& ring, int r0, int r1) {
-  std::vector<std::vector<double>> rows(static_cast<std::size_t>(std::max(r1 - r0 + 1, 0)));
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(r1 - r0 + 1));
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
     const double yi = ring[i].Y, yj = ring[j].Y;
     int from = r0, to = r1;  // an edge with a NaN end is tested against every row
@@ -447,7 +447,6 @@ struct NearSearch {
     if (t.fineCells[k].empty()) return;
     near = &t.row(k / kCellCols).near;
     const NearIndex::CellTree& tree = near->cells[k % kCellCols];
-    if (tree.segCount == 0) return;
     const int top = static_cast<int>(tree.levelBegin.size()) - 1;
     level(tree, top, 0, tree.levelCount[top]);
   }

@@ -74,7 +74,7 @@ struct CoastRow {
 
 // Cell rows built on first use: a query reads a few rows around its point,
 // so start-up decodes the rings and leaves the segment indexes to the rows
-// the game visits. Each row is built once, whichever thread asks first.
+// the game visits. Each row is built once, under its own once flag.
 struct CoastRows {
   std::once_flag built[kCellRows];
   CoastRow rows[kCellRows];
