@@ -575,6 +575,7 @@ std::vector<Ring> decodeRings(std::span<const std::uint8_t> block) {
     const std::uint32_t points = readU32(block, at);
     at += 4;
     Ring ring;
+    ring.reserve(std::min<std::size_t>(points, (block.size() - at) / 8));
     for (std::uint32_t p = 0; p < points && block.size() - at >= 8; ++p, at += 8) {
       ring.push_back({readF32(block, at), readF32(block, at + 4)});
     }
