@@ -110,10 +110,16 @@ void BM_BottomStatus(benchmark::State& s) {
   });
 }
 
+// What start-up pays (arg 0), and the whole map with every cell row's
+// segment indexes built, as a game that visits them all pays over time (arg 1).
 void BM_BuildTerrain(benchmark::State& state) {
+  const bool allRows = state.range(0) == 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        sim::BuildTerrain(embedded::coast_fine(), embedded::coast_coarse()).edges.size());
+    const sim::Terrain t = sim::BuildTerrain(embedded::coast_fine(), embedded::coast_coarse());
+    if (allRows) {
+      for (int r = 0; r < sim::kCellRows; ++r) benchmark::DoNotOptimize(t.row(r).ray.bands.data());
+    }
+    benchmark::DoNotOptimize(t.fineCells.data());
   }
 }
 
@@ -147,6 +153,9 @@ BENCHMARK(BM_floorAt)->Apply(waters);
 BENCHMARK(BM_BottomStatus)->Apply(waters);
 BENCHMARK(BM_RingsIn)->ArgName("dateline")->Arg(0)->Arg(1);
 BENCHMARK(BM_BuildTerrain)
+    ->ArgName("allrows")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

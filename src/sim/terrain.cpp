@@ -114,30 +114,44 @@ Vec2 cellCentre(int k) {
   return {((k % kCellCols) + 0.5) * 2 - 180, ((k / kCellCols) + 0.5) * 2 - 90};
 }
 
+// Where the ring crosses the centre latitude of each cell row r0..r1, sorted
+// west to east. One pass over the edges, each tested against the rows its
+// latitudes span and one more either side.
+std::vector<std::vector<double>> rowCrossings(const Ring& ring, int r0, int r1) {
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(r1 - r0 + 1));
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const double yi = ring[i].Y, yj = ring[j].Y;
+    int from = r0, to = r1;  // an edge with a NaN end is tested against every row
+    if (!std::isnan(yi) && !std::isnan(yj)) {
+      from = truncClamp((std::min(yi, yj) + 90) * 0.5 - 1.5, r0, r1);
+      to = truncClamp((std::max(yi, yj) + 90) * 0.5 + 0.5, r0, r1);
+    }
+    for (int r = from; r <= to; ++r) {
+      double x;
+      if (crossesRow(ring[i].X, yi, ring[j].X, yj, cellCentre(r * kCellCols).Y, x)) {
+        rows[r - r0].push_back(x);
+      }
+    }
+  }
+  for (auto& xs : rows) std::sort(xs.begin(), xs.end());
+  return rows;
+}
+
 // Sets landFill for the cells of a large ring's box that no segment of the
-// ring touches and whose centre the ring encloses. The centres of one cell
-// row share a latitude, so the ring's crossings of it are found once and
-// each centre counts the crossings east of it: the same parity, edge by
-// edge, as pointInRing.
+// ring touches and whose centre the ring encloses: a centre counts the
+// crossings of its row east of it, the same parity, edge by edge, as
+// pointInRing.
 void fillRing(const Ring& ring, const Bounds& box, const std::vector<int>& stamp, int ringIndex,
               std::vector<bool>& landFill) {
   std::vector<int> cells;
   cellsForBBox(box.minLon, box.minLat, box.maxLon, box.maxLat, cells);
-  std::vector<double> crossings;
-  int row = -1;
+  if (cells.empty()) return;
+  const int r0 = cells.front() / kCellCols;
+  const auto crossings = rowCrossings(ring, r0, cells.back() / kCellCols);
   for (int k : cells) {
     if (stamp[k] == ringIndex || landFill[k]) continue;
-    const Vec2 c = cellCentre(k);
-    if (k / kCellCols != row) {
-      row = k / kCellCols;
-      crossings.clear();
-      for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        double x;
-        if (crossesRow(ring[i].X, ring[i].Y, ring[j].X, ring[j].Y, c.Y, x)) crossings.push_back(x);
-      }
-      std::sort(crossings.begin(), crossings.end());
-    }
-    auto east = crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), c.X);
+    const std::vector<double>& xs = crossings[k / kCellCols - r0];
+    const auto east = xs.end() - std::upper_bound(xs.begin(), xs.end(), cellCentre(k).X);
     if (east % 2 == 1) landFill[k] = true;
   }
 }
@@ -173,17 +187,43 @@ std::vector<std::vector<int>> indexRings(const std::vector<Ring>& rings,
   return cells;
 }
 
-std::vector<std::vector<float>> indexEdges(const std::vector<Ring>& rings) {
-  std::vector<std::vector<float>> edges(kCells);
+// The fine rings with a segment in cell row `row`, ascending.
+std::vector<int> ringsOfRow(const Terrain& t, int row) {
+  std::vector<int> rings;
+  for (int col = 0; col < kCellCols; ++col) {
+    const std::vector<int>& cell = t.fineCells[col + row * kCellCols];
+    rings.insert(rings.end(), cell.begin(), cell.end());
+  }
+  std::sort(rings.begin(), rings.end());
+  rings.erase(std::unique(rings.begin(), rings.end()), rings.end());
+  return rings;
+}
+
+// Per column of cell row `row`, the fine segments touching the cell, ring by
+// ring and edge by edge. An edge whose ends both lie well clear of the row's
+// latitudes is skipped before it is cut, which keeps a row of a long ring cheap.
+std::vector<std::vector<float>> rowEdges(const Terrain& t, int row) {
+  // Degrees, far above the float rounding of a piece; the polar rows also hold
+  // whatever lies beyond the poles.
+  constexpr double kMargin = 0.01, kBeyond = std::numeric_limits<double>::infinity();
+  const double south = row == 0 ? -kBeyond : row * 2.0 - 90 - kMargin;
+  const double north = row == kCellRows - 1 ? kBeyond : row * 2.0 - 88 + kMargin;
+  std::vector<std::vector<float>> edges(kCellCols);
   std::vector<SegPiece> pieces;
   std::vector<int> cells;
-  for (const Ring& ring : rings) {
+  for (int i : ringsOfRow(t, row)) {
+    const Ring& ring = t.Fine[i];
     for (std::size_t j = 0; j + 1 < ring.size(); ++j) {
+      const double lat1 = ring[j].Y, lat2 = ring[j + 1].Y;
+      if ((lat1 < south && lat2 < south) || (lat1 > north && lat2 > north)) continue;
       pieces.clear();
       coastSegs(ring, j, pieces);
       for (const SegPiece& p : pieces) {
         pieceCells(p, cells);
-        for (int k : cells) edges[k].insert(edges[k].end(), {p.lon1, p.lat1, p.lon2, p.lat2});
+        for (int k : cells) {
+          if (k / kCellCols != row) continue;
+          edges[k % kCellCols].insert(edges[k % kCellCols].end(), {p.lon1, p.lat1, p.lon2, p.lat2});
+        }
       }
     }
   }
@@ -206,40 +246,40 @@ bool rayCrosses(double lon, double lat, double lon1, double lat1, double lon2, d
          lon < lon1 + (lat - lat1) * (lon2 - lon1) / (lat2 - lat1);
 }
 
-// Every segment of a row once, in the cell of its western end, filed in each
-// latitude band it spans, ordered by that column.
-RayIndex buildRayIndex(const std::vector<std::vector<float>>& edges) {
+// Every segment of the row once, in the cell of its western end, filed in
+// each latitude band it spans, ordered by that column.
+RayIndex buildRayIndex(const std::vector<std::vector<float>>& edges, int row) {
   RayIndex ray;
-  ray.bands.resize(kCellRows * kBands);
+  ray.bands.resize(kBands);
   std::vector<std::vector<std::uint32_t>> bandSegs(kBands);
   std::vector<SegPiece> rowSegs;
   std::vector<std::uint8_t> rowCols;
-  for (int row = 0; row < kCellRows; ++row) {
-    rowSegs.clear(), rowCols.clear();
-    for (auto& b : bandSegs) b.clear();
-    for (int col = 0; col < kCellCols; ++col) {
-      const std::vector<float>& e = edges[col + row * kCellCols];
-      for (std::size_t i = 0; i + 3 < e.size(); i += 4) {
-        if (westColumn(e[i], e[i + 2]) != col || e[i + 1] == e[i + 3]) continue;
-        const auto id = static_cast<std::uint32_t>(rowSegs.size());
-        rowSegs.push_back({e[i], e[i + 1], e[i + 2], e[i + 3]});
-        rowCols.push_back(static_cast<std::uint8_t>(col));
-        const int lo = bandOf(row, std::min(e[i + 1], e[i + 3]));
-        const int hi = bandOf(row, std::max(e[i + 1], e[i + 3]));
-        for (int b = lo; b <= hi; ++b) bandSegs[b].push_back(id);
-      }
+  for (int col = 0; col < kCellCols; ++col) {
+    const std::vector<float>& e = edges[col];
+    for (std::size_t i = 0; i + 3 < e.size(); i += 4) {
+      if (westColumn(e[i], e[i + 2]) != col || e[i + 1] == e[i + 3]) continue;
+      const auto id = static_cast<std::uint32_t>(rowSegs.size());
+      rowSegs.push_back({e[i], e[i + 1], e[i + 2], e[i + 3]});
+      rowCols.push_back(static_cast<std::uint8_t>(col));
+      const int lo = bandOf(row, std::min(e[i + 1], e[i + 3]));
+      const int hi = bandOf(row, std::max(e[i + 1], e[i + 3]));
+      for (int b = lo; b <= hi; ++b) bandSegs[b].push_back(id);
     }
-    for (int b = 0; b < kBands; ++b) {
-      RayBand& band = ray.bands[row * kBands + b];
-      band.begin = static_cast<std::uint32_t>(ray.lon1.size());
-      for (std::uint32_t id : bandSegs[b]) {
-        const SegPiece& s = rowSegs[id];
-        ray.westCol.push_back(rowCols[id]);
-        ray.lon1.push_back(s.lon1), ray.lat1.push_back(s.lat1);
-        ray.lon2.push_back(s.lon2), ray.lat2.push_back(s.lat2);
-      }
-      band.end = static_cast<std::uint32_t>(ray.lon1.size());
+  }
+  std::size_t filed = 0;
+  for (const auto& segs : bandSegs) filed += segs.size();
+  ray.westCol.reserve(filed);
+  for (auto* v : {&ray.lon1, &ray.lat1, &ray.lon2, &ray.lat2}) v->reserve(filed);
+  for (int b = 0; b < kBands; ++b) {
+    RayBand& band = ray.bands[b];
+    band.begin = static_cast<std::uint32_t>(ray.lon1.size());
+    for (std::uint32_t id : bandSegs[b]) {
+      const SegPiece& s = rowSegs[id];
+      ray.westCol.push_back(rowCols[id]);
+      ray.lon1.push_back(s.lon1), ray.lat1.push_back(s.lat1);
+      ray.lon2.push_back(s.lon2), ray.lat2.push_back(s.lat2);
     }
+    band.end = static_cast<std::uint32_t>(ray.lon1.size());
   }
   return ray;
 }
@@ -285,7 +325,7 @@ std::uint32_t morton(std::uint32_t x, std::uint32_t y) {
 // A cell's segments in map order, with boxes over every kFan of them and
 // boxes over every kFan boxes, up to a top level of at most kFan boxes.
 void buildCellTree(int k, const std::vector<float>& e, NearIndex& near) {
-  NearIndex::CellTree& tree = near.cells[k];
+  NearIndex::CellTree& tree = near.cells[k % kCellCols];
   const std::size_t n = e.size() / 4;
   tree.segBegin = static_cast<std::uint32_t>(near.lon1.size());
   tree.segCount = static_cast<std::uint32_t>(n);
@@ -324,10 +364,15 @@ void buildCellTree(int k, const std::vector<float>& e, NearIndex& near) {
   }
 }
 
-NearIndex buildNearIndex(const std::vector<std::vector<float>>& edges) {
+NearIndex buildNearIndex(const std::vector<std::vector<float>>& edges, int row) {
   NearIndex near;
-  near.cells.resize(kCells);
-  for (int k = 0; k < kCells; ++k) buildCellTree(k, edges[k], near);
+  near.cells.resize(kCellCols);
+  std::size_t segs = 0;
+  for (const std::vector<float>& e : edges) segs += e.size() / 4;
+  for (auto* v : {&near.lon1, &near.lat1, &near.lon2, &near.lat2}) v->reserve(segs);
+  // Leaves hold kFan segments and each level above a kFan-th of the one below.
+  near.boxes.reserve(segs / (kFan - 1) + 2 * kCellCols);
+  for (int col = 0; col < kCellCols; ++col) buildCellTree(col + row * kCellCols, edges[col], near);
   return near;
 }
 
@@ -346,15 +391,16 @@ double gap(double lo, double hi) {
 // each segment is measured exactly as the plain scan does, and boxes that
 // cannot hold anything nearer than the best so far are skipped.
 struct NearSearch {
-  const NearIndex& near;
+  const Terrain& t;
   double lon, lat, mpl;
   double best = kFarSq;
+  const NearIndex* near = nullptr;  // the row of the cell being searched
 
   double segSq(std::size_t i) const {
-    const double ax = wrap180(near.lon1[i] - lon) * mpl,
-                 ay = (near.lat1[i] - lat) * kMetresPerDegLat;
-    const double bx = wrap180(near.lon2[i] - lon) * mpl,
-                 by = (near.lat2[i] - lat) * kMetresPerDegLat;
+    const double ax = wrap180(near->lon1[i] - lon) * mpl,
+                 ay = (near->lat1[i] - lat) * kMetresPerDegLat;
+    const double bx = wrap180(near->lon2[i] - lon) * mpl,
+                 by = (near->lat2[i] - lat) * kMetresPerDegLat;
     return segFlatSq(ax, ay, bx, by);
   }
 
@@ -380,7 +426,7 @@ struct NearSearch {
     std::pair<double, std::size_t> order[kFan];
     std::size_t n = 0;
     for (std::size_t b = first; b < first + count; ++b) {
-      const double bound = boundSq(near.boxes[tree.levelBegin[lv] + b]);
+      const double bound = boundSq(near->boxes[tree.levelBegin[lv] + b]);
       if (bound >= best) continue;
       std::size_t at = n++;  // insertion sort: at most kFan boxes
       for (; at > 0 && order[at - 1].first > bound; --at) order[at] = order[at - 1];
@@ -398,8 +444,9 @@ struct NearSearch {
   }
 
   void cell(int k) {
-    const NearIndex::CellTree& tree = near.cells[k];
-    if (tree.segCount == 0) return;
+    if (t.fineCells[k].empty()) return;
+    near = &t.row(k / kCellCols).near;
+    const NearIndex::CellTree& tree = near->cells[k % kCellCols];
     const int top = static_cast<int>(tree.levelBegin.size()) - 1;
     level(tree, top, 0, tree.levelCount[top]);
   }
@@ -421,7 +468,7 @@ void forNeighbourCells(double lon, double lat, Visit visit) {
 
 // Nearest-coast distance for a point known to be water.
 double coastDistance(const Terrain& t, double lon, double lat) {
-  NearSearch search{t.near, lon, lat, MetresPerDegLon(lat)};
+  NearSearch search{t, lon, lat, MetresPerDegLon(lat)};
   forNeighbourCells(lon, lat, [&](int k) { search.cell(k); });
   return std::sqrt(search.best);
 }
@@ -429,13 +476,14 @@ double coastDistance(const Terrain& t, double lon, double lat) {
 bool rayParity(const Terrain& t, double lon, double lat) {
   const double x = WrapLon(lon);
   const int row = cellRow(lat), from = std::max(cellCol(x) - 1, 0);
-  const RayBand band = t.ray.bands[row * kBands + bandOf(row, lat)];
-  const auto* cols = t.ray.westCol.data();
+  const RayIndex& ray = t.row(row).ray;
+  const RayBand band = ray.bands[bandOf(row, lat)];
+  const auto* cols = ray.westCol.data();
   std::uint32_t i =
       static_cast<std::uint32_t>(std::lower_bound(cols + band.begin, cols + band.end, from) - cols);
   bool inside = false;
   for (; i < band.end; ++i) {
-    if (rayCrosses(x, lat, t.ray.lon1[i], t.ray.lat1[i], t.ray.lon2[i], t.ray.lat2[i])) {
+    if (rayCrosses(x, lat, ray.lon1[i], ray.lat1[i], ray.lon2[i], ray.lat2[i])) {
       inside = !inside;
     }
   }
@@ -475,7 +523,7 @@ float clearanceAt(const Terrain& t, Vec2 middle, double halfDiagonal, bool coast
 float subCellClearance(const Terrain& t, double lon, double lat) {
   if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
   const int col = cellCol(lon), row = cellRow(lat), k = col + row * kCellCols;
-  if (t.edges[k].empty()) {
+  if (t.fineCells[k].empty()) {
     float& c = t.cellClear[k];
     if (std::isnan(c)) c = clearanceAt(t, cellCentre(k), kCellHalfDiagonal, true);
     return c;
@@ -527,6 +575,7 @@ std::vector<Ring> decodeRings(std::span<const std::uint8_t> block) {
     const std::uint32_t points = readU32(block, at);
     at += 4;
     Ring ring;
+    ring.reserve(std::min<std::size_t>(points, (block.size() - at) / 8));
     for (std::uint32_t p = 0; p < points && block.size() - at >= 8; ++p, at += 8) {
       ring.push_back({readF32(block, at), readF32(block, at + 4)});
     }
@@ -590,12 +639,19 @@ Terrain BuildTerrain(std::span<const std::uint8_t> fine, std::span<const std::ui
   t.landFill.assign(kCells, false);
   t.fineCells = indexRings(t.Fine, &t.landFill);
   t.coarseCells = indexRings(t.Coarse, nullptr);
-  t.edges = indexEdges(t.Fine);
-  t.ray = buildRayIndex(t.edges);
-  t.near = buildNearIndex(t.edges);
   t.cellClear.assign(kCells, kUnknown);
   t.subClear.resize(kCells);
   return t;
+}
+
+const CoastRow& Terrain::row(int r) const {
+  CoastRow& built = coast->rows[r];
+  std::call_once(coast->built[r], [&] {
+    built.edges = rowEdges(*this, r);
+    built.ray = buildRayIndex(built.edges, r);
+    built.near = buildNearIndex(built.edges, r);
+  });
+  return built;
 }
 
 const Terrain* RealTerrain() {
@@ -625,7 +681,7 @@ bool CoastWithin(const Terrain* t, double lon, double lat, double radius) {
   // Seeded with the radius, the search prunes every box farther than that,
   // and only the cells the radius reaches into can hold a nearer segment.
   const double mpl = MetresPerDegLon(lat);
-  NearSearch search{t->near, lon, lat, mpl, radius * radius};
+  NearSearch search{*t, lon, lat, mpl, radius * radius};
   const double dLon = radius / mpl, dLat = radius / kMetresPerDegLat;
   const int westCol = cellCol(lon - dLon), eastCol = cellCol(lon + dLon);
   for (int row = cellRow(lat - dLat); row <= cellRow(lat + dLat); ++row) {
@@ -681,7 +737,7 @@ bool IsLandPlain(const Terrain& t, double lon, double lat) {
   const int row = cellRow(lat);
   int crossings = 0;
   for (int col = std::max(cellCol(x) - 1, 0); col < kCellCols; ++col) {
-    const std::vector<float>& e = t.edges[col + row * kCellCols];
+    const std::vector<float>& e = t.cellEdges(col + row * kCellCols);
     for (std::size_t i = 0; i + 3 < e.size(); i += 4) {
       if (westColumn(e[i], e[i + 2]) == col &&
           rayCrosses(x, lat, e[i], e[i + 1], e[i + 2], e[i + 3])) {
@@ -697,7 +753,7 @@ double LandDistPlain(const Terrain& t, double lon, double lat) {
   const double mpl = MetresPerDegLon(lat);
   double best = kFarSq;
   forNeighbourCells(lon, lat, [&](int k) {
-    const std::vector<float>& e = t.edges[k];
+    const std::vector<float>& e = t.cellEdges(k);
     for (std::size_t i = 0; i + 3 < e.size(); i += 4) {
       const double ax = wrap180(e[i] - lon) * mpl, ay = (e[i + 1] - lat) * kMetresPerDegLat;
       const double bx = wrap180(e[i + 2] - lon) * mpl, by = (e[i + 3] - lat) * kMetresPerDegLat;

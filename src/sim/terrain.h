@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,18 +36,19 @@ struct RayBand {
   std::uint32_t begin = 0, end = 0;  // range in RayIndex's arrays
 };
 
-// For the east-going land ray: each row's segments, counted once (at their
-// western column), split into thin latitude bands so a ray reads only the
-// segments that can straddle its latitude.
+// For the east-going land ray in one cell row: the row's segments, counted
+// once (at their western column), split into thin latitude bands so a ray
+// reads only the segments that can straddle its latitude.
 struct RayIndex {
   static constexpr int kBandsPerRow = 128;
-  std::vector<RayBand> bands;  // kCellRows * kBandsPerRow
+  std::vector<RayBand> bands;  // kBandsPerRow
   std::vector<std::uint8_t> westCol;
   std::vector<float> lon1, lat1, lon2, lat2;
 };
 
-// For the nearest-coast search: each cell's edge list regrouped into a small
-// tree of boxes, so most of the segments are ruled out by a box test.
+// For the nearest-coast search in one cell row: each cell's edge list
+// regrouped into a small tree of boxes, so most of the segments are ruled out
+// by a box test.
 struct NearIndex {
   static constexpr int kFan = 8;
   struct Box {
@@ -57,9 +60,24 @@ struct NearIndex {
     // which has at most kFan boxes; levels[k] indexes into boxes.
     std::vector<std::uint32_t> levelBegin, levelCount;
   };
-  std::vector<CellTree> cells;  // kCells
+  std::vector<CellTree> cells;  // kCellCols, west to east
   std::vector<Box> boxes;
   std::vector<float> lon1, lat1, lon2, lat2;  // segments in tree order
+};
+
+// The fine coast of one cell row and the indexes over it.
+struct CoastRow {
+  std::vector<std::vector<float>> edges;  // per column, lon1, lat1, lon2, lat2 per segment
+  RayIndex ray;
+  NearIndex near;
+};
+
+// Cell rows built on first use: a query reads a few rows around its point,
+// so start-up decodes the rings and leaves the segment indexes to the rows
+// the game visits. Each row is built once, under its own once flag.
+struct CoastRows {
+  std::once_flag built[kCellRows];
+  CoastRow rows[kCellRows];
 };
 
 struct Terrain {
@@ -71,14 +89,19 @@ struct Terrain {
   mutable std::vector<int> cellsBuf;
   mutable std::vector<bool> ringSeen;
   mutable std::vector<const Ring*> ringsBuf;
-  std::vector<bool> landFill;             // cell centre deep inside a large ring
-  std::vector<std::vector<float>> edges;  // per cell, lon1, lat1, lon2, lat2 per segment
-  RayIndex ray;
-  NearIndex near;
+  std::vector<bool> landFill;  // cell centre deep inside a large ring
+  std::unique_ptr<CoastRows> coast = std::make_unique<CoastRows>();
   // Filled on first use: the coast clearance of each cell no coast crosses,
   // and of each sub-cell of the others (see terrain.cpp).
   mutable std::vector<float> cellClear;
   mutable std::vector<std::vector<float>> subClear;
+
+  // The fine coast of cell row r (0 southernmost), built on first use.
+  const CoastRow& row(int r) const;
+  // The fine coast segments of cell k: lon1, lat1, lon2, lat2 per segment.
+  const std::vector<float>& cellEdges(int k) const {
+    return row(k / kCellCols).edges[k % kCellCols];
+  }
 };
 
 // The one shared coastline, built from the embedded blocks on first use.

@@ -74,8 +74,8 @@ TEST(CoastSegs, EdgeOverTheDateLineIsCutAtTheInterpolatedLatitude) {
 
   // Both halves are filed on their own side of the seam.
   const Terrain t = terrainOf({ring});
-  EXPECT_FALSE(t.edges[cellIndex(179.95, 10.05)].empty());
-  EXPECT_FALSE(t.edges[cellIndex(-179.95, 10.05)].empty());
+  EXPECT_FALSE(t.cellEdges(cellIndex(179.95, 10.05)).empty());
+  EXPECT_FALSE(t.cellEdges(cellIndex(-179.95, 10.05)).empty());
 }
 
 TEST(CoastSegs, RingEastOfTheSeamClosedAlongMinus180IsClosedAlongPlus180) {
