@@ -26,6 +26,7 @@ void Game::Draw(platform::Image& screen) {
     if (optionsOpen) drawOptions(*scene, *this);
   }
   feedback.drawBanner(*scene, text);
+  pad.drawCursor(*scene);
   screen.drawImage(*scene, {}, platform::Filter::Nearest);
   if (auto status = captures.afterDraw(*scene, tick, tracer)) exitStatus = status;
 }
