@@ -15,6 +15,17 @@ void paragraphTag(std::string& page, std::string_view tag) {
   page.append(".TP\n\\fB").append(roffText(tag)).append("\\fR\n");
 }
 
+// A tagged paragraph per row that has a control in the given column: the
+// control, then what it does.
+void controlEntries(std::string& page, std::span<const game::helpRow> rows,
+                    std::string_view game::helpRow::*control) {
+  for (const game::helpRow& row : rows) {
+    if ((row.*control).empty()) continue;
+    paragraphTag(page, row.*control);
+    page.append(roffText(row.Desc)).append("\n");
+  }
+}
+
 void optionEntry(std::string& page, const game::FlagInfo& flag) {
   page.append(".TP\n\\fB\\-").append(roffText(flag.name)).append("\\fR");
   if (!isSwitch(flag)) page.append(" \\fI").append(flag.type).append("\\fR");
@@ -72,10 +83,11 @@ after "=" (for example \fB\-go=false\fR).
   page.append("list the options with their help texts on standard error and exit\n");
   for (const game::FlagInfo& flag : flags) optionEntry(page, flag);
   page.append(".SH KEYS\n");
-  for (const game::helpRow& row : keys) {
-    paragraphTag(page, row.Key);
-    page.append(roffText(row.Desc)).append("\n");
-  }
+  controlEntries(page, keys, &game::helpRow::Key);
+  page.append(".SH GAMEPAD\n");
+  page.append("A game controller plugged in at any time takes the helm beside the keyboard.\n");
+  page.append("The sticks act in proportion past the dead zone set on the options card (O).\n");
+  controlEntries(page, keys, &game::helpRow::Pad);
   page.append(R"(.SH FILES
 .TP
 \fI$XDG_CONFIG_HOME/brinewolf/patrol.sav\fR

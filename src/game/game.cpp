@@ -56,6 +56,9 @@ void Game::trace(std::string_view text) const {
 platform::UpdateResult Game::Update(const platform::InputState& input) {
   if (exitStatus) return platform::UpdateResult::Quit;
   in = input;
+  pad.fold(in, {.onTitle = mode == modeTitle,
+                .selWeapon = world ? world->SelWeapon : 0,
+                .deadZonePct = deadZonePct});
   ++tick;
   // The window keys are the window's; the game only keeps what they did.
   // A window dragged smaller than the settings allow reopens at their least.
@@ -183,7 +186,8 @@ void Game::takeRouteAllStop(sim::World& w) {
 }
 
 double Game::heldElev() const {
-  return viewMode == kViewRoute ? 0 : keyboardElev(in);
+  if (viewMode == kViewRoute) return 0;
+  return std::clamp(keyboardElev(in) + PadHelm::planes(in, deadZonePct), -1.0, 1.0);
 }
 
 void Game::bumpThrottle(int d) {
@@ -198,7 +202,8 @@ sim::Input Game::helmInput() {
     if (in.just(Key::X)) bumpThrottle(-1);
     if (in.just(Key::S)) throttle = 0;
     // A rudder of +1 turns to port (the heading angle grows): A is port, D starboard.
-    order.Rudder = (in.pressed(Key::A) ? 1.0 : 0.0) - (in.pressed(Key::D) ? 1.0 : 0.0);
+    const double keys = (in.pressed(Key::A) ? 1.0 : 0.0) - (in.pressed(Key::D) ? 1.0 : 0.0);
+    order.Rudder = std::clamp(keys + PadHelm::rudder(in, deadZonePct), -1.0, 1.0);
   }
   order.Elev = heldElev();
   // A tap shorter than a frame is never held when the keys are read: the press

@@ -1,5 +1,5 @@
 // The game shell: one Game object for the life of the process. It turns the
-// keyboard and mouse into orders, steps the worlds and draws every frame.
+// keyboard, mouse and gamepad into orders, steps the worlds and draws every frame.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "game/capture_stage.h"
 #include "game/chart.h"
 #include "game/feedback.h"
+#include "game/gamepad.h"
 #include "game/hud.h"
 #include "game/replay.h"
 #include "game/screens.h"
@@ -78,8 +79,9 @@ struct Game {
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
   std::optional<int> exitStatus;
-  // This frame's keyboard and mouse.
+  // This frame's keyboard and mouse, with the keys the gamepad stands in for.
   platform::InputState in;
+  PadHelm pad;
 
   // One frame of input and simulation; Quit ends the loop regularly.
   platform::UpdateResult Update(const platform::InputState& input);

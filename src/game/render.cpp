@@ -51,6 +51,7 @@ void Game::Draw(platform::Image& screen) {
     if (attract) drawTitleScreen(screen, *attract);
   }
   feedback.drawBanner(screen, text);
+  pad.drawCursor(screen);
   if (auto status = captures.afterDraw(screen, tick, tracer)) exitStatus = status;
 }
 

@@ -25,32 +25,37 @@ constexpr std::string_view kDeployLine = ">>> PRESS ENTER TO DEPLOY <<<";
 // The end card shows the newest journal lines, each cut to a line of the card.
 constexpr std::size_t kEndJournalLines = 5, kEndJournalChars = 78;
 
-// Every key the game answers, in the words of the key-hint bar.
+// Every key the game answers, in the words of the key-hint bar, and the
+// gamepad's control for it where it has one.
 constexpr std::array<helpRow, 25> kHelpRows{{
-    {"W / X / S", "throttle ahead / astern / all stop"},
-    {"A / D", "rudder port / starboard"},
-    {"↑ / ↓ · ← / →", "ballast rise / dive · in ROUTE the arrows pan the chart"},
-    {"1 – 7", "weapon: torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR"},
-    {"SPACE · TAB / Q", "fire · cycle target"},
-    {"E / F / M · 9 / 0", "decoy against a torpedo · active ping (loud) · mute · volume −/+"},
+    {"W / X / S", "throttle ahead / astern / all stop", "RT / LT ahead / astern"},
+    {"A / D", "rudder port / starboard", "LEFT STICK ← / →"},
+    {"↑ / ↓ · ← / →", "ballast rise / dive · in ROUTE the arrows pan the chart",
+     "LEFT STICK ↑ / ↓"},
+    {"1 – 7", "weapon: torps · STORM · OTH · TAC NUKE · ICBM · INTERCEPTOR", "LB / RB prev / next"},
+    {"SPACE · TAB / Q", "fire · cycle target", "A fire · D-PAD → target"},
+    {"E / F / M · 9 / 0", "decoy against a torpedo · active ping (loud) · mute · volume −/+",
+     "X decoy · B ping"},
     {"C", "deploy / stow tethered RF mast"},
     {"T", "pay out / reel in towed RF array (deep RF, slow tow)"},
     {"K", "fleet sitrep — one send if the mast, array, or surface is up"},
-    {"V / Shift+V", "next / previous view · WPN CAM while a weapon is in flight"},
-    {"+ / - / wheel", "zoom the chart · mag in periscope · seeker FOV in WPN CAM"},
+    {"V / Shift+V", "next / previous view · WPN CAM while a weapon is in flight", "Y next"},
+    {"+ / - / wheel", "zoom the chart · mag in periscope · seeker FOV in WPN CAM", "D-PAD ↑ / ↓"},
     {"N (PERI·WPN)", "cycle FLIR palette: white·black·ironbow·amber"},
     {", / .", "WPN CAM: step to our next weapon in flight"},
-    {"MOUSE (TACTICAL)", "click a ship to designate, a base to aim, a weapon to ride"},
-    {"ROUTE VIEW", "click empty to add · point to select · drag to move · leg to insert"},
+    {"MOUSE (TACTICAL)", "click a ship to designate, a base to aim, a weapon to ride",
+     "RIGHT STICK · click it"},
+    {"ROUTE VIEW", "click empty to add · point to select · drag to move · leg to insert",
+     "RIGHT STICK · hold its click"},
     {"P", "route pilot on / off"},
     {"BACKSPACE", "in ROUTE: delete the selected pin, else the route · Shift: all"},
     {"[ / ]", "time scale 1x–256x while the route pilot steers clear of a fight"},
     {"I", "intercept waypoint"},
-    {"L / H / O", "cruise log / this help / options (H, O also on the title)"},
+    {"L / H / O", "cruise log / this help / options (H, O also on the title)", "BACK help"},
     {"F5 / F9", "save / resume (paused or on the title)"},
-    {"MOUSE (PERISC.)", "drag to search · click a ship to designate"},
-    {"ESC", "pause · close the card · on the title: quit"},
-    {"ENTER / SPACE · Y", "on the title: deploy · replay the newest patrol recording"},
+    {"MOUSE (PERISC.)", "drag to search · click a ship to designate", "RIGHT STICK · click it"},
+    {"ESC", "pause · close the card · on the title: quit", "START (title: deploy)"},
+    {"ENTER / SPACE · Y", "on the title: deploy · replay the newest patrol recording", "START / A"},
     {"ENTER / R / Q", "end card: title / redeploy · paused: Q quits to the title"},
 }};
 
@@ -104,16 +109,19 @@ void Hud::drawTitle(platform::Image& dst, const Game& g) const {
 
 void drawHelp(platform::Image& dst, const Text& text) {
   dst.fillRect(0, 0, kScreenW, kScreenH, kHelpShade);
-  platform::Region card(dst, "help card", 248, 64, 784, 710, platform::Region::Covering);
-  panel(dst, 248, 64, 784, 710);
-  text.top(dst, "KEYBOARD", palette::cyan, 272, 80, 1.6);
+  platform::Region card(dst, "help card", kHelpCardX, 64, kHelpCardW, 710,
+                        platform::Region::Covering);
+  panel(dst, kHelpCardX, 64, kHelpCardW, 710);
+  text.top(dst, "KEYBOARD", palette::cyan, kHelpKeyX, 80, 1.6);
+  text.top(dst, "CONTROLLER", palette::cyan, kHelpPadX, 80, 1.6);
   auto row = [&](const helpRow& r, std::size_t i) {
-    double y = 116 + 22 * static_cast<double>(i);
-    text.top(dst, r.Key, palette::green, 272, y, 1.15);
-    text.top(dst, r.Desc, palette::white, 416, y, 1.15);
+    double y = kHelpRowY + kHelpRowStep * static_cast<double>(i);
+    text.top(dst, r.Key, palette::green, kHelpKeyX, y, 1.15);
+    text.top(dst, r.Desc, palette::white, kHelpDescX, y, 1.15);
+    if (!r.Pad.empty()) text.top(dst, r.Pad, palette::green, kHelpPadX, y, 1.15);
   };
   for (std::size_t i = 0; i < kHelpRows.size(); ++i) row(kHelpRows[i], i);
-  text.top(dst, "H  CLOSE", palette::amber, 272, 746, 1.2);
+  text.top(dst, "H / BACK  CLOSE", palette::amber, kHelpKeyX, 746, 1.2);
 }
 
 void drawPaused(platform::Image& dst, const Game& g) {

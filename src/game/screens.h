@@ -35,10 +35,17 @@ struct TitleLine {
   bool Centre = false;
 };
 
-// One row of the keyboard-help table.
+// One row of the keyboard-help table: the keys, what they do and the
+// gamepad's control for it (empty where it has none).
 struct helpRow {
-  std::string_view Key, Desc;
+  std::string_view Key, Desc, Pad = {};
 };
+
+// The help card's columns, wide enough for the longest description, and its rows.
+inline constexpr double kHelpCardX = 140, kHelpCardW = 1000;
+inline constexpr double kHelpKeyX = kHelpCardX + 24, kHelpDescX = kHelpKeyX + 144,
+                        kHelpPadX = kHelpDescX + 496;
+inline constexpr double kHelpRowY = 116, kHelpRowStep = 22;
 
 // The 25 rows shared by the title screen and the help card.
 std::span<const helpRow> HelpRows();
@@ -46,7 +53,7 @@ std::span<const helpRow> HelpRows();
 // The title screen in drawing order.
 std::vector<TitleLine> TitleLayout();
 
-// The keyboard card (H) over the whole screen.
+// The help card (H, or Back on the gamepad) over the whole screen.
 void drawHelp(platform::Image& dst, const Text& text);
 // The options card (O): the kept settings and the keys that change them,
 // which optionsKeys answers while the card is up.

@@ -52,6 +52,16 @@ constexpr std::array<SDL_Scancode, static_cast<std::size_t>(Key::Count)> kScanco
 };
 // clang-format on
 static_assert(kScancodes.back() == SDL_SCANCODE_RALT, "one scancode per key, in enum order");
+// The pad's buttons and axes are SDL's, in SDL's order.
+constexpr bool sameAs(int ours, int sdls) {
+  return ours == sdls;
+}
+static_assert(sameAs(Gamepad::ButtonCount, SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1) &&
+                  sameAs(Gamepad::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+              "the pad's buttons in SDL's order");
+static_assert(sameAs(Gamepad::AxisCount, SDL_CONTROLLER_AXIS_MAX) &&
+                  sameAs(Gamepad::RightTrigger, SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
+              "the pad's axes in SDL's order");
 
 std::string sdlError(std::string_view what) {
   return "SDL: " + std::string(what) + ": " + SDL_GetError();
@@ -80,8 +90,54 @@ bool isFullscreen(SDL_Window* window) {
   return (SDL_GetWindowFlags(window) & desktop) == desktop;
 }
 
-// Keyboard and mouse as the updates see them: levels are read when an update
-// is about to run, edges collect from events until an update has seen them.
+// The game controller in use: the first plugged in is opened and kept until
+// it is unplugged, then the next one still plugged in takes over.
+class PadSlot {
+ public:
+  PadSlot() = default;
+  ~PadSlot() { close(); }
+  PadSlot(const PadSlot&) = delete;
+  PadSlot& operator=(const PadSlot&) = delete;
+
+  void added(int deviceIndex) {
+    if (!pad_) pad_ = SDL_GameControllerOpen(deviceIndex);
+  }
+  void removed(SDL_JoystickID instance) {
+    if (!owns(instance)) return;
+    close();
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+      if (SDL_IsGameController(i)) added(i);
+  }
+  bool owns(SDL_JoystickID instance) const {
+    return pad_ && instance == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+  }
+
+  void sample(Gamepad& out) const {
+    out.connected = pad_ != nullptr;
+    for (int a = 0; a < Gamepad::AxisCount; ++a) out.axes[a] = axis(a);
+    for (int b = 0; b < Gamepad::ButtonCount; ++b)
+      out.held[b] =
+          pad_ && SDL_GameControllerGetButton(pad_, static_cast<SDL_GameControllerButton>(b)) != 0;
+  }
+
+ private:
+  // SDL's range is -32768..32767; the far end of the short side reads -1 as well.
+  double axis(int a) const {
+    if (!pad_) return 0;
+    const Sint16 raw = SDL_GameControllerGetAxis(pad_, static_cast<SDL_GameControllerAxis>(a));
+    return std::max(-1.0, raw / 32767.0);
+  }
+  void close() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    pad_ = nullptr;
+  }
+
+  SDL_GameController* pad_ = nullptr;
+};
+
+// Keyboard, mouse and gamepad as the updates see them: levels are read when
+// an update is about to run, edges collect from events until an update has
+// seen them.
 class InputTracker {
  public:
   // A window opened fullscreen still has the size it goes back to.
@@ -107,6 +163,7 @@ class InputTracker {
     SDL_RenderWindowToLogical(renderer, windowX, windowY, &logicalX, &logicalY);
     state_.mouseX = logicalX;
     state_.mouseY = logicalY;
+    pad_.sample(state_.pad);
     reportWindow(window);
     return state_;
   }
@@ -120,6 +177,7 @@ class InputTracker {
     state_.justPressed.reset();
     state_.mouseLeftJustPressed = false;
     state_.wheelY = 0;
+    state_.pad.justPressed.reset();
   }
 
  private:
@@ -142,6 +200,16 @@ class InputTracker {
         state_.wheelY += flip * event.wheel.preciseY;
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        pad_.added(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        pad_.removed(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (pad_.owns(event.cbutton.which) && event.cbutton.button < Gamepad::ButtonCount)
+          state_.pad.justPressed.set(event.cbutton.button);
+        break;
     }
     return true;
   }
@@ -166,20 +234,23 @@ class InputTracker {
   }
 
   InputState state_;
+  PadSlot pad_;
   bool fullscreenToggle_ = false;
 };
 
-class VideoSession {
+// One SDL subsystem for the length of a run.
+class SdlSubsystem {
  public:
-  VideoSession() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-  ~VideoSession() {
-    if (up_) releaseSdl(SDL_INIT_VIDEO);
+  explicit SdlSubsystem(Uint32 which) : which_(which), up_(SDL_InitSubSystem(which) == 0) {}
+  ~SdlSubsystem() {
+    if (up_) releaseSdl(which_);
   }
-  VideoSession(const VideoSession&) = delete;
-  VideoSession& operator=(const VideoSession&) = delete;
+  SdlSubsystem(const SdlSubsystem&) = delete;
+  SdlSubsystem& operator=(const SdlSubsystem&) = delete;
   bool up() const { return up_; }
 
  private:
+  Uint32 which_;
   bool up_;
 };
 
@@ -344,7 +415,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  VideoSession video;
+  SdlSubsystem video(SDL_INIT_VIDEO);
   if (!video.up()) return sdlError("no video");
   // A named display that cannot be opened is an error, not a cue to run
   // invisibly: SDL falls back to the offscreen driver on its own.
@@ -354,6 +425,10 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   }
   Window window;
   if (auto error = openWindow(options, headless, window); !error.empty()) return error;
+  // Without controller support the game still runs on keyboard and mouse;
+  // the pads plugged in already arrive as device-added events.
+  SdlSubsystem pads(SDL_INIT_GAMECONTROLLER);
+  if (!pads.up()) trace(options, sdlError("no gamepads"));
   Image screen(options.logicalWidth, options.logicalHeight);
   InputTracker input(options.windowWidth, options.windowHeight);
   Frame frame{callbacks, window, screen, input};

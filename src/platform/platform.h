@@ -1,6 +1,6 @@
 // The small 2D framework the game runs on: a window with a fixed 60 Hz update
 // and one draw per displayed frame, off-screen images with vector drawing,
-// text faces from embedded TrueType data, keyboard and mouse state, audio
+// text faces from embedded TrueType data, keyboard, mouse and gamepad state, audio
 // players over in-memory PCM and PNG encoding. Nothing here knows the game.
 //
 // This header and the files of src/platform are the only places that see
@@ -231,8 +231,30 @@ enum class Key : int {
 };
 // clang-format on
 
-// Keyboard and mouse as the loop saw them this frame. A plain record, so
-// tests can drive a game frame by frame without a window.
+// The game controller in use, in the standard layout (an Xbox-style pad):
+// the first one plugged in, until it is unplugged.
+struct Gamepad {
+  // clang-format off
+  enum Button : int {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, ButtonCount
+  };
+  // clang-format on
+  enum Axis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, AxisCount };
+
+  bool connected = false;
+  // Sticks -1..1, right and down positive; triggers 0 (released) to 1.
+  std::array<double, AxisCount> axes{};
+  std::bitset<ButtonCount> held;         // down this frame
+  std::bitset<ButtonCount> justPressed;  // went down this frame
+
+  double axis(Axis a) const { return axes[a]; }
+  bool pressed(Button b) const { return held[b]; }
+  bool just(Button b) const { return justPressed[b]; }
+};
+
+// Keyboard, mouse and gamepad as the loop saw them this frame. A plain
+// record, so tests can drive a game frame by frame without a window.
 struct InputState {
   std::bitset<static_cast<int>(Key::Count)> held;         // down this frame
   std::bitset<static_cast<int>(Key::Count)> justPressed;  // went down this frame
@@ -244,6 +266,7 @@ struct InputState {
   // window in screen points (kept while fullscreen). Zero without a window.
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;
+  Gamepad pad;
 
   bool pressed(Key k) const { return held[static_cast<int>(k)]; }
   bool just(Key k) const { return justPressed[static_cast<int>(k)]; }

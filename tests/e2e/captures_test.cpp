@@ -136,7 +136,7 @@ const std::vector<CaptureRow>& rows() {
        }},
       {"helpcard", {"-go", "-seed", "5", "-coast", "1", "-helpcard"}, 20, "mode=1",
        "the keyboard card", [](const Scene& s) {
-         return count(s.shot, 260, 70, 420, 100, e2e::partCyan) > 60;
+         return count(s.shot, 150, 70, 310, 100, e2e::partCyan) > 60;
        }},
       {"nearcoast", {"-stage", "-seed", "5", "-nearcoast"}, 20, "mode=1", "land on the chart",
        [](const Scene& s) {

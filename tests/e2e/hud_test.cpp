@@ -110,12 +110,15 @@ TEST_F(HudShots, TitleOverTheAttractChart) {
 TEST_F(HudShots, HelpCardAndPauseOverlay) {
   Shot help = take("help.png", {"-go", "-helpcard"}, 30);
   ASSERT_EQ(help.width, 1280);
-  Box title = bounds(help, 260, 70, 420, 100, cyanish);
-  EXPECT_NEAR(title.x0, 273, 3) << "KEYBOARD";
+  Box title = bounds(help, 150, 70, 420, 100, cyanish);
+  EXPECT_NEAR(title.x0, 165, 3) << "KEYBOARD";
+  Box pad = bounds(help, 780, 70, 1100, 100, cyanish);
+  EXPECT_NEAR(pad.x0, 805, 3) << "CONTROLLER";
   for (int i : {0, 12, 24}) {
     int y = 116 + 22 * i;
-    EXPECT_GT(count(help, 272, y, 300, y + 12, partGreen), 3) << "key of row " << i;
+    EXPECT_GT(count(help, 164, y, 192, y + 12, partGreen), 3) << "key of row " << i;
   }
+  EXPECT_GT(count(help, 804, 116, 832, 128, partGreen), 3) << "the controller's throttle";
   Shot pause = take("paused.png", {"-go", "-paused"}, 30);
   ASSERT_EQ(pause.width, 1280);
   Box paused = bounds(pause, 400, 290, 880, 370, cyanish);

@@ -99,12 +99,19 @@ TEST_F(Screens, BannerFadesInTheFifthSecond) {
 TEST_F(Screens, HelpCardShowsEveryRow) {
   g->help = true;
   frame("help.png");
+  const int keyX = kHelpKeyX, descX = kHelpDescX, padX = kHelpPadX;
   for (int i = 0; i < 25; ++i) {
-    int y = 116 + 22 * i;
-    EXPECT_GT(near(272, y, 340, y + 12, palette::green), 2) << "key of row " << i;
-    EXPECT_GT(near(416, y + 2, 500, y + 10, palette::white), 3) << "description of row " << i;
+    int y = kHelpRowY + kHelpRowStep * i;
+    EXPECT_GT(near(keyX, y, keyX + 68, y + 12, palette::green), 2) << "key of row " << i;
+    EXPECT_GT(near(descX, y + 2, descX + 84, y + 10, palette::white), 3)
+        << "description of row " << i;
+    const int pad = near(padX, y, padX + 68, y + 12, palette::green);
+    if (HelpRows()[i].Pad.empty())
+      EXPECT_EQ(pad, 0) << "no controller entry in row " << i;
+    else
+      EXPECT_GT(pad, 2) << "controller entry of row " << i;
   }
-  EXPECT_GT(near(272, 746, 340, 758, palette::amber), 10) << "H  CLOSE";
+  EXPECT_GT(near(keyX, 746, keyX + 68, 758, palette::amber), 10) << "H / BACK  CLOSE";
 }
 
 TEST_F(Screens, PauseOverlayNamesTheMute) {
