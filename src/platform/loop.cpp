@@ -430,6 +430,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   SdlSubsystem pads(SDL_INIT_GAMECONTROLLER);
   if (!pads.up()) trace(options, sdlError("no gamepads"));
   Image screen(options.logicalWidth, options.logicalHeight);
+  screen.fill(Color{0, 0, 0, 255});
   InputTracker input(options.windowWidth, options.windowHeight);
   Frame frame{callbacks, window, screen, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);

@@ -283,7 +283,7 @@ enum class UpdateResult { Continue, Quit };
 struct Callbacks {
   std::function<UpdateResult(const InputState&)> update;  // 60 times a second
   // Once per displayed frame, onto the logical screen, which it paints whole:
-  // the screen still holds the last frame.
+  // the screen still holds the last frame (opaque black before the first).
   std::function<void(Image& screen)> draw;
 };
 

@@ -66,9 +66,10 @@ TEST_F(Headless, FixedRateStartsWithAnUpdateAndStopsOnQuit) {
   EXPECT_EQ(calls.find("DD"), std::string::npos) << "one draw per update without vsync: " << calls;
 }
 
-// Each frame gets the logical screen, cleared, and input with no edges
-// (nobody touches the keyboard of an offscreen window).
-TEST_F(Headless, DrawGetsAClearedLogicalScreen) {
+// Each frame gets the logical screen as the last frame left it (black before
+// the first), and input with no edges (nobody touches the keyboard of an
+// offscreen window).
+TEST_F(Headless, DrawGetsTheLogicalScreenAsLastDrawn) {
   RunOptions o = options(true);
   o.logicalWidth = 320;
   o.logicalHeight = 200;
@@ -83,7 +84,8 @@ TEST_F(Headless, DrawGetsAClearedLogicalScreen) {
       [&frames](Image& screen) {
         EXPECT_EQ(screen.width(), 320);
         EXPECT_EQ(screen.height(), 200);
-        EXPECT_EQ(screen.pixel(319, 199), (Color{0, 0, 0, 255}));
+        const Color last = frames == 0 ? Color{0, 0, 0, 255} : Color{255, 0, 0, 255};
+        EXPECT_EQ(screen.pixel(319, 199), last);
         screen.fill({255, 0, 0, 255});
         ++frames;
       },
