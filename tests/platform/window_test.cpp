@@ -14,8 +14,21 @@
 
 #include "platform/platform.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform {
 namespace {
+
+// On a real X display SDL loads the system's D-Bus and GL libraries, whose
+// allocations outlive the run (some in libraries unloaded by then). The leak
+// check is for our own code, which the headless loop tests run under it.
+#if defined(__SANITIZE_ADDRESS__)
+using SystemLibrariesLeakUnchecked = __lsan::ScopedDisabler;
+#else
+struct SystemLibrariesLeakUnchecked {};
+#endif
 
 constexpr int kScreenW = 2560, kScreenH = 1600;
 
@@ -71,6 +84,7 @@ class OnXvfb : public ::testing::Test {
         },
         [&](Image&) { ++draws; },
     };
+    const SystemLibrariesLeakUnchecked unchecked;
     return run(callbacks, o);
   }
 
