@@ -84,7 +84,7 @@ class OnXvfb : public ::testing::Test {
         },
         [&](Image&) { ++draws; },
     };
-    const SystemLibrariesLeakUnchecked unchecked;
+    [[maybe_unused]] const SystemLibrariesLeakUnchecked unchecked;
     return run(callbacks, o);
   }
 
