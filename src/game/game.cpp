@@ -146,12 +146,11 @@ void Game::handleCards() {
 void Game::updateMission() {
   if (!world) return;
   if (in.just(Key::K) && !replay.loaded()) sendSitrep();
-  if (cardUp()) views.route.clearGesture();
-  if (paused) {
-    if (in.just(Key::Q)) toTitle();
+  if (cardUp()) {
+    views.route.clearGesture();
+    if (paused && in.just(Key::Q)) toTitle();
     return;
   }
-  if (help || logOpen || optionsOpen) return;
   if (in.just(Key::LeftBracket)) paceIdx = std::max(0, paceIdx - 1);
   if (in.just(Key::RightBracket)) paceIdx = std::min(sim::kPaceSteps - 1, paceIdx + 1);
   if (replay.loaded()) {

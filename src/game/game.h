@@ -114,7 +114,7 @@ struct Game {
 
   // Instrument views: the dispatch.
   void drawInstrument(platform::Image& dst, const sim::World& w);
-  // The world runs and no pause, help or log card holds the displays still.
+  // The world runs and no card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
   // The demo patrol's chart beside the title's text, and the title's cards.
   void drawTitleScreen(platform::Image& dst, const sim::World& demo);

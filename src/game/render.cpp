@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iostream>
@@ -19,25 +18,25 @@ namespace {
 // The patrol's background: the whole screen but the boxes the frame copies
 // opaque pictures into, the side panels' faces and, on the chart, the
 // backdrop filling the view. The same pixels, without painting those twice.
-void fillPatrolBackground(platform::Image& dst, bool onChart) {
-  constexpr double w = kScreenW, h = kScreenH;
+// The screen runs clockwise and each box counter-clockwise, so the boxes are
+// holes under the non-zero rule; the view's comes last, for the chart alone.
+constexpr std::array<double, 32> kBackgroundContours = [] {
   constexpr platform::Box kCovered[] = {
       {0, kPanelY, kPanelW, kPanelY + kPanelH},
       {kRightPanelX, kPanelY, kRightPanelX + kPanelW, kPanelY + kPanelH},
       {kViewX, kViewY, kViewX + kViewW, kViewY + kViewH}};
-  // The screen clockwise, each covered box counter-clockwise: holes under the
-  // non-zero rule.
-  std::array<double, 8 * 4> xy{0, 0, w, 0, w, h, 0, h};
-  std::array<std::size_t, 4> ends{8};
-  const std::size_t holes = onChart ? 3 : 2;
-  for (std::size_t i = 0; i < holes; ++i) {
-    const platform::Box& b = kCovered[i];
-    const std::array<double, 8> hole{b.x0, b.y0, b.x0, b.y1, b.x1, b.y1, b.x1, b.y0};
-    std::ranges::copy(hole, xy.begin() + static_cast<std::ptrdiff_t>(ends[i]));
-    ends[i + 1] = ends[i] + 8;
-  }
-  dst.fillContours(std::span(xy).first(ends[holes]), std::span(ends).first(holes + 1),
-                   palette::background, false);
+  std::array<double, 32> xy{0, 0, kScreenW, 0, kScreenW, kScreenH, 0, kScreenH};
+  std::size_t at = 8;
+  for (const platform::Box& b : kCovered)
+    for (double v : {b.x0, b.y0, b.x0, b.y1, b.x1, b.y1, b.x1, b.y0}) xy[at++] = v;
+  return xy;
+}();
+constexpr std::array<std::size_t, 4> kBackgroundEnds{8, 16, 24, 32};
+
+void fillPatrolBackground(platform::Image& dst, bool onChart) {
+  const std::size_t contours = onChart ? 4 : 3;
+  dst.fillContours(std::span(kBackgroundContours).first(kBackgroundEnds[contours - 1]),
+                   std::span(kBackgroundEnds).first(contours), palette::background, false);
 }
 
 }  // namespace

@@ -20,22 +20,26 @@ namespace {
 constexpr double kFullTurn = 2 * std::numbers::pi;
 constexpr double kCurveTolerancePx = 0.25;
 
-void setAntialias(cairo_t* cr, bool antialias) {
-  cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+cairo_antialias_t edges(bool antialias) {
+  return antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
 }
 
 void fillCurrentPath(cairo_t* cr, Color c, bool antialias) {
   setColor(cr, c);
-  setAntialias(cr, antialias);
+  cairo_set_antialias(cr, edges(antialias));
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
 }
 
-void strokeCurrentPath(cairo_t* cr, double lineWidth, Color c, bool antialias) {
+void strokeCurrentPath(cairo_t* cr, double lineWidth, Color c, cairo_antialias_t sampling) {
   setColor(cr, c);
-  setAntialias(cr, antialias);
+  cairo_set_antialias(cr, sampling);
   cairo_set_line_width(cr, lineWidth);
   cairo_stroke(cr);
+}
+
+void strokeCurrentPath(cairo_t* cr, double lineWidth, Color c, bool antialias) {
+  strokeCurrentPath(cr, lineWidth, c, edges(antialias));
 }
 
 // Adds the open line through consecutive (x, y) pairs; false for fewer than two points.
@@ -179,6 +183,7 @@ namespace {
 // Fills src's footprint (width x height pixels placed by at) from src under op.
 void paintImage(cairo_t* cr, cairo_surface_t* src, int width, int height, Placement at,
                 Filter filter, cairo_operator_t op) {
+  if (at.sx == 0 || at.sy == 0 || width == 0 || height == 0) return;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
   cairo_matrix_t toSource;
   cairo_matrix_init(&toSource, 1 / at.sx, 0, 0, 1 / at.sy, -at.tx / at.sx, -at.ty / at.sy);
@@ -200,12 +205,10 @@ void paintImage(cairo_t* cr, cairo_surface_t* src, int width, int height, Placem
 }  // namespace
 
 void Image::drawImage(const Image& src, Placement at, Filter filter) {
-  if (at.sx == 0 || at.sy == 0 || src.width_ == 0 || src.height_ == 0) return;
   paintImage(cr_, src.surface_, src.width_, src.height_, at, filter, CAIRO_OPERATOR_OVER);
 }
 
 void Image::copyImage(const Image& src, Placement at) {
-  if (at.sx == 0 || at.sy == 0 || src.width_ == 0 || src.height_ == 0) return;
   paintImage(cr_, src.surface_, src.width_, src.height_, at, Filter::Nearest,
              CAIRO_OPERATOR_SOURCE);
 }
@@ -234,10 +237,7 @@ void Image::strokeCircle(double cx, double cy, double r, double lineWidth, Color
 
 void Image::strokeCircleCoarse(double cx, double cy, double r, double lineWidth, Color c) {
   addCircle(cr_, cx, cy, r);
-  setColor(cr_, c);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
-  cairo_set_line_width(cr_, lineWidth);
-  cairo_stroke(cr_);
+  strokeCurrentPath(cr_, lineWidth, c, CAIRO_ANTIALIAS_FAST);
 }
 
 void Image::polyline(std::span<const double> xy, double lineWidth, Color c, bool antialias) {
