@@ -4,7 +4,8 @@
 // with the full neutral traffic about, a convoy's escorts and two hunters
 // attacking, depth charges and an enemy torpedo in the water and own
 // torpedoes running at the convoy. Every measured frame starts from the same
-// saved picture, so each one covers the same 256 ticks.
+// saved picture, so each one covers the same 256 ticks. It is drawn at the
+// layout's own 1280 x 800 and at 2560 x 1600, a HiDPI screen's native pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,7 +74,9 @@ std::vector<std::uint8_t> busiestPatrol(game::Game& g) {
 void BM_FrameAtTopPace(benchmark::State& state) {
   auto g = game::bootGame(game::CaptureFlags{.noaudio = true}, {});
   const std::vector<std::uint8_t> saved = busiestPatrol(*g);
-  platform::Image screen(game::kScreenW, game::kScreenH);
+  platform::Image screen =
+      platform::Image::fitting(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                               game::kScreenW, game::kScreenH);
   g->Draw(screen);  // the chart's backdrop and the HUD's faces
   std::vector<double> frameUs, stepUs, drawUs;
   long allocs = 0;
@@ -109,6 +112,11 @@ void BM_FrameAtTopPace(benchmark::State& state) {
       static_cast<double>(allocs) / static_cast<double>(frameUs.size());
   state.counters["entities"] = static_cast<double>(entities);
 }
-BENCHMARK(BM_FrameAtTopPace)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAtTopPace)
+    ->ArgNames({"w", "h"})
+    ->Args({game::kScreenW, game::kScreenH})
+    ->Args({2 * game::kScreenW, 2 * game::kScreenH})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

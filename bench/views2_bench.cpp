@@ -1,4 +1,5 @@
-// One full 1280 x 800 frame (the view and the panels around it, frame:1) or
+// One full frame (the view and the panels around it, frame:1) at 1280 x 800
+// or, at x:2, on a 2560 x 1600 screen, or
 // the view alone (frame:0) of the thermal periscope by day in each palette
 // and at night, and of the weapon camera riding each of its three seekers,
 // over a dozen ships held ahead of the boat. The counters give the heap
@@ -56,9 +57,11 @@ std::unique_ptr<game::Game> missionGame() {
   return g;
 }
 
-// The whole frame, or only the view when whole is false.
-void runFrames(benchmark::State& state, game::Game& g, bool whole) {
-  platform::Image screen(game::kScreenW, game::kScreenH);
+// The whole frame, or only the view when whole is false, on a screen of
+// scale times the layout's pixels.
+void runFrames(benchmark::State& state, game::Game& g, bool whole, int scale) {
+  platform::Image screen = platform::Image::fitting(scale * game::kScreenW, scale * game::kScreenH,
+                                                    game::kScreenW, game::kScreenH);
   auto draw = [&] { whole ? g.Draw(screen) : g.drawInstrument(screen, *g.world); };
   // The first frames size the sensor, its image and the text faces.
   for (int i = 0; i < kWarmFrames; ++i) draw();
@@ -81,12 +84,13 @@ void BM_PeriscopeFrame(benchmark::State& state) {
   if (state.range(1) != 0) w.SetClock(kNight);
   g->views.imager.flirPal = static_cast<int>(state.range(0));
   g->viewMode = game::kViewPeriscope;
-  runFrames(state, *g, state.range(2) != 0);
+  runFrames(state, *g, state.range(2) != 0, static_cast<int>(state.range(3)));
 }
 BENCHMARK(BM_PeriscopeFrame)
-    ->ArgNames({"palette", "night", "frame"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0}, {1, 0}})
-    ->ArgsProduct({{0}, {1}, {1, 0}})
+    ->ArgNames({"palette", "night", "frame", "x"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}, {1, 0}, {1}})
+    ->ArgsProduct({{0}, {1}, {1, 0}, {1}})
+    ->ArgsProduct({{0}, {0, 1}, {1}, {2}})
     ->Unit(benchmark::kMillisecond);
 
 // The weapon camera riding a weapon 400 m ahead of the boat, guided at the
@@ -106,11 +110,12 @@ void BM_WeaponCamFrame(benchmark::State& state) {
     state.SkipWithError("no camera");
   g->viewMode = game::kViewWeaponCam;
   state.SetLabel(std::string(sim::ShortWeaponName(kind)));
-  runFrames(state, *g, state.range(1) != 0);
+  runFrames(state, *g, state.range(1) != 0, static_cast<int>(state.range(2)));
 }
 BENCHMARK(BM_WeaponCamFrame)
-    ->ArgNames({"seeker", "frame"})
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"seeker", "frame", "x"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}, {1}})
+    ->ArgsProduct({{0, 1, 2}, {1}, {2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

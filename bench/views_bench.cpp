@@ -1,5 +1,6 @@
-// One full 1280 x 800 frame of each instrument view (the view and the panels
-// around it) over a busy contact picture: two dozen merchants, corvettes and
+// One full frame of each instrument view (the view and the panels
+// around it), at 1280 x 800 and on a 2560 x 1600 screen, over a busy contact
+// picture: two dozen merchants, corvettes and
 // drones inside 3 km, the corvettes radiating, one of them designated. The
 // counters give the heap allocations per frame once the view is warm.
 #include <benchmark/benchmark.h>
@@ -55,10 +56,13 @@ std::unique_ptr<game::Game> viewGame(int view) {
   return g;
 }
 
-// The frame the game draws: the view, then the panels.
+// The frame the game draws: the view, then the panels, on a screen of x
+// times the layout's pixels.
 void BM_ViewFrame(benchmark::State& state) {
   auto g = viewGame(static_cast<int>(state.range(0)));
-  platform::Image screen(game::kScreenW, game::kScreenH);
+  const int x = static_cast<int>(state.range(1));
+  platform::Image screen = platform::Image::fitting(x * game::kScreenW, x * game::kScreenH,
+                                                    game::kScreenW, game::kScreenH);
   // The first frames make the view's buffers and its text faces (the
   // sounder's captions appear from its second frame on).
   for (int i = 0; i < kWarmFrames; ++i) g->Draw(screen);
@@ -87,14 +91,23 @@ void BM_ViewOnly(benchmark::State& state) {
       static_cast<double>(benchsupport::allocations() - before) / std::max(frames, 1L);
 }
 
+constexpr int kInstruments[] = {game::kViewSonar,  game::kViewSonar3D, game::kViewRF,
+                                game::kViewBottom, game::kViewCScope,  game::kViewAScope,
+                                game::kViewLOFAR};
+
 void views(benchmark::internal::Benchmark* b) {
   b->ArgName("view");
-  for (int v : {game::kViewSonar, game::kViewSonar3D, game::kViewRF, game::kViewBottom,
-                game::kViewCScope, game::kViewAScope, game::kViewLOFAR})
-    b->Arg(v);
+  for (int v : kInstruments) b->Arg(v);
   b->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ViewFrame)->Apply(views);
+// Each view at the layout's size and on a 2560 x 1600 screen.
+void viewsAtScales(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"view", "x"});
+  for (int x : {1, 2})
+    for (int v : kInstruments) b->Args({v, x});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ViewFrame)->Apply(viewsAtScales);
 BENCHMARK(BM_ViewOnly)->Apply(views);
 
 }  // namespace

@@ -20,6 +20,7 @@ std::unique_ptr<Game> bootGame(const CaptureFlags& flags, Tracer tracer) {
   else
     g->sounds.init(g->tracer);
   for (auto& [tick, file] : parseDumpList(flags.dump)) g->captures.dumpTicks.emplace(tick, file);
+  g->captures.picture = parsePictureSize(flags.size).value_or(PictureSize{kScreenW, kScreenH});
   g->attract = sim::NewRealMap(kAttractSeed);
   g->captures.stage(*g, flags);
   return g;

@@ -94,6 +94,9 @@ const FlagEntry kFlags[] = {
     {"seed", &CaptureFlags::seed, "fixed sim seed (for reproducible demo shots)"},
     {"sel", &CaptureFlags::sel,
      "with --go, pre-select a contact + weapon to exercise the fire indicator"},
+    {"size", &CaptureFlags::size,
+     "the screenshots' size in pixels, WxH: the screen is drawn at that size, scaled to fit "
+     "and centred"},
     {"shelf", &CaptureFlags::shelf,
      "with --go, park the boat low over a real continental-shelf bank at ~55 m altitude so the "
      "bottom-scan view shows sub-grid relief"},
@@ -226,6 +229,10 @@ ParsedFlags parseCaptureFlags(std::span<const std::string_view> args) {
     return fail("invalid value \"" + dump + "\" for flag -dump: no usable tick:file.png item");
   }
   parseWaypoints(out.flags.wp, &out.warnings);
+  if (!parsePictureSize(out.flags.size)) {
+    return fail("invalid value \"" + out.flags.size + "\" for flag -size: want WxH, each side " +
+                std::to_string(kMinPicturePx) + " to " + std::to_string(kMaxPicturePx));
+  }
   if (out.flags.verify && out.flags.replay.empty()) return fail("-verify needs -replay FILE");
   return out;
 }
@@ -234,6 +241,7 @@ bool recordsPatrols(const CaptureFlags& flags) {
   CaptureFlags staged = flags;
   staged.noaudio = staged.dbg = false;
   staged.replay.clear();
+  staged.size = CaptureFlags{}.size;  // only screenshots take it
   return staged == CaptureFlags{};
 }
 
@@ -287,6 +295,17 @@ std::vector<std::pair<int, std::string>> parseDumpList(std::string_view list,
     out.emplace_back(tick, std::string(item.substr(colon + 1)));
   }
   return out;
+}
+
+std::optional<PictureSize> parsePictureSize(std::string_view wxh) {
+  const auto x = wxh.find('x');
+  PictureSize size;
+  if (x == std::string_view::npos || !parseNumber(wxh.substr(0, x), size.width) ||
+      !parseNumber(wxh.substr(x + 1), size.height))
+    return std::nullopt;
+  auto fits = [](int px) { return px >= kMinPicturePx && px <= kMaxPicturePx; };
+  if (!fits(size.width) || !fits(size.height)) return std::nullopt;
+  return size;
 }
 
 std::int64_t stepsFor(std::int64_t seconds) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@ struct CaptureFlags {
   bool dbg = false;
   bool version = false;
   std::string replay;
+  std::string size = "1280x800";
   bool verify = false;
   bool operator==(const CaptureFlags&) const = default;
 };
@@ -90,6 +92,14 @@ std::vector<std::pair<int, std::string>> parseDumpList(
 // only the first kMaxRoutePins are kept (with a warning).
 std::vector<sim::Vec2> parseWaypoints(std::string_view list,
                                       std::vector<std::string>* warnings = nullptr);
+// A picture's size in pixels.
+struct PictureSize {
+  int width = 0, height = 0;
+};
+inline constexpr int kMinPicturePx = 64, kMaxPicturePx = 8192;
+// "WxH" in whole pixels, each side from kMinPicturePx to kMaxPicturePx;
+// nothing for any other text.
+std::optional<PictureSize> parsePictureSize(std::string_view wxh);
 // Seconds of simulated time as a count of steps, in 64 bits.
 std::int64_t stepsFor(std::int64_t seconds);
 

@@ -155,7 +155,8 @@ void applyHelmFlags(Game& g, const CaptureFlags& flags) {
 // screenshots. The displays that move with every draw (waterfalls, sweeps)
 // are then a frame further on in the later screenshots than without it.
 void drawTickZero(Game& g) {
-  platform::Image frame(kScreenW, kScreenH);
+  const PictureSize size = g.captures.picture;
+  platform::Image frame = platform::Image::fitting(size.width, size.height, kScreenW, kScreenH);
   g.Draw(frame);
 }
 

@@ -15,6 +15,7 @@ struct Game;
 
 struct CaptureStager {
   std::multimap<int, std::string> dumpTicks;  // screenshots still to take, by update
+  PictureSize picture;                        // the screenshots' size in pixels
 
   // Stages the scene the flags ask for into the booted game.
   void stage(Game& g, const CaptureFlags& flags);

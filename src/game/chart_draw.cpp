@@ -138,8 +138,9 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
   if (look.mission) cam = c;
   backdropKey key{c, tacticalSea(w.Player ? w.Player->Depth : 0),
                   look.mission && look.view == kViewRoute, w.Terrain};
-  if (!backdrop || !backdropFor.matches(key)) {
-    if (!backdrop) backdrop.emplace(dst.width(), dst.height());
+  const bool sameScale = backdrop && backdrop->scale() == dst.scale();
+  if (!sameScale || !backdropFor.matches(key)) {
+    if (!sameScale) backdrop.emplace(dst.blankLike(kScreenW, kScreenH));
     backdrop->fill(key.sea);
     drawBackdrop(*backdrop, w, c, look.text, key.route);
     backdropFor = key;

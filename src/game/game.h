@@ -37,8 +37,6 @@ namespace game {
 
 enum modeT : int { modeTitle = 0, modeMission = 1 };
 
-inline constexpr int kScreenW = 1280;
-inline constexpr int kScreenH = 800;
 inline constexpr std::int64_t kAttractSeed = 99;
 inline constexpr std::string_view kMissionStartBanner = "MISSION START — BRINEWOLF AWAY";
 inline constexpr std::string_view kResumedBanner = "PATROL RESUMED";
@@ -87,7 +85,8 @@ struct Game {
   platform::UpdateResult Update(const platform::InputState& input);
   // One frame of drawing into the screen image.
   void Draw(platform::Image& screen);
-  // The logical screen, whatever the window's size: SDL scales it to fit.
+  // The layout the game draws in, whatever the window's size: the screen
+  // picture scales it to fit, drawn sharp at the window's own pixels.
   static std::pair<int, int> Layout(int /*outsideWidth*/, int /*outsideHeight*/) {
     return {kScreenW, kScreenH};
   }

@@ -615,8 +615,8 @@ void drawScopeFace(platform::Image& face) {
 template <class Furnish>
 void sidePanel(platform::Image& dst, std::optional<platform::Image>& face, double x,
                Furnish furnish) {
-  if (!face) {
-    face.emplace(static_cast<int>(kPanelW), static_cast<int>(kPanelH));
+  if (!face || face->scale() != dst.scale()) {
+    face.emplace(dst.blankLike(kPanelW, kPanelH));
     face->fill(palette::background);
     face->fillRect(0, 0, kPanelW, kPanelH, palette::panelFill);
     furnish(*face);

@@ -7,6 +7,7 @@
 #include "game/hud.h"
 #include "game/palette.h"
 #include "game/text.h"
+#include "game/view.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ std::string missionClock(double t) {
 }
 
 void drawLogCard(platform::Image& dst, const Text& text, const sim::World* world) {
-  dst.fillRect(0, 0, dst.width(), dst.height(), kDarken);
+  dst.fillRect(0, 0, kScreenW, kScreenH, kDarken);
   platform::Region card(dst, "cruise-log card", kCardX, kCardY, kCardW, kCardH,
                         platform::Region::Covering);
   panel(dst, kCardX, kCardY, kCardW, kCardH);

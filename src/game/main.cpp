@@ -51,13 +51,17 @@ int main(int argc, char** argv) {
       }
     }
     auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);
+    // Screenshots are drawn at their own size; a window draws at its own.
+    const bool shots = g->captures.lockstep();
     platform::RunOptions options{.title = "BRINEWOLF",
                                  .windowWidth = g->window.width,
                                  .windowHeight = g->window.height,
                                  .fullscreen = g->window.fullscreen,
                                  .logicalWidth = logicalW,
                                  .logicalHeight = logicalH,
-                                 .lockstep = g->captures.lockstep(),
+                                 .pictureWidth = shots ? g->captures.picture.width : 0,
+                                 .pictureHeight = shots ? g->captures.picture.height : 0,
+                                 .lockstep = shots,
                                  .trace = g->tracer};
     platform::Callbacks callbacks{
         .update = [&](const platform::InputState& in) { return g->Update(in); },

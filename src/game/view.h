@@ -45,7 +45,11 @@ struct FrameCtx {
   double pingAt = 0;               // world time of the last own active ping; 0 before any
 };
 
-// The view area of the 1280 x 800 screen that every instrument fills.
+// The layout every screen is drawn in, in its own units: pixels of a
+// 1280 x 800 picture, drawn at the picture's scale in a larger one.
+inline constexpr int kScreenW = 1280;
+inline constexpr int kScreenH = 800;
+// The view area of the screen that every instrument fills.
 inline constexpr double kViewX = 248, kViewY = 64, kViewW = 784, kViewH = 710;
 // The view frame inside it, with corner brackets of kBezelArm pixels.
 inline constexpr double kBezelL = 254, kBezelT = 70, kBezelR = 1026, kBezelB = 768, kBezelArm = 14;

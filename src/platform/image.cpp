@@ -93,8 +93,39 @@ cairo_surface_t* pixelSurface(int width, int height) {
 Image::Image(int width, int height) : Image(pixelSurface(width, height), width, height) {}
 
 Image::Image(int width, int height, double scale) : Image(width, height) {
+  setScale(scale, 0, 0);
+}
+
+Image Image::fitting(int width, int height, int layoutWidth, int layoutHeight) {
+  if (layoutWidth <= 0 || layoutHeight <= 0)
+    throw std::invalid_argument("image: the layout must have a size");
+  Image image(width, height);
+  const double scale = std::min(static_cast<double>(width) / layoutWidth,
+                                static_cast<double>(height) / layoutHeight);
+  if (scale <= 0) return image;
+  // Whole-pixel bars, so the layout's own pixel grid is the picture's at scale 1.
+  const double originX = std::floor((width - layoutWidth * scale) / 2);
+  const double originY = std::floor((height - layoutHeight * scale) / 2);
+  image.fill(Color{0, 0, 0, 255});
+  image.setScale(scale, originX, originY);
+  if (originX > 0 || originY > 0) {
+    cairo_rectangle(image.cr_, 0, 0, layoutWidth, layoutHeight);
+    cairo_clip(image.cr_);
+  }
+  return image;
+}
+
+Image Image::blankLike(double w, double h) const {
+  Image image(static_cast<int>(std::ceil(w * scale_)), static_cast<int>(std::ceil(h * scale_)));
+  if (scale_ != 1) image.setScale(scale_, 0, 0);
+  return image;
+}
+
+void Image::setScale(double scale, double originX, double originY) {
   if (!std::isfinite(scale) || scale <= 0)
     throw std::invalid_argument("image: the scale must be a positive number");
+  scale_ = scale, originX_ = originX, originY_ = originY;
+  cairo_translate(cr_, originX, originY);
   cairo_scale(cr_, scale, scale);
 }
 
@@ -121,6 +152,9 @@ Image::~Image() {
 Image::Image(Image&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
+      scale_(std::exchange(other.scale_, 1)),
+      originX_(std::exchange(other.originX_, 0)),
+      originY_(std::exchange(other.originY_, 0)),
       surface_(std::exchange(other.surface_, nullptr)),
       cr_(std::exchange(other.cr_, nullptr)),
       layout_(std::exchange(other.layout_, nullptr)),
@@ -129,6 +163,9 @@ Image::Image(Image&& other) noexcept
 Image& Image::operator=(Image&& other) noexcept {
   std::swap(width_, other.width_);
   std::swap(height_, other.height_);
+  std::swap(scale_, other.scale_);
+  std::swap(originX_, other.originX_);
+  std::swap(originY_, other.originY_);
   std::swap(surface_, other.surface_);
   std::swap(cr_, other.cr_);
   std::swap(layout_, other.layout_);
@@ -180,13 +217,14 @@ Color Image::pixel(int x, int y) const {
 // colour up to its border; only its destination rectangle is touched.
 namespace {
 
-// Fills src's footprint (width x height pixels placed by at) from src under op.
-void paintImage(cairo_t* cr, cairo_surface_t* src, int width, int height, Placement at,
-                Filter filter, cairo_operator_t op) {
+// Fills src's footprint (its layout size placed by at) from src under op.
+void paintImage(cairo_t* cr, const Image& src, Placement at, Filter filter, cairo_operator_t op) {
+  const double width = src.width() / src.scale(), height = src.height() / src.scale();
   if (at.sx == 0 || at.sy == 0 || width == 0 || height == 0) return;
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface());
   cairo_matrix_t toSource;
-  cairo_matrix_init(&toSource, 1 / at.sx, 0, 0, 1 / at.sy, -at.tx / at.sx, -at.ty / at.sy);
+  const double s = src.scale();
+  cairo_matrix_init(&toSource, s / at.sx, 0, 0, s / at.sy, -s * at.tx / at.sx, -s * at.ty / at.sy);
   cairo_pattern_set_matrix(pattern, &toSource);
   cairo_pattern_set_filter(
       pattern, filter == Filter::Nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
@@ -205,11 +243,11 @@ void paintImage(cairo_t* cr, cairo_surface_t* src, int width, int height, Placem
 }  // namespace
 
 void Image::drawImage(const Image& src, Placement at, Filter filter) {
-  paintImage(cr_, src.surface_, src.width_, src.height_, at, filter, CAIRO_OPERATOR_OVER);
+  paintImage(cr_, src, at, src.scale_ == scale_ ? filter : Filter::Linear, CAIRO_OPERATOR_OVER);
 }
 
 void Image::copyImage(const Image& src, Placement at) {
-  paintImage(cr_, src.surface_, src.width_, src.height_, at, Filter::Nearest,
+  paintImage(cr_, src, at, src.scale_ == scale_ ? Filter::Nearest : Filter::Linear,
              CAIRO_OPERATOR_SOURCE);
 }
 

@@ -19,7 +19,9 @@ bool overlaps(const Box& a, const Box& b) {
 void Image::note(TextMark mark) {
   if (!layout_) return;
   mark.region = "screen";
-  mark.frame = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  const auto [x0, y0] = toLayout(0, 0);
+  const auto [x1, y1] = toLayout(width_, height_);
+  mark.frame = {x0, y0, x1, y1};
   if (!regions_.empty()) {
     mark.region = regions_.back().name;
     mark.frame = regions_.back().frame;

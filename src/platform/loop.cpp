@@ -1,6 +1,7 @@
 // The window and the frame loop: fixed 60 Hz updates measured against the
-// performance counter, one draw per displayed frame, the logical screen
-// uploaded to a streaming texture and letterboxed by SDL.
+// performance counter, one draw per displayed frame. The screen picture is
+// drawn at the window's own pixel size, the layout scaled and letterboxed in
+// it, and uploaded to a streaming texture of that size.
 #include <SDL.h>
 #include <cairo.h>
 
@@ -8,8 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "platform/platform.h"
@@ -135,6 +138,39 @@ class PadSlot {
   SDL_GameController* pad_ = nullptr;
 };
 
+// The window and what presents the screen picture in it.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool vsync = false;
+  // The picture the game draws, and where it lands in the renderer's output.
+  std::optional<Image> screen;
+  SDL_Rect shown{};
+
+  // The layout's point under a point of the window (in screen points, which
+  // on a HiDPI display are fewer than its pixels).
+  std::pair<double, double> toLayout(int windowX, int windowY) const {
+    int windowW = 0, windowH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    if (!screen || windowW <= 0 || windowH <= 0 || shown.w <= 0 || shown.h <= 0) return {0, 0};
+    const double outX = static_cast<double>(windowX) * outW / windowW;
+    const double outY = static_cast<double>(windowY) * outH / windowH;
+    return screen->toLayout((outX - shown.x) * screen->width() / shown.w,
+                            (outY - shown.y) * screen->height() / shown.h);
+  }
+
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
 // Keyboard, mouse and gamepad as the updates see them: levels are read when
 // an update is about to run, edges collect from events until an update has
 // seen them.
@@ -154,17 +190,14 @@ class InputTracker {
     return open;
   }
 
-  const InputState& sample(SDL_Window* window, SDL_Renderer* renderer) {
+  const InputState& sample(const Window& window) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     for (std::size_t k = 0; k < kScancodes.size(); ++k) state_.held[k] = keys[kScancodes[k]] != 0;
     int windowX = 0, windowY = 0;
     state_.mouseLeft = (SDL_GetMouseState(&windowX, &windowY) & SDL_BUTTON_LMASK) != 0;
-    float logicalX = 0, logicalY = 0;
-    SDL_RenderWindowToLogical(renderer, windowX, windowY, &logicalX, &logicalY);
-    state_.mouseX = logicalX;
-    state_.mouseY = logicalY;
+    std::tie(state_.mouseX, state_.mouseY) = window.toLayout(windowX, windowY);
     pad_.sample(state_.pad);
-    reportWindow(window);
+    reportWindow(window.window);
     return state_;
   }
 
@@ -254,23 +287,6 @@ class SdlSubsystem {
   bool up_;
 };
 
-// The window and what presents the logical screen in it.
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  bool vsync = false;
-
-  Window() = default;
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
-  ~Window() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
-};
-
 void trace(const RunOptions& options, const std::string& line) {
   if (options.trace) options.trace(line);
 }
@@ -290,38 +306,58 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool lockstep) {
 }
 
 std::string openWindow(const RunOptions& options, bool headless, Window& out) {
-  out.window = SDL_CreateWindow(
-      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
-      options.windowHeight,
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  out.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.windowWidth, options.windowHeight,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!out.window) return sdlError("cannot open the window");
   out.renderer = createRenderer(out.window, headless, options.lockstep);
   if (!out.renderer) return sdlError("no renderer");
   SDL_RendererInfo info;
   SDL_GetRendererInfo(out.renderer, &info);
   out.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // A capture's fixed picture size may differ from the window's: it is shown smoothed.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_RenderSetLogicalSize(out.renderer, options.logicalWidth, options.logicalHeight) != 0)
-    return sdlError("logical size");
-  // Cairo's ARGB32 is SDL's ARGB8888 on a little-endian machine: no conversion.
-  out.texture =
-      SDL_CreateTexture(out.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        options.logicalWidth, options.logicalHeight);
-  if (!out.texture) return sdlError("no screen texture");
   trace(options, std::string("video: driver ") + SDL_GetCurrentVideoDriver() + ", renderer " +
                      info.name + (out.vsync ? ", vsync" : ", no vsync"));
   return {};
 }
 
-std::string present(Window& w, const Image& screen) {
-  cairo_surface_t* surface = screen.surface();
+// Keeps the picture at the size it is shown in: the renderer's output in real
+// pixels, or the fixed size a capture asks for, letterboxed in the output. A
+// picture of a new size starts black, with a texture of its own.
+std::string fitScreen(Window& w, const RunOptions& options) {
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(w.renderer, &outW, &outH) != 0) return sdlError("output size");
+  const bool fixed = options.pictureWidth > 0 && options.pictureHeight > 0;
+  const int width = fixed ? options.pictureWidth : std::max(outW, 1);
+  const int height = fixed ? options.pictureHeight : std::max(outH, 1);
+  if (!w.screen || w.screen->width() != width || w.screen->height() != height) {
+    w.screen = Image::fitting(width, height, options.logicalWidth, options.logicalHeight);
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    // Cairo's ARGB32 is SDL's ARGB8888 on a little-endian machine: no conversion.
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    if (!w.texture) return sdlError("no screen texture");
+  }
+  const double fit =
+      std::min(static_cast<double>(outW) / width, static_cast<double>(outH) / height);
+  w.shown.w = static_cast<int>(std::lround(width * fit));
+  w.shown.h = static_cast<int>(std::lround(height * fit));
+  w.shown.x = (outW - w.shown.w) / 2;
+  w.shown.y = (outH - w.shown.h) / 2;
+  return {};
+}
+
+std::string present(Window& w) {
+  cairo_surface_t* surface = w.screen->surface();
   cairo_surface_flush(surface);
   if (SDL_UpdateTexture(w.texture, nullptr, cairo_image_surface_get_data(surface),
                         cairo_image_surface_get_stride(surface)) != 0)
     return sdlError("screen upload");
   SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
-  if (SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr) != 0) return sdlError("present");
+  if (SDL_RenderCopy(w.renderer, w.texture, nullptr, &w.shown) != 0) return sdlError("present");
   SDL_RenderPresent(w.renderer);
   return {};
 }
@@ -341,8 +377,8 @@ void toggleFullscreen(SDL_Window* window, const InputState& before) {
 // Everything one run needs between frames.
 struct Frame {
   const Callbacks& callbacks;
+  const RunOptions& options;
   Window& window;
-  Image& screen;
   InputTracker& input;
 
   // Folds in the pending events and answers the window keys; false once
@@ -355,15 +391,15 @@ struct Frame {
 
   // One update with the input as it stands; false when the game asks to stop.
   bool update() {
-    const bool goOn =
-        callbacks.update(input.sample(window.window, window.renderer)) == UpdateResult::Continue;
+    const bool goOn = callbacks.update(input.sample(window)) == UpdateResult::Continue;
     input.edgesSeen();
     return goOn;
   }
 
   std::string draw() {
-    callbacks.draw(screen);
-    return present(window, screen);
+    if (auto error = fitScreen(window, options); !error.empty()) return error;
+    callbacks.draw(*window.screen);
+    return present(window);
   }
 };
 
@@ -429,10 +465,9 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   // the pads plugged in already arrive as device-added events.
   SdlSubsystem pads(SDL_INIT_GAMECONTROLLER);
   if (!pads.up()) trace(options, sdlError("no gamepads"));
-  Image screen(options.logicalWidth, options.logicalHeight);
-  screen.fill(Color{0, 0, 0, 255});
+  if (auto error = fitScreen(window, options); !error.empty()) return error;
   InputTracker input(options.windowWidth, options.windowHeight);
-  Frame frame{callbacks, window, screen, input};
+  Frame frame{callbacks, options, window, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct _cairo;
@@ -35,6 +36,9 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
+// How a picture is resampled where it is drawn. Nearest holds while the two
+// images share a scale; onto a screen of another scale (a larger window than
+// the layout) a picture is always smoothed, never drawn in blocks.
 enum class Filter { Nearest, Linear };
 
 // Scale-and-translate placement of one image onto another:
@@ -78,6 +82,11 @@ class Image {
   // units of 1/scale pixel: a layout made for one size renders sharp at any
   // other, drawn rather than resampled.
   Image(int width, int height, double scale);
+  // A picture width x height pixels that draws a layout of layoutWidth x
+  // layoutHeight units at the largest scale that fits, centred: the screen at
+  // any window size, letterboxed. It starts opaque black, and nothing is
+  // drawn on the bars beside the layout.
+  static Image fitting(int width, int height, int layoutWidth, int layoutHeight);
   ~Image();
   Image(Image&&) noexcept;
   Image& operator=(Image&&) noexcept;
@@ -86,6 +95,15 @@ class Image {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // Pixels per unit of the layout.
+  double scale() const { return scale_; }
+  // The layout's point at pixel (x, y).
+  std::pair<double, double> toLayout(double x, double y) const {
+    return {(x - originX_) / scale_, (y - originY_) / scale_};
+  }
+  // A blank (transparent) picture of w x h layout units at this one's scale:
+  // a part of the screen cached and copied back into it pixel for pixel.
+  Image blankLike(double w, double h) const;
 
   void fill(Color c);
   // Replaces the whole picture with width*height*4 bytes of non-premultiplied RGBA.
@@ -140,12 +158,14 @@ class Image {
   friend std::string writeSVG(const std::string& path, double width, double height,
                               const std::function<void(Image&)>& draw);
   Image(_cairo_surface* surface, int width, int height);
+  void setScale(double scale, double originX, double originY);
   void note(TextMark mark);
   struct OpenRegion {
     std::string name;
     Box frame;
   };
   int width_ = 0, height_ = 0;
+  double scale_ = 1, originX_ = 0, originY_ = 0;
   _cairo_surface* surface_ = nullptr;
   _cairo* cr_ = nullptr;
   LayoutLog* layout_ = nullptr;
@@ -282,8 +302,9 @@ enum class UpdateResult { Continue, Quit };
 
 struct Callbacks {
   std::function<UpdateResult(const InputState&)> update;  // 60 times a second
-  // Once per displayed frame, onto the logical screen, which it paints whole:
-  // the screen still holds the last frame (opaque black before the first).
+  // Once per displayed frame, onto the screen picture in layout units, which
+  // it paints whole: the screen still holds the last frame (opaque black
+  // before the first, and after the window's pixel size changes).
   std::function<void(Image& screen)> draw;
 };
 
@@ -292,7 +313,11 @@ struct RunOptions {
   int windowWidth = 1280, windowHeight = 800;
   // Opens over the whole desktop; F11 and Alt+Enter toggle it while running.
   bool fullscreen = false;
+  // The layout the game draws in, scaled to fit the picture and centred.
   int logicalWidth = 1280, logicalHeight = 800;
+  // The picture's size in pixels when fixed (captures); 0 draws it at the
+  // window's own pixel size, sharp on any screen.
+  int pictureWidth = 0, pictureHeight = 0;
   // Exactly one update per draw, as fast as possible: deterministic captures.
   bool lockstep = false;
   // Diagnostic trace sink (may be empty).

@@ -66,6 +66,13 @@ TEST(Flags, RejectWhatDoesNotParse) {
       {{"-view", "11"}, "invalid value \"11\" for flag -view"},
       {{"-view=-2"}, "invalid value \"-2\" for flag -view"},
       {{"-fire", "5"}, "invalid value \"5\" for flag -fire"},
+      // Picture sizes: WxH, each side within what a screen and memory allow.
+      {{"-size", "2560"}, "invalid value \"2560\" for flag -size: want WxH, each side 64 to 8192"},
+      {{"-size=0x800"}, "invalid value \"0x800\" for flag -size: want WxH, each side 64 to 8192"},
+      {{"-size", "100000x100000"},
+       "invalid value \"100000x100000\" for flag -size: want WxH, each side 64 to 8192"},
+      {{"-size", "1280x800x2"},
+       "invalid value \"1280x800x2\" for flag -size: want WxH, each side 64 to 8192"},
   };
   for (const auto& c : cases) {
     ParsedFlags p = parse(c.args);
@@ -74,6 +81,7 @@ TEST(Flags, RejectWhatDoesNotParse) {
   }
   for (auto args : {std::initializer_list<std::string_view>{"-view", "10"},
                     {"-fire=4"},
+                    {"-size", "2560x1600"},
                     {"-periscan", "-179.5"}}) {
     EXPECT_EQ(parse(args).status, ParsedFlags::Ok) << *args.begin();
   }

@@ -66,14 +66,16 @@ TEST_F(Headless, FixedRateStartsWithAnUpdateAndStopsOnQuit) {
   EXPECT_EQ(calls.find("DD"), std::string::npos) << "one draw per update without vsync: " << calls;
 }
 
-// Each frame gets the logical screen as the last frame left it (black before
-// the first), and input with no edges (nobody touches the keyboard of an
-// offscreen window).
-TEST_F(Headless, DrawGetsTheLogicalScreenAsLastDrawn) {
+// Each frame gets the screen picture as the last frame left it (black before
+// the first), at the window's own pixels with the layout scaled to fit them,
+// and input with no edges (nobody touches the keyboard of an offscreen window).
+// A capture's fixed picture size holds whatever the window's.
+TEST_F(Headless, DrawGetsTheScreenAsLastDrawnAtItsPixelSize) {
   RunOptions o = options(true);
   o.logicalWidth = 320;
   o.logicalHeight = 200;
-  int frames = 0;
+  int frames = 0, width = 0, height = 0;
+  double scale = 0;
   Callbacks callbacks{
       [&frames](const InputState& in) {
         EXPECT_TRUE(in.justPressed.none());
@@ -81,17 +83,26 @@ TEST_F(Headless, DrawGetsTheLogicalScreenAsLastDrawn) {
         EXPECT_EQ(in.wheelY, 0);
         return frames == 3 ? UpdateResult::Quit : UpdateResult::Continue;
       },
-      [&frames](Image& screen) {
-        EXPECT_EQ(screen.width(), 320);
-        EXPECT_EQ(screen.height(), 200);
+      [&](Image& screen) {
+        width = screen.width(), height = screen.height(), scale = screen.scale();
         const Color last = frames == 0 ? Color{0, 0, 0, 255} : Color{255, 0, 0, 255};
-        EXPECT_EQ(screen.pixel(319, 199), last);
+        EXPECT_EQ(screen.pixel(width - 1, height - 1), last);
         screen.fill({255, 0, 0, 255});
         ++frames;
       },
   };
   EXPECT_EQ(run(callbacks, o), "");
   EXPECT_EQ(frames, 3);
+  EXPECT_EQ(width, o.windowWidth);
+  EXPECT_EQ(height, o.windowHeight);
+  EXPECT_EQ(scale, 4);
+
+  o.pictureWidth = 640, o.pictureHeight = 400;
+  frames = 0;
+  EXPECT_EQ(run(callbacks, o), "");
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
+  EXPECT_EQ(scale, 2);
 }
 
 void postKey(Uint32 type, SDL_Scancode code) {

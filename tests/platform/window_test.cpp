@@ -82,13 +82,22 @@ class OnXvfb : public ::testing::Test {
         [&](const InputState& in) {
           return act(++updates, in) ? UpdateResult::Continue : UpdateResult::Quit;
         },
-        [&](Image&) { ++draws; },
+        [&](Image& screen) {
+          ++draws;
+          picture = {screen.width(), screen.height()};
+          pictureScale = screen.scale();
+        },
     };
     [[maybe_unused]] const SystemLibrariesLeakUnchecked unchecked;
     return run(callbacks, o);
   }
 
   int draws = 0;
+  // The last picture drawn: its size in pixels and pixels per layout unit.
+  struct {
+    int w = 0, h = 0;
+  } picture;
+  double pictureScale = 0;
 
  private:
   pid_t server_ = -1;
@@ -192,8 +201,9 @@ TEST_F(OnXvfb, AWindowOpenedFullscreenGoesBackToItsSize) {
   EXPECT_FALSE(report.fullscreen);
 }
 
-// The window dragged to 1920 x 1200 (1.5 times the logical screen): the loop
-// goes on, reports the size, and maps the mouse through the same scale.
+// The window dragged to 1920 x 1200 (1.5 times the layout): the loop goes
+// on, reports the size, draws the picture at the window's own pixels and maps
+// the mouse through the same scale.
 TEST_F(OnXvfb, TheLoopRunsOnInAResizedWindow) {
   InputState last;
   EXPECT_EQ(runWith([&](int n, const InputState& in) {
@@ -209,6 +219,9 @@ TEST_F(OnXvfb, TheLoopRunsOnInAResizedWindow) {
   EXPECT_NEAR(last.mouseX, 1000, 1);
   EXPECT_NEAR(last.mouseY, 200, 1);
   EXPECT_GE(draws, 29);
+  EXPECT_EQ(picture.w, 1920);
+  EXPECT_EQ(picture.h, 1200);
+  EXPECT_EQ(pictureScale, 1.5);
 }
 
 }  // namespace
