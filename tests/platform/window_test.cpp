@@ -1,6 +1,9 @@
-// The window on a real X server (Xvfb): desktop fullscreen on F11 and
-// Alt+Enter and back, and a resize the loop runs on through.
+// The window on a real X server (Xvfb) with a real window manager (Openbox),
+// as a player's desktop has it: desktop fullscreen on F11 and Alt+Enter and
+// back, and a resize the loop runs on through. Where the window lies is read
+// from the X server itself, not from what SDL believes.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +16,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+
+// After every other header: Xlib's macros (None, Bool, Status) would rewrite
+// names in them.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -31,12 +39,58 @@ struct SystemLibrariesLeakUnchecked {};
 #endif
 
 constexpr int kScreenW = 2560, kScreenH = 1600;
+constexpr const char* kWindowManager = "/usr/bin/openbox";
 
-// A private Xvfb screen for the test, named in DISPLAY while it lasts.
+// Runs the program with its output thrown away; its process, or -1.
+pid_t startQuietly(const char* path, const std::vector<const char*>& args) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  std::vector<char*> argv{const_cast<char*>(path)};
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  ::execv(path, argv.data());
+  ::_exit(127);
+}
+
+// Waits up to five seconds for a window manager to take windows in hand: a
+// probe window mapped on the display is framed (reparented) by it. Windows
+// mapped before that, while it starts, may never be.
+bool windowManagerUp() {
+  [[maybe_unused]] const SystemLibrariesLeakUnchecked unchecked;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window probe =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XSelectInput(display, probe, StructureNotifyMask);
+  XMapWindow(display, probe);
+  XEvent event;
+  bool framed = false;
+  for (int tries = 0; tries < 250 && !framed; ++tries) {
+    framed = XCheckTypedWindowEvent(display, probe, ReparentNotify, &event);
+    if (!framed) ::usleep(20000);
+  }
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return framed;
+}
+
+void stop(pid_t& pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// A private Xvfb screen with a window manager on it, named in DISPLAY while
+// it lasts.
 class OnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    if (::access(kWindowManager, X_OK) != 0) GTEST_SKIP() << "Openbox is not installed";
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     server_ = ::fork();
@@ -59,12 +113,12 @@ class OnXvfb : public ::testing::Test {
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
     ::unsetenv("SDL_VIDEODRIVER");
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    manager_ = startQuietly(kWindowManager, {"--sm-disable"});
+    ASSERT_TRUE(windowManagerUp()) << "Openbox did not start";
   }
   void TearDown() override {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-    }
+    stop(manager_);
+    stop(server_);
     ::unsetenv("DISPLAY");
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
   }
@@ -100,7 +154,7 @@ class OnXvfb : public ::testing::Test {
   double pictureScale = 0;
 
  private:
-  pid_t server_ = -1;
+  pid_t server_ = -1, manager_ = -1;
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
@@ -123,16 +177,43 @@ struct Size {
   int w = 0, h = 0;
   bool operator==(const Size&) const = default;
 };
-Size windowSize() {
-  Size s;
-  SDL_GetWindowSize(theWindow(), &s.w, &s.h);
-  return s;
+struct Place {
+  int x = 0, y = 0;
+  Size size;
+};
+constexpr Size kScreen{kScreenW, kScreenH}, kWindowed{1280, 800};
+
+// Where the X server has the window's drawing area on the screen.
+Place onScreen() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(theWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, info.info.x11.window, &attributes);
+  Place place{.size = {attributes.width, attributes.height}};
+  Window child;
+  XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &place.x,
+                        &place.y, &child);
+  return place;
 }
 
-// What the window and the loop's report showed once the X server had
-// answered a key: the first frame whose report differs, or the last one.
+// The window's place once the window manager has given it the size asked
+// for, or as it stands after two seconds.
+Place settledAt(Size wanted) {
+  Place place = onScreen();
+  for (int tries = 0; tries < 100 && place.size != wanted; ++tries) {
+    SDL_Delay(20);
+    place = onScreen();
+  }
+  return place;
+}
+
+// Where the window lay and what the loop reported once a key had been
+// answered: the first frame whose report differs, or the last one.
 struct Answer {
-  Size size;
+  Place place;
   InputState report;
   bool enterSeen = false;
 };
@@ -149,12 +230,12 @@ class WindowKeys : public OnXvfb {
     EXPECT_EQ(runWith([&](int n, const InputState& in) {
                 out.first.enterSeen = out.first.enterSeen || in.just(Key::Enter);
                 if (waiting && (in.fullscreen != before || ++waited > 200)) {
-                  SDL_Delay(100);  // the resize that follows the state
-                  *waiting = {windowSize(), in};
+                  const Size wanted = waiting == &out.first ? kScreen : kWindowed;
+                  *waiting = {settledAt(wanted), in};
                   if (waiting == &out.second) return false;
                   waiting = nullptr;
                 }
-                if (!waiting && (n == 10 || out.first.size.w > 0)) {
+                if (!waiting && (n == 10 || out.first.place.size.w > 0)) {
                   before = in.fullscreen, waited = 0;
                   waiting = n == 10 ? &out.first : &out.second;
                   postKey(key, mod);
@@ -171,10 +252,12 @@ TEST_F(WindowKeys, CoverTheScreenAndRestoreTheWindow) {
   for (auto [key, mod] :
        {std::pair{SDL_SCANCODE_F11, KMOD_NONE}, std::pair{SDL_SCANCODE_RETURN, KMOD_LALT}}) {
     auto [full, restored] = toggleTwice(key, static_cast<Uint16>(mod));
-    EXPECT_EQ(full.size, (Size{kScreenW, kScreenH})) << "key " << key;
+    EXPECT_EQ(full.place.size, kScreen) << "key " << key;
+    EXPECT_EQ(full.place.x, 0);
+    EXPECT_EQ(full.place.y, 0);
     EXPECT_TRUE(full.report.fullscreen);
     EXPECT_EQ(full.report.windowWidth, 1280) << "the windowed size is kept while fullscreen";
-    EXPECT_EQ(restored.size, (Size{1280, 800}));
+    EXPECT_EQ(restored.place.size, kWindowed);
     EXPECT_FALSE(restored.report.fullscreen);
     EXPECT_FALSE(full.enterSeen) << "Alt+Enter is the window's, not the game's";
   }
@@ -187,17 +270,16 @@ TEST_F(OnXvfb, AWindowOpenedFullscreenGoesBackToItsSize) {
   InputState report;
   EXPECT_EQ(runWith(
                 [&](int n, const InputState& in) {
-                  if (n == 5) atStart = windowSize(), postKey(SDL_SCANCODE_F11);
+                  if (n == 5) atStart = settledAt(kScreen).size, postKey(SDL_SCANCODE_F11);
                   SDL_Delay(10);
                   if (n < 6 || (in.fullscreen && n < 200)) return true;
-                  SDL_Delay(100);  // the resize that follows the state
-                  restored = windowSize(), report = in;
+                  restored = settledAt(kWindowed).size, report = in;
                   return false;
                 },
                 true),
             "");
-  EXPECT_EQ(atStart, (Size{kScreenW, kScreenH}));
-  EXPECT_EQ(restored, (Size{1280, 800}));
+  EXPECT_EQ(atStart, kScreen);
+  EXPECT_EQ(restored, kWindowed);
   EXPECT_FALSE(report.fullscreen);
 }
 
@@ -206,14 +288,19 @@ TEST_F(OnXvfb, AWindowOpenedFullscreenGoesBackToItsSize) {
 // the mouse through the same scale.
 TEST_F(OnXvfb, TheLoopRunsOnInAResizedWindow) {
   InputState last;
+  Place resized;
   EXPECT_EQ(runWith([&](int n, const InputState& in) {
-              if (n == 5) SDL_SetWindowSize(theWindow(), 1920, 1200);
+              if (n == 5) {
+                SDL_SetWindowSize(theWindow(), 1920, 1200);
+                resized = settledAt({1920, 1200});
+              }
               if (n == 15) SDL_WarpMouseInWindow(theWindow(), 1500, 300);
               SDL_Delay(10);
               last = in;
               return n < 30;
             }),
             "");
+  EXPECT_EQ(resized.size, (Size{1920, 1200}));
   EXPECT_EQ(last.windowWidth, 1920);
   EXPECT_EQ(last.windowHeight, 1200);
   EXPECT_NEAR(last.mouseX, 1000, 1);
