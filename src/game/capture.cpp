@@ -94,12 +94,12 @@ const FlagEntry kFlags[] = {
     {"seed", &CaptureFlags::seed, "fixed sim seed (for reproducible demo shots)"},
     {"sel", &CaptureFlags::sel,
      "with --go, pre-select a contact + weapon to exercise the fire indicator"},
-    {"size", &CaptureFlags::size,
-     "the screenshots' size in pixels, WxH: the screen is drawn at that size, scaled to fit "
-     "and centred"},
     {"shelf", &CaptureFlags::shelf,
      "with --go, park the boat low over a real continental-shelf bank at ~55 m altitude so the "
      "bottom-scan view shows sub-grid relief"},
+    {"size", &CaptureFlags::size,
+     "the screenshots' size in pixels, WxH: the screen is drawn at that size, scaled to fit "
+     "and centred"},
     {"stage", &CaptureFlags::stage,
      "fabricate an in-range aligned target + inbound charges (deterministic HUD shot)"},
     {"tactnuke", &CaptureFlags::tactnuke,

@@ -217,8 +217,12 @@ Color Image::pixel(int x, int y) const {
 // colour up to its border; only its destination rectangle is touched.
 namespace {
 
-// Fills src's footprint (its layout size placed by at) from src under op.
-void paintImage(cairo_t* cr, const Image& src, Placement at, Filter filter, cairo_operator_t op) {
+// Fills src's footprint (its layout size placed by at) from src under op, on
+// a context of dstScale pixels a unit. The filter holds while the two share
+// a scale; otherwise the picture is smoothed.
+void paintImage(cairo_t* cr, double dstScale, const Image& src, Placement at, Filter filter,
+                cairo_operator_t op) {
+  if (src.scale() != dstScale) filter = Filter::Linear;
   const double width = src.width() / src.scale(), height = src.height() / src.scale();
   if (at.sx == 0 || at.sy == 0 || width == 0 || height == 0) return;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src.surface());
@@ -243,12 +247,11 @@ void paintImage(cairo_t* cr, const Image& src, Placement at, Filter filter, cair
 }  // namespace
 
 void Image::drawImage(const Image& src, Placement at, Filter filter) {
-  paintImage(cr_, src, at, src.scale_ == scale_ ? filter : Filter::Linear, CAIRO_OPERATOR_OVER);
+  paintImage(cr_, scale_, src, at, filter, CAIRO_OPERATOR_OVER);
 }
 
 void Image::copyImage(const Image& src, Placement at) {
-  paintImage(cr_, src, at, src.scale_ == scale_ ? Filter::Nearest : Filter::Linear,
-             CAIRO_OPERATOR_SOURCE);
+  paintImage(cr_, scale_, src, at, Filter::Nearest, CAIRO_OPERATOR_SOURCE);
 }
 
 void Image::fillRect(double x, double y, double w, double h, Color c, bool antialias) {

@@ -339,6 +339,8 @@ std::string fitScreen(Window& w, const RunOptions& options) {
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   width, height);
     if (!w.texture) return sdlError("no screen texture");
+    // The picture is opaque everywhere: copied in, not blended.
+    SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
   }
   const double fit =
       std::min(static_cast<double>(outW) / width, static_cast<double>(outH) / height);
