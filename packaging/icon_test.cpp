@@ -1,5 +1,3 @@
-#include "icon.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,14 +5,15 @@
 #include <sstream>
 
 #include "game/chart.h"
+#include "game/desktop.h"
 
-namespace packaging {
+namespace game {
 namespace {
 
 // Each size is drawn at its own scale, so the layout fills every square the
 // same way: clear corners, sea round the boat, the boat over the middle.
 TEST(Icon, EverySizeDrawsTheWholeLayout) {
-  const platform::Color sea = game::tacticalSea(0);
+  const platform::Color sea = tacticalSea(0);
   for (int size : {16, 48, 512}) {
     platform::Image icon(size, size, size / kIconUnits);
     drawIcon(icon);
@@ -43,4 +42,4 @@ TEST(Icon, ScalableIconIsVectorShapes) {
 }
 
 }  // namespace
-}  // namespace packaging
+}  // namespace game

@@ -6,6 +6,9 @@ namespace {
 // The switches the parser answers with the usage itself; they sit outside the
 // flag table because they set nothing.
 constexpr std::string_view kHelpSwitches[] = {"h", "help"};
+// The flags whose values name files: a recording, and the screenshots'
+// comma list of tick:file items.
+constexpr std::string_view kFileFlag = "replay", kShotsFlag = "dump";
 
 bool isSwitch(const game::FlagInfo& flag) {
   return flag.type.empty();
@@ -15,14 +18,14 @@ void paragraphTag(std::string& page, std::string_view tag) {
   page.append(".TP\n\\fB").append(roffText(tag)).append("\\fR\n");
 }
 
-// A tagged paragraph per row that has a control in the given column: the
-// control, then what it does.
-void controlEntries(std::string& page, std::span<const game::helpRow> rows,
-                    std::string_view game::helpRow::*control) {
+// A tagged paragraph per row that has text in the body column: the tag
+// column's text, then the body's.
+void tableEntries(std::string& page, std::span<const game::helpRow> rows,
+                  std::string_view game::helpRow::*tag, std::string_view game::helpRow::*body) {
   for (const game::helpRow& row : rows) {
-    if ((row.*control).empty()) continue;
-    paragraphTag(page, row.*control);
-    page.append(roffText(row.Desc)).append("\n");
+    if ((row.*body).empty()) continue;
+    paragraphTag(page, row.*tag);
+    page.append(roffText(row.*body)).append("\n");
   }
 }
 
@@ -83,11 +86,15 @@ after "=" (for example \fB\-go=false\fR).
   page.append("list the options with their help texts on standard error and exit\n");
   for (const game::FlagInfo& flag : flags) optionEntry(page, flag);
   page.append(".SH KEYS\n");
-  controlEntries(page, keys, &game::helpRow::Key);
+  tableEntries(page, keys, &game::helpRow::Key, &game::helpRow::Desc);
   page.append(".SH GAMEPAD\n");
   page.append("A game controller plugged in at any time takes the helm beside the keyboard.\n");
   page.append("The sticks act in proportion past the dead zone set on the options card (O).\n");
-  controlEntries(page, keys, &game::helpRow::Pad);
+  // A pad control does some of what its row's keys do, and says which: the
+  // help card's controller column beside the keyboard column.
+  page.append("Beside the keys of KEYS, the controls that share their work, as the help card\n");
+  page.append("(H) lists them:\n");
+  tableEntries(page, keys, &game::helpRow::Key, &game::helpRow::Pad);
   page.append(R"(.SH FILES
 .TP
 \fI$XDG_CONFIG_HOME/brinewolf/patrol.sav\fR
@@ -123,28 +130,56 @@ std::string bashCompletion(std::span<const game::FlagInfo> flags) {
   for (std::string_view name : kHelpSwitches) words.append(" -").append(name);
   for (const game::FlagInfo& flag : flags) {
     words.append(" -").append(flag.name);
-    if (!isSwitch(flag)) {
-      if (!valued.empty()) valued.append(" | ");
-      valued.append("-").append(flag.name).append(" | --").append(flag.name);
-    }
+    if (!isSwitch(flag) && flag.name != kFileFlag && flag.name != kShotsFlag)
+      valued.append(valued.empty() ? "" : "|").append(flag.name);
   }
   std::string script =
       "# bash completion for brinewolf, written at build time from its flag table\n";
   script.append("_brinewolf() {\n");
   script.append("  local cur=${COMP_WORDS[COMP_CWORD]}\n");
   script.append("  COMPREPLY=()\n");
-  script.append("  # The word after a flag with a value is that value.\n");
-  script.append("  case ${COMP_WORDS[COMP_CWORD - 1]} in\n");
+  script.append(R"(  # The word as typed (bash also breaks words at = and :), and the flag it
+  # is the value of: the word before it, or its own head in -flag=value.
+  local line=${COMP_LINE:0:COMP_POINT}
+  local typed=${line##*[[:space:]]} flag= value before
+  if [[ $typed == -*=* ]]; then
+    flag=${typed%%=*} value=${typed#*=}
+  else
+    read -ra before <<<"${line%"$typed"}"
+    ((${#before[@]} > 1)) && flag=${before[-1]}
+    value=$typed
+  fi
+  flag=${flag#-} flag=${flag#-}  # -flag and --flag alike
+  local file
+  case $flag in
+)");
+  script.append("    ").append(kFileFlag).append(") file=$value ;;\n");
+  script.append("    # Screenshots are TICK:FILE items, the last one being typed.\n");
+  script.append("    ").append(kShotsFlag).append(")\n");
+  script.append(R"(      [[ ${value##*,} == *:* ]] || return 0
+      file=${value##*,} file=${file#*:} ;;
+)");
   script.append("    ").append(valued).append(") return 0 ;;\n");
-  script.append("  esac\n");
-  script.append("  local flags=\"").append(words.substr(1)).append("\"\n");
-  script.append("  if [[ $cur == --* ]]; then\n");
-  script.append("    COMPREPLY=($(compgen -P - -W \"$flags\" -- \"${cur#-}\"))\n");
-  script.append("  else\n");
-  script.append("    COMPREPLY=($(compgen -W \"$flags\" -- \"$cur\"))\n");
-  script.append("  fi\n");
-  script.append("}\n");
-  script.append("complete -F _brinewolf brinewolf\n");
+  script.append(R"(    *)
+      [[ $typed == -*=* ]] && return 0
+)");
+  script.append("      local flags=\"").append(words.substr(1)).append("\"\n");
+  script.append(R"(      if [[ $cur == --* ]]; then
+        COMPREPLY=($(compgen -P - -W "$flags" -- "${cur#-}"))
+      else
+        COMPREPLY=($(compgen -W "$flags" -- "$cur"))
+      fi
+      return 0 ;;
+  esac
+  # Bash replaces only the part of the word after its last break.
+  local IFS=$'\n'
+  COMPREPLY=($(compgen -f -- "$file"))
+  COMPREPLY=("${COMPREPLY[@]/#/"${cur%"$file"}"}")
+  compopt -o filenames 2>/dev/null
+  return 0
+}
+complete -F _brinewolf brinewolf
+)");
   return script;
 }
 

@@ -20,8 +20,9 @@ std::string roffText(std::string_view text);
 std::string manPage(std::span<const game::FlagInfo> flags, std::span<const game::helpRow> keys,
                     std::string_view version, std::string_view date);
 
-// A bash completion that offers every flag, and nothing after a flag that
-// takes its value as the next word.
+// A bash completion that offers every flag, file names where a value names
+// a file (-replay, and the file of each -dump item), and nothing where any
+// other flag wants its value.
 std::string bashCompletion(std::span<const game::FlagInfo> flags);
 
 }  // namespace packaging

@@ -50,6 +50,24 @@ TEST(ManPage, ListsEveryFlagWithItsTypeAndDefaultAndEveryKey) {
         << row.Key;
 }
 
+// The gamepad's controls stand beside the keys whose work they share, as on
+// the help card, and not beside the keys' descriptions: a row's pad does
+// only some of what its keys do ("X decoy · B ping" beside "E / F / M").
+TEST(ManPage, PairsEachPadControlWithItsKeys) {
+  const std::string page = manPage(game::flagTable(), game::HelpRows(), "1", "2000-01-01");
+  const std::size_t from = page.find(".SH GAMEPAD\n"), to = page.find(".SH FILES\n");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string gamepad = page.substr(from, to - from);
+  for (const game::helpRow& row : game::HelpRows()) {
+    if (row.Pad.empty()) continue;
+    EXPECT_NE(gamepad.find("\\fB" + roffText(row.Key) + "\\fR\n" + roffText(row.Pad) + "\n"),
+              std::string::npos)
+        << row.Pad;
+    EXPECT_EQ(gamepad.find(roffText(row.Desc)), std::string::npos) << row.Desc;
+  }
+}
+
 // Every request line is one the page means to make: no text of a table
 // reaches the start of a line as a request of its own.
 TEST(ManPage, MakesOnlyItsOwnRequests) {

@@ -1,17 +1,15 @@
 #include "game/capture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <variant>
 
 #include "game/format.h"
+#include "game/save.h"
 #include "game/view.h"
 #include "sim/fire.h"
 
@@ -343,21 +341,11 @@ std::vector<sim::Vec2> parseWaypoints(std::string_view list, std::vector<std::st
 }
 
 std::string dumpPNG(const platform::Image& image, const std::string& path) {
-  std::vector<std::uint8_t> png = platform::encodePNG(image);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
-  std::string err;
-  for (size_t done = 0; done < png.size() && err.empty();) {
-    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      err = "write " + path + ": " + std::strerror(errno);
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && err.empty()) err = "close " + path + ": " + std::strerror(errno);
-  if (!err.empty()) ::unlink(path.c_str());  // a part of a picture is no picture
-  return err;
+  // rw-rw-rw- less the process's file-creation mask, as a file created in place has.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return replaceFile(path, platform::encodePNG(image),
+                     static_cast<std::filesystem::perms>(0666 & ~mask));
 }
 
 }  // namespace game

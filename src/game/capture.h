@@ -96,15 +96,16 @@ std::vector<sim::Vec2> parseWaypoints(std::string_view list,
 struct PictureSize {
   int width = 0, height = 0;
 };
-inline constexpr int kMinPicturePx = 64, kMaxPicturePx = 8192;
+inline constexpr int kMinPicturePx = 64, kMaxPicturePx = platform::kMaxPictureSide;
 // "WxH" in whole pixels, each side from kMinPicturePx to kMaxPicturePx;
 // nothing for any other text.
 std::optional<PictureSize> parsePictureSize(std::string_view wxh);
 // Seconds of simulated time as a count of steps, in 64 bits.
 std::int64_t stepsFor(std::int64_t seconds);
 
-// Writes the image as an 8-bit RGBA PNG; returns the error, empty on success,
-// and leaves no partial file behind.
+// Writes the image as an 8-bit RGBA PNG, replacing the file whole (a device
+// or a pipe takes it in place): a failure leaves no partial file and an
+// earlier picture as it was. Returns the error, empty on success.
 std::string dumpPNG(const platform::Image& image, const std::string& path);
 
 }  // namespace game

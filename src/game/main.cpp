@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/desktop.h"
 #include "game/game.h"
 
 namespace {
@@ -53,7 +54,12 @@ int main(int argc, char** argv) {
     auto [logicalW, logicalH] = game::Game::Layout(game::kScreenW, game::kScreenH);
     // Screenshots are drawn at their own size; a window draws at its own.
     const bool shots = g->captures.lockstep();
+    platform::Image icon(game::kWindowIconPx, game::kWindowIconPx,
+                         game::kWindowIconPx / game::kIconUnits);
+    game::drawIcon(icon);
     platform::RunOptions options{.title = "BRINEWOLF",
+                                 .windowClass = std::string(game::kAppId),
+                                 .icon = &icon,
                                  .windowWidth = g->window.width,
                                  .windowHeight = g->window.height,
                                  .fullscreen = g->window.fullscreen,

@@ -5,11 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <string_view>
 
 #include "game/game.h"
 #include "game/save.h"
@@ -18,8 +23,13 @@
 namespace game {
 namespace {
 
-constexpr mode_t kFolderMode = 0755;  // rwxr-xr-x
-constexpr mode_t kFileMode = 0644;    // rw-r--r--
+namespace fs = std::filesystem;
+
+constexpr mode_t kFolderMode = 0755;              // rwxr-xr-x
+constexpr fs::perms kFileMode = fs::perms(0644);  // rw-r--r--
+// A write takes milliseconds: a temporary file this old belongs to no write
+// still going on, even of another copy of the game.
+constexpr auto kStaleAfter = std::chrono::minutes(1);
 // Far above any real patrol's save (the busiest is about 54 KB): a bigger
 // file is not ours and is not read into memory.
 constexpr std::uintmax_t kMaxSaveBytes = 8u << 20;
@@ -39,15 +49,22 @@ bool makeFolders(const std::filesystem::path& dir) {
   return std::filesystem::is_directory(dir);
 }
 
+// False with errno set when the bytes could not all be written.
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// What failed, in the words of the system's last error.
+std::string failed(std::string_view what, const fs::path& path) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
 }
 
 // Flushes a folder's entries, so a rename in it survives a power cut.
@@ -56,6 +73,53 @@ void syncFolder(const std::filesystem::path& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The file a path leads to, through any symbolic links.
+fs::path resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(path, ec);
+  return ec ? path : target;
+}
+
+// A device or a pipe cannot be replaced; it takes the bytes as it is. Errors
+// name the path as given (shown).
+std::string writeInPlace(const fs::path& target, const fs::path& shown,
+                         const std::vector<std::uint8_t>& bytes) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failed("open", shown);
+  std::string err = writeAll(fd, bytes) ? "" : failed("write", shown);
+  if (::close(fd) != 0 && err.empty()) err = failed("close", shown);
+  return err;
+}
+
+std::string replaceWhole(const fs::path& target, const fs::path& shown,
+                         const std::vector<std::uint8_t>& bytes, fs::perms mode) {
+  const fs::path dir = target.parent_path();
+  std::string tmp = target.string() + "." + std::string(kTemporarySuffixLength, 'X');
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return failed("open", shown);
+  std::string err;
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
+    err = failed("chmod", shown);
+  else if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    err = failed("write", shown);
+  if (::close(fd) != 0 && err.empty()) err = failed("close", shown);
+  if (err.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) err = failed("rename", shown);
+  if (!err.empty()) {
+    ::unlink(tmp.c_str());  // only ever the temporary file made above
+    return err;
+  }
+  syncFolder(dir.empty() ? "." : dir);
+  return {};
+}
+
+// A name replaceFile gives the temporary files of the file named prefix less its dot.
+bool temporaryName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + kTemporarySuffixLength)
+    return false;
+  return std::ranges::all_of(name.substr(prefix.size()),
+                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -92,21 +156,34 @@ std::filesystem::path patrolSavePath() {
   return config / "brinewolf" / "patrol.sav";
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::path dir = path.parent_path();
+std::string replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes,
+                        fs::perms mode) {
+  const fs::path target = resolved(path);
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return writeInPlace(target, path, bytes);
+  return replaceWhole(target, path, bytes, mode);
+}
+
+bool writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  const fs::path dir = path.parent_path();
   if (!dir.empty() && !makeFolders(dir)) return false;
-  std::string tmp = (dir / (path.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
+  return replaceFile(path, bytes, kFileMode).empty();
+}
+
+void removeStaleTemporaries(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".";
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  const fs::path dir = path.parent_path().empty() ? "." : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (!temporaryName(entry.filename().string(), prefix)) continue;
+    std::error_code statEc;
+    if (fs::symlink_status(entry, statEc).type() != fs::file_type::regular) continue;
+    const auto written = fs::last_write_time(entry, statEc);
+    if (!statEc && now - written > kStaleAfter) fs::remove(entry, statEc);
   }
-  syncFolder(dir.empty() ? "." : dir);
-  return true;
 }
 
 void Game::savePatrol() {

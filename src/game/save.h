@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -20,9 +21,25 @@ std::filesystem::path xdgFolder(const char* variable, const char* underHome);
 std::optional<std::vector<std::uint8_t>> readFileLimited(const std::filesystem::path& path,
                                                          std::uintmax_t maxBytes);
 
-// Writes the bytes beside the file, flushes them to disk and renames them
-// over it, creating the folder when missing. On any failure the earlier file
-// is left untouched and the answer is false.
+// Writes the bytes to the file a path names (through a symbolic link to
+// where it leads). A regular file, or none yet, is replaced whole: the bytes
+// go to a temporary file beside it (its name and a suffix of
+// kTemporarySuffixLength letters and digits), are flushed to disk and renamed
+// over it with the given permissions, so on any failure the earlier file is
+// left untouched. A device or a pipe is written in place and never removed.
+// The folder must exist. Returns what failed, empty on success.
+std::string replaceFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                        std::filesystem::perms mode);
+inline constexpr std::size_t kTemporarySuffixLength = 6;
+
+// replaceFile for the game's own files (rw-r--r--), creating the folder when
+// missing; false when the earlier file is left as it was.
 bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Removes the temporary files a write of this file left behind when the
+// game was killed in the middle of it: those beside it that are named as
+// replaceFile names them and were last written longer ago than any write
+// takes.
+void removeStaleTemporaries(const std::filesystem::path& path);
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl_session.h"
@@ -86,6 +87,23 @@ std::string displayError() {
   std::string text = "SDL: cannot open the display \"";
   text.append(x != nullptr ? x : envValue("WAYLAND_DISPLAY"));
   return text.append("\" (is an X or Wayland server running?)");
+}
+
+// A window larger than the display's usable area (less its panels and
+// docks) shows no more of the game and costs a picture of its size every
+// frame. Without a display nothing bounds it but the largest picture.
+SDL_Point windowBound(int displayIndex) {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  SDL_Rect usable{};
+  if (driver == "offscreen" || driver == "dummy" ||
+      SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    return {kMaxPictureSide, kMaxPictureSide};
+  return {usable.w, usable.h};
+}
+
+SDL_Point boundedSize(int width, int height, int displayIndex) {
+  const SDL_Point most = windowBound(std::max(displayIndex, 0));
+  return {std::min(width, most.x), std::min(height, most.y)};
 }
 
 bool isFullscreen(SDL_Window* window) {
@@ -255,10 +273,19 @@ class InputTracker {
     return enter && (key.mod & KMOD_ALT) != 0;
   }
 
-  // The windowed size is what a restart reopens, so it is kept while fullscreen.
+  // The windowed size is what a restart reopens, so it is kept while
+  // fullscreen, and bounded by the display it is on (asked again only when
+  // the size changes: on X11 the question is a round trip to the server).
   void reportWindow(SDL_Window* window) {
     state_.fullscreen = isFullscreen(window);
-    if (!state_.fullscreen) SDL_GetWindowSize(window, &state_.windowWidth, &state_.windowHeight);
+    if (state_.fullscreen) return;
+    SDL_Point now{};
+    SDL_GetWindowSize(window, &now.x, &now.y);
+    if (now.x == seen_.x && now.y == seen_.y) return;
+    seen_ = now;
+    const SDL_Point kept = boundedSize(now.x, now.y, SDL_GetWindowDisplayIndex(window));
+    state_.windowWidth = kept.x;
+    state_.windowHeight = kept.y;
   }
 
   void markPressed(SDL_Scancode code) {
@@ -267,6 +294,7 @@ class InputTracker {
   }
 
   InputState state_;
+  SDL_Point seen_{};  // the window's size at the last report
   PadSlot pad_;
   bool fullscreenToggle_ = false;
 };
@@ -305,12 +333,31 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool headless, bool lockstep) {
   return software;
 }
 
-std::string openWindow(const RunOptions& options, bool headless, Window& out) {
+// The window's class is read as SDL's video starts; one named in the
+// environment is the player's and stays.
+void nameWindowClass(const std::string& windowClass) {
+  if (windowClass.empty()) return;
+  for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+    ::setenv(variable, windowClass.c_str(), /*overwrite=*/0);
+}
+
+void setIcon(SDL_Window* window, const Image& icon) {
+  std::vector<std::uint8_t> rgba = icon.readPixels();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      rgba.data(), icon.width(), icon.height(), 32, icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;  // a window without its icon still plays
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+// Opens the window at size (centred on the first display), its icon set.
+std::string openWindow(const RunOptions& options, SDL_Point size, bool headless, Window& out) {
   out.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.windowWidth, options.windowHeight,
+                                SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                     (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!out.window) return sdlError("cannot open the window");
+  if (options.icon) setIcon(out.window, *options.icon);
   out.renderer = createRenderer(out.window, headless, options.lockstep);
   if (!out.renderer) return sdlError("no renderer");
   SDL_RendererInfo info;
@@ -453,6 +500,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  nameWindowClass(options.windowClass);
   SdlSubsystem video(SDL_INIT_VIDEO);
   if (!video.up()) return sdlError("no video");
   // A named display that cannot be opened is an error, not a cue to run
@@ -462,13 +510,14 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
     return displayError();
   }
   Window window;
-  if (auto error = openWindow(options, headless, window); !error.empty()) return error;
+  const SDL_Point opened = boundedSize(options.windowWidth, options.windowHeight, 0);
+  if (auto error = openWindow(options, opened, headless, window); !error.empty()) return error;
   // Without controller support the game still runs on keyboard and mouse;
   // the pads plugged in already arrive as device-added events.
   SdlSubsystem pads(SDL_INIT_GAMECONTROLLER);
   if (!pads.up()) trace(options, sdlError("no gamepads"));
   if (auto error = fitScreen(window, options); !error.empty()) return error;
-  InputTracker input(options.windowWidth, options.windowHeight);
+  InputTracker input(opened.x, opened.y);
   Frame frame{callbacks, options, window, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
 }

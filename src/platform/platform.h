@@ -283,7 +283,9 @@ struct InputState {
   double mouseX = 0, mouseY = 0;  // logical screen coordinates
   double wheelY = 0;              // vertical wheel steps this frame, positive away from the user
   // The window as it stands: desktop fullscreen or not, and its size as a
-  // window in screen points (kept while fullscreen). Zero without a window.
+  // window in screen points (kept while fullscreen), no larger than the
+  // display's usable area, so a window dragged past it reopens within it.
+  // Zero without a window.
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;
   Gamepad pad;
@@ -308,8 +310,20 @@ struct Callbacks {
   std::function<void(Image& screen)> draw;
 };
 
+// The largest picture drawn, in pixels a side: a capture's largest, and
+// without a display the largest window, which no screen bounds there.
+inline constexpr int kMaxPictureSide = 8192;
+
 struct RunOptions {
   std::string title;
+  // The window's class, by which a desktop matches the window to its menu
+  // entry (X11's WM_CLASS, Wayland's app id); empty leaves SDL's, the
+  // program's file name. SDL_VIDEO_X11_WMCLASS in the environment still wins.
+  std::string windowClass;
+  // The window's icon, whose pixels are copied as the window opens.
+  const Image* icon = nullptr;
+  // The window's size in screen points, as large as the display's usable
+  // area (less its panels and docks) at most.
   int windowWidth = 1280, windowHeight = 800;
   // Opens over the whole desktop; F11 and Alt+Enter toggle it while running.
   bool fullscreen = false;

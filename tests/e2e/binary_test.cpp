@@ -1,5 +1,11 @@
 // Runs the real program headless, as a player's shell or CI would.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,14 +48,59 @@ TEST_F(Binary, DumpIntoAMissingFolderReportsAndExitsOne) {
   EXPECT_NE(r.err.find("dump " + shot + ": "), std::string::npos) << r.err;
 }
 
-TEST_F(Binary, AScreenshotBeyondTheFileSizeLimitExitsOneAndLeavesNoPartialFile) {
+// A screenshot beyond the file-size limit (a full quota) ends the run with
+// the reason and leaves the folder as it was: no partial picture, and an
+// earlier picture of the same name whole.
+TEST_F(Binary, AScreenshotBeyondTheFileSizeLimitExitsOneAndLeavesTheFolderAsItWas) {
   fs::path shot = dir / "a.png";
-  for (std::size_t limit : {0, 4096}) {
-    Outcome r = runBinary({"-noaudio", "-dump", "5:" + shot.string()}, {}, limit);
-    EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
-    EXPECT_NE(r.err.find("dump " + shot.string() + ": write"), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(shot)) << limit;
+  for (std::string earlier : {"", "an earlier picture"}) {
+    for (std::size_t limit : {0, 4096}) {
+      if (!earlier.empty()) std::ofstream(shot, std::ios::binary) << earlier;
+      Outcome r = runBinary({"-noaudio", "-dump", "5:" + shot.string()}, {}, limit);
+      EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
+      EXPECT_NE(r.err.find("dump " + shot.string() + ": write"), std::string::npos) << r.err;
+      if (earlier.empty())
+        EXPECT_FALSE(fs::exists(shot)) << limit;
+      else
+        EXPECT_EQ(readFile(shot), earlier) << limit;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), earlier.empty() ? 0 : 1)
+          << "a temporary file was left at limit " << limit;
+    }
   }
+}
+
+// A device node for the test: a private one in the scratch folder where
+// one can be made (as root, where a fault could remove the system's own),
+// else the system's, which then cannot be removed. Empty when neither is safe.
+fs::path deviceNode(const fs::path& dir, const char* name, unsigned minor) {
+  const fs::path own = dir / name;
+  if (::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0 &&
+      ::access(own.c_str(), W_OK) == 0)
+    return own;
+  fs::remove(own);
+  return ::geteuid() == 0 ? fs::path() : fs::path("/dev") / name;
+}
+
+// A device takes a screenshot in place and is never removed or replaced:
+// the null device takes it, the full one fails with the reason.
+TEST_F(Binary, ScreenshotsIntoDevicesWriteInPlaceAndKeepTheDevice) {
+  const fs::path full = deviceNode(dir, "full", 7), null = deviceNode(dir, "null", 3);
+  if (full.empty() || null.empty()) GTEST_SKIP() << "no device node is safe to write here";
+  const auto entries = std::distance(fs::directory_iterator(dir), {});
+
+  Outcome r = runBinary({"-noaudio", "-dump", "1:" + full.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("dump " + full.string() + ": write " + full.string() +
+                       ": No space left on device"),
+            std::string::npos)
+      << r.err;
+  Outcome ok = runBinary({"-noaudio", "-dump", "1:" + null.string()});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+
+  EXPECT_TRUE(fs::is_character_file(full));
+  EXPECT_TRUE(fs::is_character_file(null));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), entries)
+      << "no temporary file beside the devices";
 }
 
 TEST_F(Binary, BadCommandLinesListTheFlagsAndExitTwo) {

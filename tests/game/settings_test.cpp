@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/game.h"
 
@@ -113,8 +117,10 @@ TEST_F(SettingsFileTest, AMissingFileGivesTheDefaultsSilently) {
   EXPECT_EQ(warnings.str(), "");
 }
 
-// Each damaged file gives the defaults for what is bad, keeps what is good,
-// and says so on one line.
+// Each damaged file gives the defaults for what is bad, keeps every field
+// that reads (a bad number or a key that is not text costs only itself; a
+// file that breaks off keeps the fields before the break), and says so on
+// one line.
 TEST_F(SettingsFileTest, DamagedFilesGiveDefaultsAndOneWarning) {
   struct damaged {
     std::string text;
@@ -138,6 +144,13 @@ TEST_F(SettingsFileTest, DamagedFilesGiveDefaultsAndOneWarning) {
       {"{\"volume\": 18446744073709551615, \"muted\": true}", mutedOnly},
       {"{\"volume\": -9223372036854775808, \"muted\": true}", mutedOnly},
       {"{\"volume\": 1e400}", {}},
+      {"{\"volume\": 1e400, \"muted\": true}", mutedOnly},
+      {"{\"windowWidth\": -1e400, \"muted\": true, \"volume\": 1e999}", mutedOnly},
+      {"{\"\xff\xfe\": 1, \"muted\": true}", mutedOnly},
+      {"{\"muted\": true, \"vol\xc3\": 50}", mutedOnly},
+      {"{\"muted\": true, \"volume\": 5", mutedOnly},
+      {"{\"muted\": true, \"volume\" 50, \"fullscreen\": true}", mutedOnly},
+      {"{\"muted\": true,, \"fullscreen\": true}", mutedOnly},
       {"{\"windowWidth\": 0, \"windowHeight\": 99999999, \"muted\": true}", mutedOnly},
       {"{\"fullscreen\": 1, \"muted\": true}", mutedOnly},
       {"{\"flirPalette\": 4, \"gamepadDeadZone\": 90, \"muted\": true}", mutedOnly},
@@ -151,6 +164,67 @@ TEST_F(SettingsFileTest, DamagedFilesGiveDefaultsAndOneWarning) {
     EXPECT_EQ(g->settings(), c.expected) << shown;
     EXPECT_EQ(warningLines(), 1) << shown << "\n" << warnings.str();
   }
+}
+
+// A game killed while it wrote its settings leaves the temporary file it
+// wrote them to; the next start removes it, and only such files: not one
+// being written now, nor anything else beside the settings.
+TEST_F(SettingsFileTest, StartRemovesOnlyTheTemporaryFilesOfAnEarlierWrite) {
+  const fs::path file = write(R"({"muted": true})");
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Entry {
+    std::string name;
+    bool old, kept;
+  } entries[] = {
+      {"settings.json.Ab3dE9", true, false}, {"settings.json.k2LmQ0", true, false},
+      {"settings.json.x1y2z3", false, true}, {"settings.json.bak", true, true},
+      {"settings.json.Ab3dE9x", true, true}, {"settings.json.Ab-dE9", true, true},
+      {"patrol.sav.Ab3dE9", true, true},     {"settings.jsonAb3dE9", true, true},
+  };
+  for (const Entry& e : entries) {
+    std::ofstream(folder / e.name) << "{\"volume\": 5";
+    if (e.old) fs::last_write_time(folder / e.name, longAgo);
+  }
+  fs::create_directory(folder / "settings.json.Dir123");
+  fs::last_write_time(folder / "settings.json.Dir123", longAgo);
+  auto g = gameWith(file);
+  EXPECT_TRUE(g->sounds.muted);
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(folder / e.name), e.kept) << e.name;
+  EXPECT_TRUE(fs::is_directory(folder / "settings.json.Dir123")) << "only files are removed";
+  EXPECT_EQ(warnings.str(), "");
+}
+
+// A window too large to be worth its picture opens, without a display, no
+// larger than the largest picture, and that is the size kept for the next
+// start.
+TEST_F(SettingsFileTest, AHugeWindowOpensAndIsKeptAtMostAsLargeAsTheLargestPicture) {
+  const fs::path file = write(R"({"windowWidth": 16384, "windowHeight": 16384})");
+  auto g = gameWith(file);
+  ASSERT_EQ(g->window.width, 16384);
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    ::unsetenv(name);
+  }
+  // Screenshot-sized pictures: what is tested is the window, not the drawing.
+  const platform::RunOptions options{.windowWidth = g->window.width,
+                                     .windowHeight = g->window.height,
+                                     .pictureWidth = kScreenW,
+                                     .pictureHeight = kScreenH,
+                                     .lockstep = true};
+  // The first update sees the window as it opened.
+  const platform::Callbacks callbacks{.update =
+                                          [&](const platform::InputState& in) {
+                                            g->Update(in);
+                                            return platform::UpdateResult::Quit;
+                                          },
+                                      .draw = [&](platform::Image& screen) { g->Draw(screen); }};
+  EXPECT_EQ(platform::run(callbacks, options), "");
+  for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+  g->settingsFile.keep(g->settings());
+  const WindowSettings kept = readSettings(file).settings.window;
+  EXPECT_EQ(kept.width, platform::kMaxPictureSide);
+  EXPECT_EQ(kept.height, platform::kMaxPictureSide);
 }
 
 TEST_F(SettingsFileTest, AnUnwritableFolderLeavesTheGameRunningWithOneWarning) {

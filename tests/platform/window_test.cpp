@@ -20,7 +20,9 @@
 // After every other header: Xlib's macros (None, Bool, Status) would rewrite
 // names in them.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -123,13 +125,11 @@ class OnXvfb : public ::testing::Test {
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
   }
 
-  // Runs the loop, calling act with each update's number and input until it
-  // answers false; what it saw of the window is in the input it got.
-  std::string runWith(const std::function<bool(int, const InputState&)>& act,
-                      bool fullscreen = false) {
-    RunOptions o;
-    o.title = "BRINEWOLF";
-    o.fullscreen = fullscreen;
+  // Runs the loop with options, calling act with each update's number and
+  // input until it answers false; what it saw of the window is in the input
+  // it got.
+  std::string runWith(const std::function<bool(int, const InputState&)>& act) {
+    RunOptions o = options;
     o.lockstep = true;
     int updates = 0;
     Callbacks callbacks{
@@ -146,6 +146,7 @@ class OnXvfb : public ::testing::Test {
     return run(callbacks, o);
   }
 
+  RunOptions options{.title = "BRINEWOLF"};
   int draws = 0;
   // The last picture drawn: its size in pixels and pixels per layout unit.
   struct {
@@ -182,6 +183,14 @@ struct Place {
   Size size;
 };
 constexpr Size kScreen{kScreenW, kScreenH}, kWindowed{1280, 800};
+
+// The X display and window of the loop's window; a null display when it has none.
+std::pair<Display*, Window> xWindow() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(theWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  return {info.info.x11.display, info.info.x11.window};
+}
 
 // Where the X server has the window's drawing area on the screen.
 Place onScreen() {
@@ -268,15 +277,14 @@ TEST_F(WindowKeys, CoverTheScreenAndRestoreTheWindow) {
 TEST_F(OnXvfb, AWindowOpenedFullscreenGoesBackToItsSize) {
   Size atStart, restored;
   InputState report;
-  EXPECT_EQ(runWith(
-                [&](int n, const InputState& in) {
-                  if (n == 5) atStart = settledAt(kScreen).size, postKey(SDL_SCANCODE_F11);
-                  SDL_Delay(10);
-                  if (n < 6 || (in.fullscreen && n < 200)) return true;
-                  restored = settledAt(kWindowed).size, report = in;
-                  return false;
-                },
-                true),
+  options.fullscreen = true;
+  EXPECT_EQ(runWith([&](int n, const InputState& in) {
+              if (n == 5) atStart = settledAt(kScreen).size, postKey(SDL_SCANCODE_F11);
+              SDL_Delay(10);
+              if (n < 6 || (in.fullscreen && n < 200)) return true;
+              restored = settledAt(kWindowed).size, report = in;
+              return false;
+            }),
             "");
   EXPECT_EQ(atStart, kScreen);
   EXPECT_EQ(restored, kWindowed);
@@ -309,6 +317,88 @@ TEST_F(OnXvfb, TheLoopRunsOnInAResizedWindow) {
   EXPECT_EQ(picture.w, 1920);
   EXPECT_EQ(picture.h, 1200);
   EXPECT_EQ(pictureScale, 1.5);
+}
+
+// What a desktop reads off the window to match it to its menu entry and
+// show it in docks and task switchers, as the X server holds it.
+struct Identity {
+  std::string name, className;
+  std::vector<unsigned long> icon;  // _NET_WM_ICON: width, height, then ARGB pixels
+};
+
+Identity identity() {
+  Identity out;
+  auto [display, window] = xWindow();
+  if (!display) return out;
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint)) {
+    out.name = hint.res_name ? hint.res_name : "";
+    out.className = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);  // format 32 is longs
+    out.icon.assign(values, values + count);
+    XFree(data);
+  }
+  return out;
+}
+
+TEST_F(OnXvfb, TheWindowCarriesItsClassAndIcon) {
+  Image icon(16, 16);
+  icon.fillRect(0, 0, 16, 16, Color{10, 20, 30, 255});
+  options.windowClass = "io.example.Test";
+  options.icon = &icon;
+  Identity seen;
+  EXPECT_EQ(runWith([&](int n, const InputState&) {
+              if (n < 3) return true;
+              seen = identity();
+              return false;
+            }),
+            "");
+  EXPECT_EQ(seen.name, "io.example.Test");
+  EXPECT_EQ(seen.className, "io.example.Test");
+  ASSERT_EQ(seen.icon.size(), 2u + 16 * 16);
+  EXPECT_EQ(seen.icon[0], 16u);
+  EXPECT_EQ(seen.icon[1], 16u);
+  // Xlib hands 32-bit items over as longs.
+  EXPECT_EQ(seen.icon[2] & 0xffffffffu, 0xff0a141eu) << "opaque, red 10, green 20, blue 30";
+}
+
+// A window asked for at 16384 x 16384 (by a hand-edited settings file) opens
+// within the screen's usable area; dragged past it (here to a size whose
+// picture stays cheap to draw), it reports a size within it, so neither is
+// what a restart reopens.
+TEST_F(OnXvfb, AWindowLargerThanTheScreenOpensAndIsKeptWithinIt) {
+  options.windowWidth = options.windowHeight = 16384;
+  Place opened;
+  InputState first, dragged;
+  EXPECT_EQ(runWith([&](int n, const InputState& in) {
+              if (n == 1) first = in;
+              if (n == 3) {
+                opened = onScreen();
+                SDL_SetWindowSize(theWindow(), kScreenW + 800, kScreenH + 500);
+              }
+              SDL_Delay(10);
+              dragged = in;
+              return n < 10;
+            }),
+            "");
+  EXPECT_GT(opened.size.w, 0);
+  EXPECT_LE(opened.size.w, kScreenW);
+  EXPECT_LE(opened.size.h, kScreenH);
+  for (const InputState& report : {first, dragged}) {
+    EXPECT_GT(report.windowWidth, 0);
+    EXPECT_LE(report.windowWidth, kScreenW);
+    EXPECT_LE(report.windowHeight, kScreenH);
+  }
 }
 
 }  // namespace
