@@ -82,17 +82,16 @@ fs::path resolved(const fs::path& path) {
   return ec ? path : target;
 }
 
-// A device or a pipe cannot be replaced; it takes the bytes as it is. Errors
-// name the path as given (shown).
-std::string writeInPlace(const fs::path& target, const fs::path& shown,
-                         const std::vector<std::uint8_t>& bytes) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return failed("open", shown);
-  std::string err = writeAll(fd, bytes) ? "" : failed("write", shown);
-  if (::close(fd) != 0 && err.empty()) err = failed("close", shown);
+// A device or a pipe cannot be replaced; it takes the bytes as it is.
+std::string writeInPlace(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failed("open", path);
+  std::string err = writeAll(fd, bytes) ? "" : failed("write", path);
+  if (::close(fd) != 0 && err.empty()) err = failed("close", path);
   return err;
 }
 
+// Errors name the path as given (shown), not the file it leads to.
 std::string replaceWhole(const fs::path& target, const fs::path& shown,
                          const std::vector<std::uint8_t>& bytes, fs::perms mode) {
   const fs::path dir = target.parent_path();
@@ -158,11 +157,11 @@ std::filesystem::path patrolSavePath() {
 
 std::string replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes,
                         fs::perms mode) {
-  const fs::path target = resolved(path);
+  // Asked of the path itself: /dev/stdout leads to a pipe through a link
+  // that names no file.
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return writeInPlace(target, path, bytes);
-  return replaceWhole(target, path, bytes, mode);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return writeInPlace(path, bytes);
+  return replaceWhole(resolved(path), path, bytes, mode);
 }
 
 bool writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -81,9 +81,14 @@ fs::path deviceNode(const fs::path& dir, const char* name, unsigned minor) {
   return ::geteuid() == 0 ? fs::path() : fs::path("/dev") / name;
 }
 
-// A device takes a screenshot in place and is never removed or replaced:
-// the null device takes it, the full one fails with the reason.
-TEST_F(Binary, ScreenshotsIntoDevicesWriteInPlaceAndKeepTheDevice) {
+// A device or a pipe takes a screenshot in place and is never removed or
+// replaced: the null device takes it, the full one fails with the reason,
+// standard error's pipe (through /dev/stderr's link) carries it.
+TEST_F(Binary, ScreenshotsIntoDevicesAndPipesAreWrittenInPlace) {
+  Outcome piped = runBinary({"-noaudio", "-dump", "1:/dev/stderr"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.err.find("\x89PNG\r\n"), std::string::npos);
+
   const fs::path full = deviceNode(dir, "full", 7), null = deviceNode(dir, "null", 3);
   if (full.empty() || null.empty()) GTEST_SKIP() << "no device node is safe to write here";
   const auto entries = std::distance(fs::directory_iterator(dir), {});
