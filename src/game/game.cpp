@@ -260,7 +260,6 @@ void Game::beginPatrol() {
 }
 
 void Game::toTitle() {
-  finishRecording();
   replay.reset();
   mode = modeTitle;
   paused = false;
@@ -268,6 +267,7 @@ void Game::toTitle() {
   views.weaponCam.reset();
   attract = sim::NewRealMap(kAttractSeed);
   feedback.banner.clear();
+  finishRecording();  // after the banner is cleared: a failed write shows on the title
 }
 
 // V and Shift+V step through the views; the weapon camera is passed over

@@ -1,8 +1,10 @@
 // Brinewolf: parse the command line, boot the game and run the frame loop.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/desktop.h"
@@ -13,6 +15,28 @@ namespace {
 void traceLine(std::string_view text) {
   std::cerr << "[brinewolf] " << text << "\n";
 }
+
+// Some endings never return to main: Xlib answers a lost X connection by
+// calling exit() from inside the event pump. While the game runs, exit()
+// first writes the patrol's recording, between two frames as always.
+game::Game* gameToFinish = nullptr;
+
+void finishRecordingOnExit() {
+  if (game::Game* g = std::exchange(gameToFinish, nullptr)) g->finishRecording();
+}
+
+// Arms the exit hook for the game's lifetime; the regular ending writes the
+// recording itself.
+class FinishOnExit {
+ public:
+  explicit FinishOnExit(game::Game& g) {
+    static const bool registered = std::atexit(finishRecordingOnExit) == 0;
+    if (registered) gameToFinish = &g;
+  }
+  ~FinishOnExit() { gameToFinish = nullptr; }
+  FinishOnExit(const FinishOnExit&) = delete;
+  FinishOnExit& operator=(const FinishOnExit&) = delete;
+};
 
 }  // namespace
 
@@ -41,6 +65,7 @@ int main(int argc, char** argv) {
   }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
+    const FinishOnExit exitHook(*g);
     if (game::recordsPatrols(parsed.flags)) {
       g->recordingsFolder = game::replaysFolder();
       g->useSettingsFile(game::settingsPath());

@@ -5,8 +5,13 @@
 #include "game/replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iostream>
 #include <ostream>
+#include <regex>
+#include <tuple>
 
 #include "game/format.h"
 #include "game/game.h"
@@ -24,23 +29,61 @@ namespace {
 // not ours and is not read into memory.
 constexpr std::uintmax_t kMaxRecordingBytes = sim::kRecMaxBytes;
 
-std::vector<std::filesystem::path> recordingsIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> out;
+// What recordingName makes, with the "-2", "-3", … that keeps a name apart.
+bool isOwnRecordingName(const std::string& name) {
+  static const std::regex own(R"(patrol-\d{8}-\d{6}-(seed-?\d+|resumed)(-\d+)?\.bwrec)");
+  return std::regex_match(name, own);
+}
+
+// A file of the folder and when its patrol began, as the recording says.
+struct Found {
+  std::filesystem::path path;
+  std::int64_t started = -1;  // -1: no recording of this program
+  std::filesystem::file_time_type written;
+};
+
+std::int64_t startedOf(const std::filesystem::path& path) {
+  auto bytes = readFileLimited(path, kMaxRecordingBytes);
+  std::optional<std::int64_t> started = bytes ? sim::RecordingStarted(*bytes) : std::nullopt;
+  return started.value_or(-1);
+}
+
+// The folder's recording files, oldest first: by the start each one keeps,
+// patrols begun in the same second by when they were written. A name proves
+// nothing of when a file's patrol was sailed.
+std::vector<Found> recordingsIn(const std::filesystem::path& folder) {
+  std::vector<Found> out;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && name.ends_with(kRecordingSuffix)) out.push_back(entry.path());
+    if (entry.is_regular_file(ec) && name.ends_with(kRecordingSuffix))
+      out.push_back({entry.path(), startedOf(entry.path()), entry.last_write_time(ec)});
   }
-  // The names start with the date and time: their order is the recordings'.
-  std::ranges::sort(out);
+  std::ranges::sort(out, {}, [](const Found& f) { return std::tie(f.started, f.written, f.path); });
   return out;
 }
 
-void pruneRecordings(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> all = recordingsIn(folder);
+// Only the files the game named itself are its to remove, and never the
+// one just written.
+void pruneRecordings(const std::filesystem::path& folder, const std::filesystem::path& written) {
+  std::vector<Found> own = recordingsIn(folder);
+  std::erase_if(own, [&](const Found& f) {
+    return f.path == written || !isOwnRecordingName(f.path.filename().string());
+  });
+  const std::size_t keptBeside = kKeptRecordings - 1;  // the one written is kept too
   std::error_code ec;
-  for (std::size_t i = 0; i + kKeptRecordings < all.size(); ++i)
-    std::filesystem::remove(all[i], ec);
+  for (std::size_t i = 0; i + keptBeside < own.size(); ++i)
+    std::filesystem::remove(own[i].path, ec);
+}
+
+// The name, or the first of name-2, name-3, … that no file in the folder has.
+std::filesystem::path freePath(const std::filesystem::path& folder, const std::string& name) {
+  const std::string stem = name.substr(0, name.size() - kRecordingSuffix.size());
+  std::filesystem::path path = folder / name;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(path, ec) || ec; ++n)
+    path = folder / (stem + "-" + std::to_string(n) + std::string(kRecordingSuffix));
+  return path;
 }
 
 }  // namespace
@@ -62,17 +105,20 @@ std::string recordingName(std::time_t started, const sim::Recording& rec) {
   return "patrol-" + std::string(stamp) + "-" + origin + std::string(kRecordingSuffix);
 }
 
-bool writeRecording(const std::filesystem::path& folder, const std::string& name,
-                    const sim::Recording& rec) {
-  if (!writeFileAtomic(folder / name, sim::EncodeRecording(rec))) return false;
-  pruneRecordings(folder);
-  return true;
+std::string writeRecording(const std::filesystem::path& folder, const std::string& name,
+                           const sim::Recording& rec) {
+  const std::filesystem::path path = freePath(folder, name);
+  errno = 0;
+  if (!writeFileAtomic(path, sim::EncodeRecording(rec)))
+    return errno != 0 ? std::strerror(errno) : "cannot be written";
+  pruneRecordings(folder, path);
+  return {};
 }
 
 std::optional<std::filesystem::path> newestRecording(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> all = recordingsIn(folder);
-  if (all.empty()) return std::nullopt;
-  return all.back();
+  std::vector<Found> all = recordingsIn(folder);
+  if (all.empty() || all.back().started < 0) return std::nullopt;
+  return all.back().path;
 }
 
 LoadedRecording loadRecordingFile(const std::filesystem::path& path) {
@@ -131,9 +177,13 @@ void Game::finishRecording() {
   if (world) recorder.seal(*world);
   recorder.stop();
   if (recordingsFolder.empty() || recorder.rec.Ticks() == 0) return;
-  if (!writeRecording(recordingsFolder, recordingName(recordingStarted, recorder.rec),
-                      recorder.rec))
-    trace("finishRecording: the recording could not be written");
+  recorder.rec.Started = std::max<std::int64_t>(recordingStarted, 0);
+  const std::string name = recordingName(recordingStarted, recorder.rec);
+  if (std::string err = writeRecording(recordingsFolder, name, recorder.rec); !err.empty()) {
+    std::cerr << "brinewolf: the recording was not written to " << recordingsFolder.string() << ": "
+              << err << "\n";
+    feedback.setBanner("RECORDING FAILED");
+  }
 }
 
 void Game::sendSitrep() {

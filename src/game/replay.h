@@ -17,7 +17,7 @@ namespace game {
 
 struct Game;
 
-// The newest recordings kept in the folder; older ones are removed.
+// The newest of the game's own recordings kept in the folder; older ones are removed.
 inline constexpr std::size_t kKeptRecordings = 20;
 // What every recording's file name ends with.
 inline constexpr std::string_view kRecordingSuffix = ".bwrec";
@@ -28,11 +28,13 @@ std::filesystem::path replaysFolder();
 // "patrol-YYYYMMDD-HHMMSS-seedN.bwrec" for a patrol started at that local time
 // (the seed of the first leg, or "resumed" when it began from a save).
 std::string recordingName(std::time_t started, const sim::Recording& rec);
-// Writes the recording atomically into the folder under its name, then
-// removes all but the newest kKeptRecordings there; false when the write failed.
-bool writeRecording(const std::filesystem::path& folder, const std::string& name,
-                    const sim::Recording& rec);
-// The newest recording in the folder, if any.
+// Writes the recording atomically into the folder under its name, or with
+// "-2", "-3", … added when a file there has it, then removes the game's own
+// recordings there but the newest kKeptRecordings by their start; the
+// reason when the write failed, else empty.
+std::string writeRecording(const std::filesystem::path& folder, const std::string& name,
+                           const sim::Recording& rec);
+// The recording in the folder whose patrol began last, if any.
 std::optional<std::filesystem::path> newestRecording(const std::filesystem::path& folder);
 
 struct LoadedRecording {

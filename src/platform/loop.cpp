@@ -4,10 +4,12 @@
 // it, and uploaded to a streaming texture of that size.
 #include <SDL.h>
 #include <cairo.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -423,6 +425,39 @@ void toggleFullscreen(SDL_Window* window, const InputState& before) {
   if (before.windowWidth > 0) SDL_SetWindowSize(window, before.windowWidth, before.windowHeight);
 }
 
+// A hang-up or a quit signal ends the loop as closing the window does, so
+// the game finishes as on any regular quit; SDL does the same for SIGINT and
+// SIGTERM. A signal the parent ignores (nohup) stays ignored.
+volatile std::sig_atomic_t quitSignalled = 0;
+
+void noteQuitSignal(int /*signal*/) {
+  quitSignalled = 1;
+}
+
+class QuitSignals {
+ public:
+  QuitSignals() {
+    quitSignalled = 0;
+    struct sigaction note {};
+    note.sa_handler = noteQuitSignal;
+    note.sa_flags = SA_RESTART;
+    sigemptyset(&note.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      sigaction(kSignals[i], nullptr, &before_[i]);
+      if (before_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &note, nullptr);
+    }
+  }
+  ~QuitSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &before_[i], nullptr);
+  }
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 2> kSignals{SIGHUP, SIGQUIT};
+  std::array<struct sigaction, kSignals.size()> before_{};
+};
+
 // Everything one run needs between frames.
 struct Frame {
   const Callbacks& callbacks;
@@ -431,11 +466,11 @@ struct Frame {
   InputTracker& input;
 
   // Folds in the pending events and answers the window keys; false once
-  // the window has been closed.
+  // the window has been closed or a quit signal came.
   bool pump() {
     const bool open = input.pump();
     if (input.takeFullscreenToggle()) toggleFullscreen(window.window, input.last());
-    return open;
+    return open && quitSignalled == 0;
   }
 
   // One update with the input as it stands; false when the game asks to stop.
@@ -518,6 +553,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
   if (!pads.up()) trace(options, sdlError("no gamepads"));
   if (auto error = fitScreen(window, options); !error.empty()) return error;
   InputTracker input(opened.x, opened.y);
+  const QuitSignals quitSignals;
   Frame frame{callbacks, options, window, input};
   return options.lockstep ? runLockstep(frame) : runFixedRate(frame);
 }

@@ -23,6 +23,8 @@ using json = nlohmann::json;
 // its record tree outgrows a few hundred megabytes.
 constexpr CBORLimits kLimits{.nesting = 10, .elements = 4'000'000, .textBytes = 24u << 20};
 constexpr std::string_view kWhat = "patrol recording";
+// The version before the start time was kept.
+constexpr int kFirstRecordingVersion = 1;
 
 // Every tick's Input is written as one row of these columns.
 constexpr std::array<std::string_view, 7> kInputColumns{"Count",  "Thrust",       "Rudder", "Elev",
@@ -321,27 +323,38 @@ struct reader {
     }
     if (!ticksInOrder(leg.Orders, ticks, "Orders") || !ticksInOrder(leg.Digests, ticks, "Digests"))
       return false;
-    // The recorder digests every minute of a leg: a leg that lacks one was
-    // not written by it, and one whose ticks were stretched lacks many.
+    // The recorder digests every minute of a leg and closes it with a digest
+    // of its last tick: a leg that lacks one was not written by it (one whose
+    // ticks were stretched lacks many), and a tail after the last digest
+    // would replay unchecked.
     auto minutes = std::ranges::count_if(
         leg.Digests, [](const DigestAt& d) { return d.Tick % kDigestTicks == 0; });
     if (minutes != ticks / kDigestTicks + 1) return fail("Digests", "a minute without its digest");
+    if (leg.Digests.back().Tick != ticks)
+      return fail("Digests", "the leg's end without its digest");
     return true;
   }
 
-  std::optional<Recording> record(const json& rec) {
+  // The format, the version and the start time.
+  bool head(const json& rec, std::int64_t& started) {
     const json *format = field(rec, "Format"), *version = field(rec, "Version");
-    if (failed()) return std::nullopt;
-    if (!format->is_string() || format->get_ref<const json::string_t&>() != kRecordingFormat) {
-      fail("Format", "not a recording of this program");
-      return std::nullopt;
-    }
+    if (failed()) return false;
+    if (!format->is_string() || format->get_ref<const json::string_t&>() != kRecordingFormat)
+      return fail("Format", "not a recording of this program");
     std::int64_t v = 0;
-    if (!integer(*version, "Version", 0, std::numeric_limits<int>::max(), v)) return std::nullopt;
-    if (v != kRecordingVersion) {
-      fail("Version", std::to_string(v) + " not supported");
-      return std::nullopt;
-    }
+    if (!integer(*version, "Version", 0, std::numeric_limits<int>::max(), v)) return false;
+    if (v != kRecordingVersion && v != kFirstRecordingVersion)
+      return fail("Version", std::to_string(v) + " not supported");
+    started = 0;
+    if (v == kFirstRecordingVersion) return true;
+    const json* at = field(rec, "Started");
+    return at != nullptr &&
+           integer(*at, "Started", 0, std::numeric_limits<std::int64_t>::max(), started);
+  }
+
+  std::optional<Recording> record(const json& rec) {
+    Recording out;
+    if (!head(rec, out.Started)) return std::nullopt;
     if (!columns(rec, "InputColumns", kInputColumns) || !columns(rec, "InputFlags", kInputFlags))
       return std::nullopt;
     const json* legs = list(rec, "Legs", kRecMaxLegs);
@@ -350,7 +363,6 @@ struct reader {
       fail("Legs", "empty");
       return std::nullopt;
     }
-    Recording out;
     for (const json& l : *legs)
       if (!leg(l, out.Legs.emplace_back())) return std::nullopt;
     return out;
@@ -372,6 +384,7 @@ std::int64_t Recording::Ticks() const {
 std::vector<std::uint8_t> EncodeRecording(const Recording& rec) {
   json root = {{"Format", std::string(kRecordingFormat)},
                {"Version", kRecordingVersion},
+               {"Started", rec.Started},
                {"InputColumns", kInputColumns},
                {"InputFlags", kInputFlags}};
   json& legs = root["Legs"] = json::array();
@@ -379,7 +392,12 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& rec) {
   return json::to_cbor(root);
 }
 
-DecodedRecording DecodeRecording(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The record tree of a recording's bytes, and what reads it, under the
+// loader's bounds; the reason when the bytes are no sound CBOR of ours.
+template <class Read>
+DecodedRecording decodeWith(std::span<const std::uint8_t> bytes, Read read) {
   if (bytes.empty()) return {std::nullopt, std::string(kWhat) + ": empty"};
   if (bytes.size() > kRecMaxBytes) return {std::nullopt, std::string(kWhat) + ": too large"};
   try {
@@ -389,7 +407,7 @@ DecodedRecording DecodeRecording(std::span<const std::uint8_t> bytes) {
     if (!err.empty() && !err.starts_with(kWhat)) err = std::string(kWhat) + ": " + err;
     if (!err.empty()) return {std::nullopt, err};
     reader rd;
-    std::optional<Recording> rec = rd.record(root);
+    std::optional<Recording> rec = read(rd, root);
     if (!rec) return {std::nullopt, rd.err};
     return {std::move(rec), {}};
   } catch (const std::bad_alloc&) {
@@ -397,6 +415,21 @@ DecodedRecording DecodeRecording(std::span<const std::uint8_t> bytes) {
   } catch (const json::exception& e) {
     return {std::nullopt, std::string(kWhat) + ": " + e.what()};
   }
+}
+
+}  // namespace
+
+DecodedRecording DecodeRecording(std::span<const std::uint8_t> bytes) {
+  return decodeWith(bytes, [](reader& rd, const json& root) { return rd.record(root); });
+}
+
+std::optional<std::int64_t> RecordingStarted(std::span<const std::uint8_t> bytes) {
+  DecodedRecording headOnly = decodeWith(bytes, [](reader& rd, const json& root) {
+    Recording out;
+    return rd.head(root, out.Started) ? std::optional(out) : std::nullopt;
+  });
+  if (!headOnly.rec) return std::nullopt;
+  return headOnly.rec->Started;
 }
 
 LegStart StartLeg(const RecordingLeg& leg) {

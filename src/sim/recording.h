@@ -18,8 +18,9 @@
 namespace sim {
 
 // Version of the recording record; a release that changes it bumps it and
-// refuses the others by name.
-inline constexpr int kRecordingVersion = 1;
+// refuses the others by name. Version 1, from before the start time was
+// kept, still reads, with the time unknown.
+inline constexpr int kRecordingVersion = 2;
 // What the "Format" field of every recording says.
 inline constexpr std::string_view kRecordingFormat = "BRINEWOLF PATROL RECORDING";
 // A digest every minute of patrol time.
@@ -70,6 +71,7 @@ struct RecordingLeg {
 };
 
 struct Recording {
+  std::int64_t Started = 0;  // wall-clock seconds since 1970 when the patrol began; 0 unknown
   std::vector<RecordingLeg> Legs;
   std::int64_t Ticks() const;
 };
@@ -88,6 +90,10 @@ struct DecodedRecording {
 // A recording back from its bytes; anything that is not a well-formed
 // recording of this program is refused whole, with a reason.
 DecodedRecording DecodeRecording(std::span<const std::uint8_t> bytes);
+// When the patrol of a recording of this program began, read from its head
+// alone (its legs unread); empty when the bytes are no recording of this
+// program, 0 when it does not say.
+std::optional<std::int64_t> RecordingStarted(std::span<const std::uint8_t> bytes);
 
 // The world a leg starts from, its start events drained, as the shell starts
 // it; null with the reason when the leg's save does not load.

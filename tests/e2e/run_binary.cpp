@@ -3,21 +3,31 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 extern char** environ;
 
 namespace e2e {
 namespace {
 
-// The test's environment without a display, with no sound device, then extraEnv.
+// Whether the "NAME=value" entry sets one of the variables that list sets.
+bool setIn(std::string_view kv, const std::vector<std::string>& list) {
+  return std::ranges::any_of(
+      list, [kv](const std::string& e) { return kv.starts_with(e.substr(0, e.find('=') + 1)); });
+}
+
+// The test's environment without a display, with no sound device, then
+// extraEnv, whose variables replace the test's own.
 std::vector<std::string> headlessEnv(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view kv(*e);
-    if (kv.starts_with("DISPLAY=") || kv.starts_with("WAYLAND_DISPLAY=")) continue;
+    if (kv.starts_with("DISPLAY=") || kv.starts_with("WAYLAND_DISPLAY=") || setIn(kv, extraEnv))
+      continue;
     env.emplace_back(kv);
   }
   env.emplace_back("SDL_AUDIODRIVER=none");
@@ -47,14 +57,13 @@ std::string drain(int fd) {
 }  // namespace
 
 // Standard error goes through a pipe, which no file-size limit applies to.
-Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-                  std::optional<std::size_t> maxFileBytes) {
+Running startBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+                    std::optional<std::size_t> maxFileBytes) {
   std::vector<std::string> env = headlessEnv(extraEnv);
   args.insert(args.begin(), BRINEWOLF_BINARY);
   std::vector<char*> argv = pointers(args), envp = pointers(env);
-  Outcome out;
   int errPipe[2];
-  if (::pipe(errPipe) != 0) return out;
+  if (::pipe(errPipe) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(errPipe[1], 2);
@@ -68,13 +77,28 @@ Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>&
     ::_exit(127);
   }
   ::close(errPipe[1]);
-  if (pid > 0) out.err = drain(errPipe[0]);
-  ::close(errPipe[0]);
+  if (pid < 0) {
+    ::close(errPipe[0]);
+    return {};
+  }
+  return {pid, errPipe[0]};
+}
+
+Outcome finish(Running run) {
+  Outcome out;
+  if (run.pid <= 0) return out;
+  out.err = drain(run.errFd);
+  ::close(run.errFd);
   int wstatus = 0;
-  if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid) {
+  if (::waitpid(run.pid, &wstatus, 0) == run.pid) {
     out.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
   return out;
+}
+
+Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+                  std::optional<std::size_t> maxFileBytes) {
+  return finish(startBinary(std::move(args), extraEnv, maxFileBytes));
 }
 
 std::string readFile(const fs::path& p) {

@@ -25,6 +25,18 @@ struct Outcome {
 // would have it.
 Outcome runBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
                   std::optional<std::size_t> maxFileBytes = std::nullopt);
+
+// A run of the program still going, its standard error in a pipe.
+struct Running {
+  pid_t pid = -1;
+  int errFd = -1;
+};
+// Starts brinewolf as runBinary does, without waiting for it; extraEnv may
+// name a display ("DISPLAY=:5").
+Running startBinary(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
+                    std::optional<std::size_t> maxFileBytes = std::nullopt);
+// Waits for the run to end: its status and what it wrote to standard error.
+Outcome finish(Running run);
 std::string readFile(const fs::path& p);
 
 // A test that gets a fresh scratch folder and leaves nothing behind.

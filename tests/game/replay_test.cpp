@@ -1,8 +1,8 @@
 // Patrol recordings through the real shell: a ten-minute patrol sailed with
 // scripted keys (helm, pings, a shot, the mast, a save and a resume half way)
 // replays with every digest matching and ends on the frame the patrol ended
-// on; recordings are written into the data folder, the newest twenty kept,
-// and the title plays the newest.
+// on; recordings are written into the data folder, the newest twenty of the
+// game's own kept by the start each keeps, and the title plays the newest.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -146,37 +146,87 @@ TEST_F(ReplayTest, ChangedRecordingStopsWithTheDesyncCaption) {
   EXPECT_EQ(watched->world->T, stoppedAt);  // it never silently continues
 }
 
-TEST_F(ReplayTest, RecordingsAreWrittenTheNewestTwentyKeptAndTheTitlePlaysTheNewest) {
+// A recording file that says its patrol began at the time.
+void writeStamped(const fs::path& file, std::int64_t started) {
+  sim::Recording rec{.Started = started, .Legs = {{.Seed = 1}}};
+  rec.Legs[0].Digests.push_back({0, 0});
+  std::vector<std::uint8_t> bytes = sim::EncodeRecording(rec);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+// The game's own recordings named as if from a clock years ahead, in the
+// opposite order of the starts they keep; beside them two the player put
+// there. The newest twenty of the game's own stay, by the start each keeps;
+// the player's files are never touched; two patrols begun in the same second
+// are both kept; Y plays the one that began last.
+TEST_F(ReplayTest, TheNewestTwentyByTheirOwnStartAreKeptAndTheTitlePlaysTheNewest) {
   const fs::path folder = replaysFolder();
   EXPECT_EQ(folder, dir / "data" / "brinewolf" / "replays");
   fs::create_directories(folder);
-  for (int i = 0; i < 25; ++i)
-    std::ofstream(folder / ("patrol-20200101-0000" + std::to_string(10 + i) + "-seed1.bwrec"))
-        << "old";
+  constexpr std::int64_t kLongAgo = 1'000'000'000, kNow = 1'800'000'000;
+  auto ownName = [](int i) {
+    return "patrol-20991231-0000" + std::to_string(10 + i) + "-seed1.bwrec";
+  };
+  for (int i = 0; i < 20; ++i) writeStamped(folder / ownName(i), kLongAgo + (19 - i) * 60);
+  writeStamped(folder / "my-best-run.bwrec", 1);
+  writeStamped(folder / "zzz-keep.bwrec", kLongAgo + 3600);
 
   auto g = boot();
   g->recordingsFolder = folder;
-  g->newMission(12);
-  g->mode = modeMission;
-  for (int f = 0; f < 300; ++f) g->Update({});
-  g->toTitle();  // writes the recording
-  int kept = 0;
-  for (const auto& e : fs::directory_iterator(folder)) kept += e.path().extension() == ".bwrec";
-  EXPECT_EQ(kept, 20);
+  for (int frames : {300, 200}) {
+    g->newMission(12);
+    g->mode = modeMission;
+    g->recordingStarted = kNow;  // both in the same second, under the same name
+    for (int f = 0; f < frames; ++f) g->Update({});
+    g->toTitle();  // writes the recording
+  }
+  std::vector<std::string> own;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("patrol-")) own.push_back(e.path().filename());
+  EXPECT_EQ(own.size(), kKeptRecordings);
+  EXPECT_TRUE(fs::exists(folder / "my-best-run.bwrec"));
+  EXPECT_TRUE(fs::exists(folder / "zzz-keep.bwrec"));
+  // The two that began longest ago went, whatever their names say.
+  EXPECT_FALSE(fs::exists(folder / ownName(19)));
+  EXPECT_FALSE(fs::exists(folder / ownName(18)));
+  EXPECT_TRUE(fs::exists(folder / ownName(17)));
+  const std::string stamp = recordingName(kNow, g->recorder.rec);
+  const std::string second = stamp.substr(0, stamp.size() - kRecordingSuffix.size()) + "-2.bwrec";
+  for (auto [name, ticks] : {std::pair{stamp, 300}, std::pair{second, 200}}) {
+    LoadedRecording loaded = loadRecordingFile(folder / name);
+    ASSERT_TRUE(loaded.rec) << name << ": " << loaded.err;
+    EXPECT_EQ(loaded.rec->Ticks(), ticks) << name;
+    EXPECT_EQ(loaded.rec->Started, kNow);
+  }
+
   std::optional<fs::path> newest = newestRecording(folder);
   ASSERT_TRUE(newest);
-  EXPECT_TRUE(newest->filename().string().ends_with("-seed12.bwrec")) << *newest;
-  EXPECT_FALSE(fs::exists(folder / "patrol-20200101-000010-seed1.bwrec"));
-  LoadedRecording loaded = loadRecordingFile(*newest);
-  ASSERT_TRUE(loaded.rec) << loaded.err;
-  EXPECT_EQ(loaded.rec->Ticks(), 300);
-
+  EXPECT_EQ(newest->filename(), second);
   platform::InputState y;
   y.press(Key::Y);
   g->Update(y);
   EXPECT_EQ(g->mode, modeMission);
   EXPECT_TRUE(g->replay.running());
+  EXPECT_EQ(g->replay.length, 200);
   EXPECT_EQ(g->world->T, 0);
+}
+
+// A recording that cannot be written says so on screen and on standard error.
+TEST_F(ReplayTest, ARecordingThatCannotBeWrittenSaysSo) {
+  std::ofstream(dir / "a-file") << "not a folder";
+  auto g = boot();
+  g->recordingsFolder = dir / "a-file" / "replays";
+  g->newMission(12);
+  g->mode = modeMission;
+  for (int f = 0; f < 60; ++f) g->Update({});
+  ::testing::internal::CaptureStderr();
+  g->toTitle();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g->feedback.banner, "RECORDING FAILED");
+  EXPECT_NE(err.find("brinewolf: the recording was not written to " + g->recordingsFolder.string()),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(ReplayTest, TitleKeyWithNothingRecordedSaysSo) {

@@ -36,6 +36,11 @@ std::vector<Bytes> seedRecordings() {
   resumed.Legs.push_back({.Snapshot = Marshal(w.get()).bytes});
   resumed.Legs[0].Runs.push_back({120, {.Thrust = 0.4}});
   resumed.Legs[0].Digests.push_back({0, Digest(*w)});
+  for (int t = 0; t < 120; ++t) {
+    w->Step({.Thrust = 0.4});
+    AfterReplayedStep(*w);
+  }
+  resumed.Legs[0].Digests.push_back({120, Digest(*w)});
   out.push_back(EncodeRecording(resumed));
   return out;
 }

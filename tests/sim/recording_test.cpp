@@ -82,6 +82,26 @@ TEST(Recording, OneFlippedInputDesyncsAtTheNextDigest) {
   EXPECT_EQ(r.desyncTick, 7200);
 }
 
+// The start time is kept, and read from the head alone; a recording from
+// before it was kept still reads, its start unknown.
+TEST(Recording, StartTimeIsKeptAndAnOlderRecordingStillReads) {
+  Recording stamped = patrol();
+  stamped.Started = 1'800'000'000;
+  Bytes bytes = EncodeRecording(stamped);
+  EXPECT_EQ(RecordingStarted(bytes), 1'800'000'000);
+  EXPECT_EQ(DecodeRecording(bytes).rec->Started, 1'800'000'000);
+  EXPECT_EQ(RecordingStarted(Bytes{'n', 'o'}), std::nullopt);
+
+  json older = json::from_cbor(bytes);
+  older["Version"] = 1;
+  older.erase("Started");
+  DecodedRecording back = DecodeRecording(json::to_cbor(older));
+  ASSERT_TRUE(back.rec) << back.err;
+  EXPECT_EQ(back.rec->Started, 0);
+  EXPECT_EQ(RecordingStarted(json::to_cbor(older)), 0);
+  EXPECT_EQ(back.rec->Ticks(), kTicks);
+}
+
 // The recording of a patrol resumed from a save starts from the save.
 TEST(Recording, ResumedLegStartsFromItsSave) {
   auto w = NewRealMap(4);
@@ -148,7 +168,9 @@ TEST(Recording, DamagedFilesAreRefusedWholeWithAReason) {
       {"another program's format", edited([](json& j) { j["Format"] = "SOMETHING ELSE"; }),
        "patrol recording: Format: not a recording of this program"},
       {"another version", edited([](json& j) { j["Version"] = kRecordingVersion + 1; }),
-       "patrol recording: Version: 2 not supported"},
+       "patrol recording: Version: 3 not supported"},
+      {"no start time", edited([](json& j) { j.erase("Started"); }),
+       "patrol recording: Started: missing"},
       {"version of the wrong type", edited([](json& j) { j["Version"] = "1"; }),
        "patrol recording: Version: not an integer"},
       {"columns of another layout", edited([](json& j) { j["InputColumns"][1] = "Throttle"; }),
@@ -169,6 +191,8 @@ TEST(Recording, DamagedFilesAreRefusedWholeWithAReason) {
        "patrol recording: Digests: not a [tick, digest] pair"},
       {"a minute without its digest", edited([](json& j) { j["Legs"][0]["Digests"].erase(1); }),
        "patrol recording: Digests: a minute without its digest"},
+      {"orders past the closing digest", edited([](json& j) { j["Legs"][0]["Digests"].erase(3); }),
+       "patrol recording: Digests: the leg's end without its digest"},
       {"stretched ticks", edited([](json& j) { j["Legs"][0]["Runs"][0][0] = 1'000'000; }),
        "patrol recording: Digests: a minute without its digest"},
       {"orders out of order", edited([](json& j) { j["Legs"][0]["Orders"][1]["Tick"] = 5; }),
