@@ -100,7 +100,6 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     attract->Step(sim::Autopilot(*attract));
     feedback.drainAttract(*attract);
     if (in.just(Key::Enter) || in.just(Key::Space)) {
-      mode = modeMission;
       newMission(0);
     } else if (in.just(Key::Y)) {
       replayNewest();
@@ -157,11 +156,23 @@ void Game::updateMission() {
     playReplay();
     return;
   }
+  if (world->Phase != sim::Phase::Running) {
+    endCardKeys();
+    return;
+  }
   stepMission();
-  if (mode != modeMission || !world) return;  // the end screen may have left the mission
   world->NoteTrack();
   runCompressedSteps();
   if (world->Phase != sim::Phase::Running) finishRecording();
+}
+
+// The patrol is over. A new one begins with the next frame: this frame's
+// track and compression belong to the patrol that ended.
+void Game::endCardKeys() {
+  if (in.just(Key::Enter))
+    toTitle();
+  else if (in.just(Key::R))
+    newMission(0);
 }
 
 // Extra ticks of time compression, while the route pilot steers unhindered.
@@ -190,7 +201,7 @@ double Game::heldElev() const {
 }
 
 void Game::bumpThrottle(int d) {
-  throttle = std::clamp(throttle + d, -5, 5);
+  throttle = std::clamp(throttle + d, -sim::kTelegraphNotches, sim::kTelegraphNotches);
 }
 
 // The orders of this frame from the helm, weapon and sensor keys.
@@ -220,13 +231,6 @@ sim::Input Game::helmInput() {
 
 void Game::stepMission() {
   sim::World& w = *world;
-  if (w.Phase != sim::Phase::Running) {
-    if (in.just(Key::Enter))
-      toTitle();
-    else if (in.just(Key::R))
-      newMission(0);
-    return;
-  }
   sim::Input order = helmInput();
   if (in.just(Key::V)) cycleView(in.shift() ? -1 : 1);
   if (in.just(Key::P) && !w.Route.empty()) togglePilot(w);
@@ -242,19 +246,32 @@ void Game::stepMission() {
 
 void Game::newMission(std::int64_t seed) {
   if (seed <= 0) seed = clockNanos() + ++seedOff;
-  replay.reset();
-  world = sim::NewRealMap(seed);
-  feedback.drain(*world, sounds);
-  startRecording(seed);
-  beginPatrol();
+  auto w = sim::NewRealMap(seed);
+  // The opening events sound; their lines and effects go with the last patrol's.
+  feedback.drain(*w, sounds);
+  startPatrol({.world = std::move(w)}, {.Seed = seed});
   feedback.setBanner(kMissionStartBanner);
 }
 
-void Game::beginPatrol() {
-  throttle = 0;
+void Game::startPatrol(sim::LegStart start, sim::RecordingLeg origin) {
+  // A save resumed in the middle of a patrol is the next leg of its recording.
+  if (!origin.Snapshot.empty() && mode == modeMission && recorder.active)
+    recorder.seal(*world);
+  else
+    finishRecording();
+  replay.reset();
+  beginPatrol(std::move(start));
+  startRecording(std::move(origin));
+  mode = modeMission;
+}
+
+void Game::beginPatrol(sim::LegStart start) {
+  world = std::move(start.world);
+  throttle = start.telegraph;
   help = false;
   logOpen = false;
   feedback.reset();
+  feedback.restoreLog(start.log);
   hud.reset();
   views.reset();
 }

@@ -73,6 +73,8 @@ struct Game {
   WindowSettings window;
   int deadZonePct = kDefaultDeadZonePct;
   SettingsFile settingsFile;
+  // Said once: with no folder named for it, the save goes to the working folder.
+  bool warnedSaveHere = false;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -125,12 +127,14 @@ struct Game {
 
  private:
   void updateMission();
+  void endCardKeys();
   void stepMission();
   // Every step of the patrol, recorded.
   void stepWorld(const sim::Input& order);
-  void startRecording(std::int64_t seed);
+  // Records the patrol from its start, stamped with the time it began
+  // unless it is the next leg of the patrol being recorded.
+  void startRecording(sim::RecordingLeg origin);
   void sendSitrep();
-  void enterReplayLeg(sim::LegStart start);
   // A replay frame: the views answer the viewer, the recording steps the world.
   void playReplay();
   void replayTick();
@@ -145,8 +149,14 @@ struct Game {
   double heldElev() const;
   void savePatrol();
   void loadPatrol();
-  // The telegraph, the cards, the feedback, the HUD and every view start the patrol afresh.
-  void beginPatrol();
+  // Every patrol starts here, a new mission or a resumed save: the last
+  // one's recording is closed (or goes on with a leg from the save), every
+  // piece of the shell starts afresh and the recording starts from the world
+  // exactly as a replay of it will.
+  void startPatrol(sim::LegStart start, sim::RecordingLeg origin);
+  // The world of a patrol or a replay's leg, with the telegraph and the log it
+  // starts with; the cards, the feedback, the HUD and every view start afresh.
+  void beginPatrol(sim::LegStart start);
   void navKeys(sim::World& w);
 };
 

@@ -166,10 +166,12 @@ void Game::stepWorld(const sim::Input& order) {
   recorder.afterStep(*world);
 }
 
-void Game::startRecording(std::int64_t seed) {
-  finishRecording();
-  recorder.startSeed(seed, *world);
-  recordingStarted = std::time(nullptr);
+void Game::startRecording(sim::RecordingLeg origin) {
+  if (!recorder.active) recordingStarted = std::time(nullptr);
+  if (origin.Snapshot.empty())
+    recorder.startSeed(origin.Seed, *world);
+  else
+    recorder.startSnapshot(std::move(origin.Snapshot), *world);
 }
 
 void Game::finishRecording() {
@@ -200,18 +202,12 @@ std::string Game::startReplay(sim::Recording rec) {
   replay.length = rec.Ticks();
   replay.rec = std::move(rec);
   replay.play.emplace(*replay.rec);
-  enterReplayLeg(std::move(start));
+  beginPatrol(std::move(start));
   feedback.setBanner(replay.rec->Legs.front().Snapshot.empty() ? kMissionStartBanner
                                                                : kResumedBanner);
   mode = modeMission;
   paused = false;
   return {};
-}
-
-void Game::enterReplayLeg(sim::LegStart start) {
-  world = std::move(start.world);
-  beginPatrol();
-  feedback.restoreLog(start.log);
 }
 
 void Game::replayNewest() {
@@ -256,7 +252,7 @@ void Game::replayTick() {
       if (sim::LegStart start = sim::StartLeg(replay.play->leg()); start.world) {
         // The patrol resumed its save while paused: the save's first tick
         // belongs to this frame.
-        enterReplayLeg(std::move(start));
+        beginPatrol(std::move(start));
         feedback.setBanner(kResumedBanner);
         replayTick();
       } else {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <new>
 #include <string_view>
@@ -186,33 +187,33 @@ void removeStaleTemporaries(const fs::path& path) {
 }
 
 void Game::savePatrol() {
-  sim::MarshalResult snap = sim::Marshal(world.get(), feedback.savedLog());
+  sim::MarshalResult snap = sim::Marshal(world.get(), feedback.savedLog(), throttle);
   if (!snap.err.empty()) trace("savePatrol: " + snap.err);
-  bool saved = snap.err.empty() && writeFileAtomic(patrolSavePath(), snap.bytes);
+  const std::filesystem::path path = patrolSavePath();
+  if (snap.err.empty() && !path.has_parent_path() && !warnedSaveHere) {
+    warnedSaveHere = true;
+    std::cerr << "brinewolf: neither HOME nor XDG_CONFIG_HOME names a folder; the patrol is "
+                 "saved to "
+              << path.string() << " in the working folder\n";
+  }
+  bool saved = snap.err.empty() && writeFileAtomic(path, snap.bytes);
   feedback.setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
 }
 
 void Game::loadPatrol() {
-  auto bytes = readFileLimited(patrolSavePath(), kMaxSaveBytes);
-  sim::UnmarshalResult loaded =
-      bytes ? sim::Unmarshal(*bytes) : sim::UnmarshalResult{nullptr, "no readable save"};
-  if (!loaded.world) {
-    trace("loadPatrol: " + loaded.err);
+  sim::RecordingLeg origin;
+  sim::LegStart start{.err = "no readable save"};
+  if (auto bytes = readFileLimited(patrolSavePath(), kMaxSaveBytes); bytes && !bytes->empty()) {
+    origin.Snapshot = std::move(*bytes);
+    start = sim::StartLeg(origin);  // the events pending at the save were reported before it
+  }
+  if (!start.world) {
+    trace("loadPatrol: " + start.err);
     feedback.setBanner("NO PATROL SAVED");
     return;
   }
-  // Resumed mid-patrol, the recording goes on with a leg from the save.
-  if (mode == modeMission && recorder.active)
-    recorder.seal(*world);
-  else
-    finishRecording();
-  world = std::move(loaded.world);
-  world->DrainEvents();  // reported before the save
-  recorder.startSnapshot(std::move(*bytes), *world);
-  beginPatrol();
-  feedback.restoreLog(loaded.log);
+  startPatrol(std::move(start), std::move(origin));
   paused = true;
-  if (mode == modeTitle) mode = modeMission;
   feedback.setBanner(kResumedBanner);
 }
 

@@ -441,7 +441,7 @@ LegStart StartLeg(const RecordingLeg& leg) {
   UnmarshalResult loaded = Unmarshal(leg.Snapshot);
   if (!loaded.world) return {nullptr, loaded.err};
   loaded.world->DrainEvents();  // reported before the save
-  return {std::move(loaded.world), {}, std::move(loaded.log)};
+  return {std::move(loaded.world), {}, std::move(loaded.log), loaded.telegraph};
 }
 
 // ---- Recorder ----

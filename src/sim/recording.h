@@ -101,6 +101,7 @@ struct LegStart {
   std::unique_ptr<World> world;
   std::string err;
   std::vector<LogLine> log;  // the shell's event log saved with a resumed leg
+  int telegraph = 0;         // and the notch its telegraph stood at
 };
 LegStart StartLeg(const RecordingLeg& leg);
 

@@ -51,6 +51,10 @@ constexpr double kMaxClock = 1e9;
 // shell's event log.
 constexpr int kFirstVersion = 1;
 constexpr int kFirstVersionWithLog = 2;
+constexpr int kFirstVersionWithTelegraph = 3;
+// The layout the digest hashes: the version 2 record, whose digests the
+// recordings made before later versions hold.
+constexpr int kDigestLayout = 2;
 
 // Positions are degrees of longitude and latitude.
 constexpr double kMaxLon = 180;
@@ -612,14 +616,13 @@ std::string readSource(const json& in, saveSource& src) {
   return err;
 }
 
-// The whole patrol and the shell's event log as a record tree, fields by name.
-json encodeRecord(const World& w, const std::vector<LogLine>& log) {
+// The world as a record tree, fields by name: all of the save but its
+// version and what the shell keeps beside the world.
+json encodeWorld(const World& w) {
   json rec = json::object();
   snapWriter out{rec};
-  out("Version", kSnapshotVersion);
   out("HasTerrain", w.Terrain != nullptr);
   patrolSnap(out, w);
-  out("Log", log);
   out("Player", *w.Player);
   json& list = rec["Entities"] = json::array();
   for (const Entity* e : w.Entities) list.push_back(snapWriter::encode(*e));
@@ -627,6 +630,16 @@ json encodeRecord(const World& w, const std::vector<LogLine>& log) {
   out("RNGTap", src.tap);
   out("RNGFeed", src.feed);
   out("RNGVec", src.vec);
+  return rec;
+}
+
+// The whole patrol, the shell's event log and its telegraph as a record tree.
+json encodeRecord(const World& w, const std::vector<LogLine>& log, int telegraph) {
+  json rec = encodeWorld(w);
+  snapWriter out{rec};
+  out("Version", kSnapshotVersion);
+  out("Log", log);
+  out("Telegraph", telegraph);
   return rec;
 }
 
@@ -651,6 +664,8 @@ UnmarshalResult fromRecord(const json& rec) {
   patrolSnap(rd, *w);
   std::vector<LogLine> log;
   if (version >= kFirstVersionWithLog) rd("Log", log);
+  int telegraph = 0;
+  if (version >= kFirstVersionWithTelegraph) rd("Telegraph", telegraph);
   rd("Player", own);
   if (rd.list("Entities", kSnapMaxEntities)) rd("Entities", list);
   if (!err.empty()) return {nullptr, err};
@@ -659,6 +674,9 @@ UnmarshalResult fromRecord(const json& rec) {
   }
   if (!std::ranges::all_of(log, onTheClock, &LogLine::T)) {
     return {nullptr, "patrol snapshot: log stamp out of range"};
+  }
+  if (!inRange(telegraph, -kTelegraphNotches, kTelegraphNotches)) {
+    return {nullptr, "patrol snapshot: telegraph out of range"};
   }
 
   w->SetClock(w->T);
@@ -670,16 +688,16 @@ UnmarshalResult fromRecord(const json& rec) {
   ensureBaseHeld(*w);
   // The building signals picture was announced before the save.
   if (w->RFExposure >= kRFBuildingLevel) w->rfWasBuilding = true;
-  return {std::move(w), {}, std::move(log)};
+  return {std::move(w), {}, std::move(log), telegraph};
 }
 
 }  // namespace
 
-MarshalResult Marshal(const World* w, const std::vector<LogLine>& log) {
+MarshalResult Marshal(const World* w, const std::vector<LogLine>& log, int telegraph) {
   if (w == nullptr || w->rng.src == nullptr) return {{}, "patrol snapshot: no rng"};
   if (w->Player == nullptr) return {{}, "patrol snapshot: no own boat"};
   try {
-    std::vector<std::uint8_t> bytes = json::to_cbor(encodeRecord(*w, log));
+    std::vector<std::uint8_t> bytes = json::to_cbor(encodeRecord(*w, log, telegraph));
     // Never write what the loader would refuse: it reads these very bytes back.
     if (UnmarshalResult back = Unmarshal(bytes); !back.world) return {{}, back.err};
     return {std::move(bytes), {}};
@@ -708,7 +726,11 @@ std::uint64_t Digest(const World& w) {
   constexpr std::uint64_t kPrime = 1099511628211ull;
   std::uint64_t h = kOffsetBasis;
   if (w.Player == nullptr || w.rng.src == nullptr) return h;
-  for (std::uint8_t b : json::to_cbor(encodeRecord(w, {}))) h = (h ^ b) * kPrime;
+  json rec = encodeWorld(w);
+  snapWriter out{rec};
+  out("Version", kDigestLayout);
+  out("Log", std::vector<LogLine>{});
+  for (std::uint8_t b : json::to_cbor(rec)) h = (h ^ b) * kPrime;
   return h;
 }
 

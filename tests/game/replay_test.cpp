@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -227,6 +228,38 @@ TEST_F(ReplayTest, ARecordingThatCannotBeWrittenSaysSo) {
   EXPECT_NE(err.find("brinewolf: the recording was not written to " + g->recordingsFolder.string()),
             std::string::npos)
       << err;
+}
+
+// A patrol resumed from the title is a recording of its own, named by the
+// time it was resumed.
+TEST_F(ReplayTest, APatrolResumedFromTheTitleIsRecordedUnderTheTimeItWasResumed) {
+  auto g = boot();
+  g->recordingsFolder = dir / "recordings";
+  g->newMission(12);
+  g->mode = modeMission;
+  for (Key k : {Key::Escape, Key::F5, Key::Q}) {
+    platform::InputState in;
+    in.press(k);
+    g->Update(in);
+  }
+  ASSERT_EQ(g->mode, modeTitle);
+  const std::time_t before = std::time(nullptr);
+  for (Key k : {Key::F9, Key::Escape}) {
+    platform::InputState in;
+    in.press(k);
+    g->Update(in);
+  }
+  for (int f = 0; f < 120; ++f) g->Update({});
+  g->toTitle();
+  const std::time_t after = std::time(nullptr);
+  const sim::Recording& resumed = g->recorder.rec;
+  ASSERT_FALSE(resumed.Legs.front().Snapshot.empty());
+  std::vector<std::string> named;
+  for (std::time_t t = before; t <= after; ++t) named.push_back(recordingName(t, resumed));
+  const bool found = std::ranges::any_of(named, [&](const std::string& n) {
+    return fs::exists(g->recordingsFolder / n);
+  });
+  EXPECT_TRUE(found) << "no recording named " << named.front();
 }
 
 TEST_F(ReplayTest, TitleKeyWithNothingRecordedSaysSo) {

@@ -19,6 +19,8 @@
 
 #include "game/game.h"
 #include "game/palette.h"
+#include "sim/recording.h"
+#include "sim/snapshot.h"
 
 namespace game {
 namespace {
@@ -227,29 +229,43 @@ TEST_F(SaveSlot, TheEventLogComesBackWithTheResumedPatrol) {
   EXPECT_EQ(g->feedback.log.back().s, "RELOAD 3.5s ×2");
 }
 
-// A save rewritten by hand: the first format's record, which had no log, and
-// one whose log is damaged.
-TEST_F(SaveSlot, AVersionOneSaveResumesWithAnEmptyLogAndADamagedLogIsRefused) {
+// A save rewritten by hand: the records of earlier formats (the first had no
+// log, the second no telegraph), and damaged ones.
+TEST_F(SaveSlot, EarlierFormatsResumeAtAllStopAndDamagedOnesAreRefused) {
+  enum outcome { resumedWithoutLog, resumedWithLog, refused };
   struct Case {
     const char* what;
     std::function<void(nlohmann::json&)> edit;
-    const char* banner;
+    outcome result;
   } cases[] = {
       {"version 1, as that release wrote it",
        [](nlohmann::json& j) {
          j.erase("Log");
+         j.erase("Telegraph");
          j["Version"] = 1;
        },
-       "PATROL RESUMED"},
-      {"a colour by name", [](nlohmann::json& j) { j["Log"][0]["Colour"] = "red"; },
-       "NO PATROL SAVED"},
-      {"a log of a number", [](nlohmann::json& j) { j["Log"] = 7; }, "NO PATROL SAVED"},
+       resumedWithoutLog},
+      {"version 2, as that release wrote it",
+       [](nlohmann::json& j) {
+         j.erase("Telegraph");
+         j["Version"] = 2;
+       },
+       resumedWithLog},
+      {"a colour by name", [](nlohmann::json& j) { j["Log"][0]["Colour"] = "red"; }, refused},
+      {"a log of a number", [](nlohmann::json& j) { j["Log"] = 7; }, refused},
+      {"a telegraph past full ahead", [](nlohmann::json& j) { j["Telegraph"] = 6; }, refused},
+      {"a telegraph of a text", [](nlohmann::json& j) { j["Telegraph"] = "AHEAD"; }, refused},
+      {"version 3 without its telegraph", [](nlohmann::json& j) { j.erase("Telegraph"); },
+       refused},
   };
   startPaused();
   g->feedback.pushLog(g->world.get(), "SONAR SOLUTION", palette::green);
+  g->throttle = 2;
   frame({Key::F5});
   const std::string good = readFile(save);
+  const std::vector<logLine> savedLog = g->feedback.log;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     nlohmann::json rec = nlohmann::json::from_cbor(good);
     c.edit(rec);
     std::vector<std::uint8_t> bytes = nlohmann::json::to_cbor(rec);
@@ -257,16 +273,78 @@ TEST_F(SaveSlot, AVersionOneSaveResumesWithAnEmptyLogAndADamagedLogIsRefused) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
     const std::vector<logLine> before = {{"99:59", "BEFORE THE RESUME", palette::cyan, 5999}};
     g->feedback.log = before;
+    g->throttle = 4;
     sim::World* world = g->world.get();
     frame({Key::F9});
-    EXPECT_EQ(g->feedback.banner, c.banner) << c.what;
-    if (std::string_view(c.banner) == "PATROL RESUMED") {
-      EXPECT_TRUE(g->feedback.log.empty()) << c.what;
+    if (c.result == refused) {
+      EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
+      EXPECT_EQ(g->world.get(), world);
+      EXPECT_EQ(g->feedback.log, before) << "the log is left as it was";
+      EXPECT_EQ(g->throttle, 4) << "and the telegraph";
     } else {
-      EXPECT_EQ(g->world.get(), world) << c.what;
-      EXPECT_EQ(g->feedback.log, before) << c.what << ": the log is left as it was";
+      EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
+      EXPECT_EQ(g->feedback.log, c.result == resumedWithLog ? savedLog : std::vector<logLine>{});
+      EXPECT_EQ(g->throttle, 0) << "ALL STOP, as those releases resumed";
     }
   }
+}
+
+// STANDARD AHEAD 3, paused, saved and resumed at once: the patrol goes on as
+// the one never saved does, the telegraph where it stood, and the recording
+// of the resumed leg gives the world that notch.
+TEST_F(SaveSlot, AResumedPatrolKeepsItsTelegraphAndItsFuture) {
+  auto sailAhead = [](Game& game, bool saveAndResume) {
+    game.newMission(31);
+    auto frameOf = [&](std::initializer_list<Key> just) {
+      platform::InputState in;
+      for (Key k : just) in.press(k);
+      game.Update(in);
+    };
+    for (int i = 0; i < 3; ++i) frameOf({Key::W});
+    for (int f = 0; f < 120; ++f) frameOf({});
+    frameOf({Key::Escape});
+    if (saveAndResume) {
+      frameOf({Key::F5});
+      frameOf({Key::F9});
+    }
+    EXPECT_EQ(throttleOrder(game.throttle), "STANDARD AHEAD 3");
+    frameOf({Key::Escape});
+    for (int f = 0; f < 600; ++f) frameOf({});
+  };
+  sailAhead(*g, true);
+  auto unsaved = bootGame(CaptureFlags{.noaudio = true}, {});
+  sailAhead(*unsaved, false);
+  EXPECT_EQ(g->world->Player->Speed, unsaved->world->Player->Speed);
+  EXPECT_EQ(sim::Digest(*g->world), sim::Digest(*unsaved->world));
+
+  g->finishRecording();
+  const sim::Recording& rec = g->recorder.rec;
+  ASSERT_EQ(rec.Legs.size(), 2u);
+  EXPECT_DOUBLE_EQ(rec.Legs[1].Runs.front().In.Thrust, 3 / 5.0);
+  EXPECT_TRUE(sim::VerifyRecording(rec).ok);
+}
+
+// Runs the test in another working folder, and back.
+struct workingFolder {
+  fs::path was = fs::current_path();
+  explicit workingFolder(const fs::path& p) { fs::current_path(p); }
+  ~workingFolder() { fs::current_path(was); }
+};
+
+TEST_F(SaveSlot, WithNoFolderNamedTheSaveGoesToTheWorkingFolderAndSaysSoOnce) {
+  envOverride noXdg("XDG_CONFIG_HOME", std::nullopt);
+  envOverride noHome("HOME", std::nullopt);
+  workingFolder here(config);
+  startPaused();
+  ::testing::internal::CaptureStderr();
+  frame({Key::F5});
+  frame({Key::F5});
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g->feedback.banner, "PATROL SAVED");
+  EXPECT_TRUE(fs::exists(config / "patrol.sav"));
+  EXPECT_EQ(said,
+            "brinewolf: neither HOME nor XDG_CONFIG_HOME names a folder; the patrol is saved to "
+            "patrol.sav in the working folder\n");
 }
 
 TEST_F(SaveSlot, ADamagedSaveChangesNothing) {

@@ -3,6 +3,7 @@
 // end-of-patrol card of a lost and of a won patrol with its journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,29 @@ TEST_F(Screens, PauseOverlayNamesTheMute) {
   g->sounds.muted = true;
   frame("paused.png");
   EXPECT_GT(near(560, 470, 720, 482, palette::red), 20) << "AUDIO MUTED [M]";
+}
+
+// The pause card offers the keys that act: a replay has no patrol to save,
+// nor one to resume into it.
+TEST_F(Screens, PauseCardOffersSaveAndResumeOnlyInAPatrol) {
+  const std::string patrolKeys =
+      "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE";
+  const std::string replayKeys = "[ ESC ] RESUME    [ Q ] QUIT TO TITLE";
+  // The width of the white line of keys under the caption, inked: its
+  // brackets' side bearings fall short of the advance by a few pixels.
+  auto keysWidth = [&] {
+    g->paused = true;
+    frame();
+    int left = kScreenW, right = -1;
+    for (int x = 0; x < kScreenW; ++x)
+      if (near(x, 430, x, 450, palette::white) > 0) left = std::min(left, x), right = x;
+    return right - left + 1;
+  };
+  EXPECT_NEAR(keysWidth(), g->text.width(patrolKeys, 1.6), 8);
+  for (int f = 0; f < 30; ++f) g->Update({});
+  g->finishRecording();
+  ASSERT_EQ(g->startReplay(g->recorder.rec), "");
+  EXPECT_NEAR(keysWidth(), g->text.width(replayKeys, 1.6), 8);
 }
 
 TEST_F(Screens, EndCardOfALostAndAWonPatrol) {
