@@ -152,11 +152,13 @@ void applyHelmFlags(Game& g, const CaptureFlags& flags) {
 
 // Tick 0 is the staged scene as it stands before the first update; the loop
 // draws only after an update, so that frame is drawn here, once, for its
-// screenshots. The displays that move with every draw (waterfalls, sweeps)
-// are then a frame further on in the later screenshots than without it.
+// screenshots, its displays stepped once as an update would. The displays
+// (waterfalls, sweeps) are then a step further on in the later screenshots
+// than without it.
 void drawTickZero(Game& g) {
   const PictureSize size = g.captures.picture;
   platform::Image frame = platform::Image::fitting(size.width, size.height, kScreenW, kScreenH);
+  g.advanceDisplays();
   g.Draw(frame);
 }
 

@@ -51,7 +51,7 @@ double Chart::missionSpan(int view, const std::optional<chartWindow>& routeFrame
   return span < kMinSpan ? kDefaultSpan : span;
 }
 
-game::cam Chart::camera(const sim::World& w, const chartLook& look) {
+game::cam Chart::camera(const sim::World& w, const chartLook& look) const {
   sim::Vec2 centre = w.Player ? w.Player->Pos : sim::Vec2{};
   if (!look.mission)
     return {centre.X, centre.Y, kAttractZoom, kTitleChartX, kScreenW - kTitleChartX, 0, kScreenH,
@@ -60,12 +60,14 @@ game::cam Chart::camera(const sim::World& w, const chartLook& look) {
     centre = framed->centre;
   }
   const double span = missionSpan(look.view, look.routeFrame);
-  game::cam c{centre.X, centre.Y, kChartW / span, kChartX, kChartW, kChartY, kChartH, 0, 0};
-  if (look.shake > 0) {
-    c.shakeX = (fastrand() - 0.5) * look.shake;
-    c.shakeY = (fastrand() - 0.5) * look.shake;
-  }
-  return c;
+  return {centre.X, centre.Y, kChartW / span, kChartX, kChartW, kChartY, kChartH, shakeX, shakeY};
+}
+
+void Chart::shakeBy(double amplitude) {
+  shakeX = shakeY = 0;
+  if (amplitude <= 0) return;
+  shakeX = (fastrand() - 0.5) * amplitude;
+  shakeY = (fastrand() - 0.5) * amplitude;
 }
 
 std::optional<sim::Vec2> Chart::pick(double x, double y) const {

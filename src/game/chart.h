@@ -69,7 +69,6 @@ struct chartLook {
   int tick = 0;              // updates since boot: the symbols' flashing and spinning
   bool mission = false;      // the mission chart of views 0 and 4; else the title's full screen
   int view = kViewTactical;  // the mission's view: the route view frames and labels its own way
-  double shake = 0;          // screen-shake amplitude, pixels
   std::optional<chartWindow> routeFrame;  // the route planner's framing, shown in the route view
 };
 
@@ -175,12 +174,16 @@ struct Chart {
   LabelBoard labels{{}};
   // The shake's cosmetic randomness; never the simulation's.
   std::uint64_t fastrandState = 0x9E3779B97F4A7C15ULL;
+  double shakeX = 0, shakeY = 0;  // this update's offsets of the mission chart, pixels
 
   // The mission chart's width, m: the route planner's framing in the route
   // view, else viewSpan; a span never set counts as the default.
   double missionSpan(int view, const std::optional<chartWindow>& routeFrame) const;
+  // Once an update while the mission chart shows: new random offsets within
+  // the shake's amplitude, pixels; none once the shake has died away.
+  void shakeBy(double amplitude);
   // The camera of the mission chart (shaken) or of the title's full-screen chart.
-  game::cam camera(const sim::World& w, const chartLook& look);
+  game::cam camera(const sim::World& w, const chartLook& look) const;
   // Sea, grid or graticule, land and every entity the own side may see, under
   // this frame's camera, which it returns and, for a mission, keeps in cam.
   game::cam draw(platform::Image& dst, const sim::World& w, const chartLook& look);

@@ -104,9 +104,10 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     } else if (in.just(Key::Y)) {
       replayNewest();
     }
-    return platform::UpdateResult::Continue;
+  } else {
+    updateMission();
   }
-  updateMission();
+  advanceDisplays();
   return platform::UpdateResult::Continue;
 }
 

@@ -113,10 +113,17 @@ struct Game {
   // A card is up: the world and the displays hold still.
   bool cardUp() const { return paused || help || logOpen || optionsOpen; }
 
+  // The displays move on by one update, however many frames are drawn: the
+  // HUD's lists and blips, the chart's shake and the shown view's display
+  // state. Every update ends with it; a frame drawn without an update since
+  // shows the same picture as the last.
+  void advanceDisplays();
   // Instrument views: the dispatch.
-  void drawInstrument(platform::Image& dst, const sim::World& w);
+  void drawInstrument(platform::Image& dst, const sim::World& w) const;
   // The world runs and no card holds the displays still.
   bool viewsAdvance(const sim::World& w) const;
+  // What the views' display steps and painters read besides the world.
+  FrameCtx frameCtx(const sim::World& w) const;
   // The demo patrol's chart beside the title's text, and the title's cards.
   void drawTitleScreen(platform::Image& dst, const sim::World& demo);
   // The view and its combat overlays on the tactical chart, kept inside the

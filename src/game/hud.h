@@ -34,7 +34,7 @@ struct logLine;
 
 // What the HUD keeps between frames: the scope's blips and when the sweep
 // last lit each, the title layout, and the lists the world's queries refill
-// for it. advance moves it once a mission frame, before the painters read it;
+// for it. advance moves it once a mission update, before the painters read it;
 // the painters read the shell's state through a const Game.
 struct Hud {
   // The contacts the scope listed this frame, by ascending ID, and the time

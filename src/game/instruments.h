@@ -1,7 +1,8 @@
 // The instrument views that keep a picture between frames, one struct each,
-// and the 3D sonar, which keeps none. Each frame the view is shown, advance
-// moves its display (waterfall rows, sweeps, this frame's lists) and then the
-// const draw paints it; draw reads what advance left, so advance comes first.
+// and the 3D sonar, which keeps none. Each update the view is shown, advance
+// moves its display (waterfall rows, sweeps, the lists it paints from) once;
+// the const draw paints what advance left, however often frames are drawn.
+// Before its first advance a view shows its frame without the picture.
 #pragma once
 
 #include <cstddef>

@@ -66,7 +66,6 @@ void Game::drawTitleScreen(platform::Image& dst, const sim::World& demo) {
 }
 
 void Game::drawMission(platform::Image& dst, const sim::World& w) {
-  hud.advance(*this, w);
   bool onChart = viewEntry(viewMode).showsChart;
   bool running = w.Phase == sim::Phase::Running;
   {
@@ -95,7 +94,6 @@ void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
                               .tick = tick,
                               .mission = true,
                               .view = viewMode,
-                              .shake = feedback.shake,
                               .routeFrame = views.route.framing()});
     // Over the chart, as their features arrived: the chart effects, the route
     // marks, the CPA readout, then the own track, rose and scale bar.
@@ -115,9 +113,21 @@ bool Game::viewsAdvance(const sim::World& w) const {
   return w.Phase == sim::Phase::Running && !cardUp();
 }
 
-void Game::drawInstrument(platform::Image& dst, const sim::World& w) {
-  if (auto draw = viewEntry(viewMode).draw)
-    draw(*this, dst, w, {text, in, tick, !viewsAdvance(w), feedback.sonarPing});
+FrameCtx Game::frameCtx(const sim::World& w) const {
+  return {text, in, tick, !viewsAdvance(w), feedback.sonarPing};
+}
+
+void Game::advanceDisplays() {
+  if (mode != modeMission || !world) return;
+  const sim::World& w = *world;
+  hud.advance(*this, w);
+  const ViewEntry& view = viewEntry(viewMode);
+  if (view.showsChart) chart.shakeBy(feedback.shake);
+  if (view.advance) view.advance(*this, w, frameCtx(w));
+}
+
+void Game::drawInstrument(platform::Image& dst, const sim::World& w) const {
+  if (auto draw = viewEntry(viewMode).draw) draw(*this, dst, w, frameCtx(w));
 }
 
 }  // namespace game

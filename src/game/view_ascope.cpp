@@ -129,7 +129,7 @@ void AScopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
   else
     text.top(dst, "PASSIVE SWEEP · NO TX", palette::dim, 796, 80, 1);
   drawGraticule(dst, text);
-  drawTrace(dst, asLevels, asCursor);
+  if (!asLevels.empty()) drawTrace(dst, asLevels, asCursor);
   if (const sim::Contact* sel = selectedPlottable(w); sel && sel->Range <= kRangeM)
     drawSelection(dst, text, *sel);
   const rangeCount n = countByRange(w, kRangeM);

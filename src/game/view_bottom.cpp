@@ -227,7 +227,7 @@ void BottomView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
   text.top(dst, "BOTTOM SCAN · BATHYMETRIC LOOK-DOWN", palette::cyan, 262, 80, 1.2);
   text.top(dst, captionf("ALT %dm", static_cast<int>(botAltSm)), clearanceColour(floor - depth),
            940, 80, 1.3);
-  dst.drawImage(*botRelief, {1, 1, kReliefX, kReliefY}, platform::Filter::Nearest);
+  if (botRelief) dst.drawImage(*botRelief, {1, 1, kReliefX, kReliefY}, platform::Filter::Nearest);
   dst.strokeRect(kReliefX, kReliefY, kReliefW, kReliefH, 1, kEdge);
   text.top(dst, "▲ LOOK AHEAD / DOWN", kLookCaption, kReliefX + 6, kReliefY + 4, 0.72);
   drawShoalMark(dst, text, sim::BottomStatus(w), ctx.tick);

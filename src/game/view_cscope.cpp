@@ -158,7 +158,7 @@ void CScopeView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
   dst.fillRect(kViewX, kViewY, kViewW, kViewH, kFill);
   if (!w.Player) return;
   const Text& text = ctx.text;
-  dst.drawImage(*cscBuf, {1, 1, kViewX, kViewY}, platform::Filter::Nearest);
+  if (cscBuf) dst.drawImage(*cscBuf, {1, 1, kViewX, kViewY}, platform::Filter::Nearest);
   drawGraticule(dst, text);
   drawHullLabels(dst, text, w);
   if (const sim::Contact* sel = selectedPlottable(w); sel && sel->Range <= kRangeM)

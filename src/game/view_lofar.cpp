@@ -189,7 +189,7 @@ void LofarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
            : noisy ? palette::amber
                    : palette::green,
            kInsideBezelR - text.width(selfNoise, 1), 80, 1);
-  lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  if (lofarWF) lofarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   drawFrequencyScale(dst, text);
   for (const trackT& t : lofarTracks) drawTrack(dst, text, t);
   if (lofarTracks.empty())

@@ -253,7 +253,7 @@ void RFView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& ctx
   drawExposure(dst, text, w.RFExposure, ctx.tick);
   legendRF(text, dst, w.RFActive, 262, 152);
 
-  rfWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  if (rfWF) rfWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   drawFrequencyScale(dst, text);
   drawTrackTags(dst, text, rfTracks, ctx.tick);
 

@@ -191,7 +191,7 @@ void SonarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
   const double v = ownKnots(w);
   const bool under = underLayer(w);
   drawHeader(dst, text, w, under, v);
-  sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
+  if (sonarWF) sonarWF->draw(dst, platform::Filter::Linear, kWFX, kWFY, kWFW, kWFH);
   drawBearingScale(dst, text);
 
   const sim::Contact* sel = selectedPlottable(w);

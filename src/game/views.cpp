@@ -17,20 +17,24 @@ void zoomBy(double& span, double factor) {
   span = std::clamp(span * factor, kMinSpan, kMaxSpan);
 }
 
-// An instrument that moves its display state, then paints it.
+// An instrument: its display steps once an update and is painted every frame.
 template <auto member>
-void drawInstrument(Game& g, platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
-  auto& view = g.views.*member;
-  view.advance(w, ctx);
-  view.draw(dst, w, ctx);
+constexpr ViewEntry instrument(std::string_view name) {
+  return {.name = name,
+          .advance = [](Game& g, const sim::World& w,
+                        const FrameCtx& ctx) { (g.views.*member).advance(w, ctx); },
+          .draw = [](const Game& g, platform::Image& dst, const sim::World& w,
+                     const FrameCtx& ctx) { (g.views.*member).draw(dst, w, ctx); }};
 }
 
 // The periscope and the weapon camera, which share the thermal imager.
 template <auto member>
-void drawOptics(Game& g, platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
-  auto& view = g.views.*member;
-  view.advance(w, ctx, g.views.imager);
-  view.draw(dst, w, ctx, g.views.imager);
+void advanceOptics(Game& g, const sim::World& w, const FrameCtx& ctx) {
+  (g.views.*member).advance(w, ctx, g.views.imager);
+}
+template <auto member>
+void drawOptics(const Game& g, platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
+  (g.views.*member).draw(dst, w, ctx, g.views.imager);
 }
 
 const ViewEntry kTactical{
@@ -49,11 +53,11 @@ const ViewEntry kTactical{
 
 const std::array<ViewEntry, kViews> kTable{{
     kTactical,
-    {.name = "SONAR", .draw = drawInstrument<&Views::sonar>},
+    instrument<&Views::sonar>("SONAR"),
     {.name = "3D SONAR",
-     .draw = [](Game&, platform::Image& dst, const sim::World& w,
+     .draw = [](const Game&, platform::Image& dst, const sim::World& w,
                 const FrameCtx& ctx) { drawSonar3D(dst, w, ctx); }},
-    {.name = "RF / SIGINT", .draw = drawInstrument<&Views::rf>},
+    instrument<&Views::rf>("RF / SIGINT"),
     {.name = "ROUTE",
      .showsChart = true,
      .zoom = [](Game& g,
@@ -79,15 +83,17 @@ const std::array<ViewEntry, kViews> kTable{{
          [](Game& g, sim::World&) {
            if (g.in.just(platform::Key::N)) g.views.imager.nextPalette();
          },
+     .advance = advanceOptics<&Views::periscope>,
      .draw = drawOptics<&Views::periscope>},
-    {.name = "BOTTOM SCAN", .draw = drawInstrument<&Views::bottom>},
-    {.name = "C-SCOPE", .draw = drawInstrument<&Views::cscope>},
-    {.name = "A-SCOPE", .draw = drawInstrument<&Views::ascope>},
-    {.name = "LOFAR", .draw = drawInstrument<&Views::lofar>},
+    instrument<&Views::bottom>("BOTTOM SCAN"),
+    instrument<&Views::cscope>("C-SCOPE"),
+    instrument<&Views::ascope>("A-SCOPE"),
+    instrument<&Views::lofar>("LOFAR"),
     {.name = "WEAPON CAM",
      .zoom = [](Game& g, double steps) { g.views.weaponCam.zoom(steps); },
      .enter = [](Game& g) { g.views.weaponCam.hookNewest(g.world.get()); },
      .follow = [](Game& g) { g.followWeaponCam(); },
+     .advance = advanceOptics<&Views::weaponCam>,
      .draw = drawOptics<&Views::weaponCam>},
 }};
 

@@ -47,8 +47,10 @@ struct ViewEntry {
   void (*input)(Game&) = nullptr;
   // The orders of a running tick, before the world steps.
   void (*order)(Game&, sim::World&) = nullptr;
-  // Moves the view's display state, then paints it over the view area.
-  void (*draw)(Game&, platform::Image&, const sim::World&, const FrameCtx&) = nullptr;
+  // Once an update while the view is shown: moves its display state on.
+  void (*advance)(Game&, const sim::World&, const FrameCtx&) = nullptr;
+  // Paints the display state over the view area, reading only.
+  void (*draw)(const Game&, platform::Image&, const sim::World&, const FrameCtx&) = nullptr;
 };
 
 // The row of a view; an unknown view is the tactical chart's.

@@ -164,14 +164,16 @@ TEST_F(TacticalChart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
   c = chart.camera(w(), route);
   EXPECT_EQ(c.x, 120);
   EXPECT_DOUBLE_EQ(c.z, kChartW / 9000);
-  route.shake = 8;
+  chart.shakeBy(8);
   c = chart.camera(w(), route);
   EXPECT_TRUE(c.shakeX != 0 || c.shakeY != 0);
   EXPECT_LE(std::abs(c.shakeX), 4);
   EXPECT_LE(std::abs(c.shakeY), 4);
-  cam title = chart.camera(w(), {.text = g->text, .shake = 8});
+  cam title = chart.camera(w(), {.text = g->text});
   EXPECT_EQ(title.shakeX, 0);
   EXPECT_EQ(title.shakeY, 0);
+  chart.shakeBy(0);
+  EXPECT_EQ(chart.camera(w(), route).shakeX, 0) << "the shake has died away";
 }
 
 TEST_F(TacticalChart, CPAReadoutAheadAndPast) {

@@ -284,7 +284,7 @@ TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {
 // The panels drawn into a real scene.
 class HudFrame : public SceneFixture {
  protected:
-  void frame() { g->Draw(screen); }
+  void frame() { show(); }
 };
 
 TEST_F(HudFrame, PanelsAtTheirPlaces) {
@@ -399,7 +399,7 @@ class HudScope : public SceneFixture {
     c.Pos = sim::Shift(w().Player->Pos, 0, range);
     w().Contacts[id] = c;
   }
-  void frame() { g->Draw(screen); }
+  void frame() { show(); }
 };
 
 TEST_F(HudScope, FrameLightsTheBlipsUnderTheSweep) {

@@ -21,6 +21,11 @@ class MissionFixture : public ::testing::Test {
     w().Contacts.clear();
   }
   sim::World& w() { return *g->world; }
+  // A frame as the loop draws one after an update: the displays step, then the screen is drawn.
+  void show() {
+    g->advanceDisplays();
+    g->Draw(screen);
+  }
 };
 
 }  // namespace game

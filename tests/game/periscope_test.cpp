@@ -53,6 +53,11 @@ class Periscope : public ::testing::Test {
     while (g->viewMode != kViewPeriscope) frame({platform::Key::V});
   }
   sim::World& w() { return *g->world; }
+  // A frame as the loop draws one after an update: the displays step, then the screen is drawn.
+  void show(platform::Image& screen) {
+    g->advanceDisplays();
+    g->Draw(screen);
+  }
   void frame(std::initializer_list<platform::Key> just = {}, double x = 640, double y = 400,
              bool left = false) {
     platform::InputState in;
@@ -86,9 +91,9 @@ TEST_F(Periscope, AClickDesignatesOnlyWhenThePressStaysWithinFivePixels) {
   for (auto [dx, designates] : cases) {
     w().SelTarget = -1;
     w().BaseAim = 3;
-    g->views.periscope.periHits = {{42, 600, 700, 350, 450}};
     frame({}, 640, 400, true);
     frame({}, 640 + dx, 400, true);
+    g->views.periscope.periHits = {{42, 600, 700, 350, 450}};  // the last frame's target
     frame({}, 640, 400, false);
     EXPECT_EQ(w().SelTarget, designates ? 42 : -1) << dx;
     EXPECT_EQ(w().BaseAim, designates ? -1 : 3) << dx;
@@ -140,20 +145,20 @@ TEST(PeriscopeGlass, OnlyHostileShipsInTheFieldAreClickTargets) {
 TEST_F(Periscope, DeepTheGlassIsMurkAndNightTintsIt) {
   platform::Image screen(kScreenW, kScreenH);
   w().Player->Depth = 12;
-  g->Draw(screen);
+  show(screen);
   platform::Color murk = screen.pixel(640, 200);
   EXPECT_LT(murk.b, 20) << "thin murk over the black glass";
   EXPECT_TRUE(g->views.periscope.periHits.empty());
   w().Player->Depth = 60;
-  g->Draw(screen);
+  show(screen);
   platform::Color deep = screen.pixel(640, 120);
   EXPECT_GT(deep.b, murk.b) << "thick murk from 46 m down";
   w().Player->Depth = 5;
   w().T = 43200;  // 18:00
-  g->Draw(screen);
+  show(screen);
   platform::Color night = screen.pixel(700, 600);
   w().T = 0;  // 06:00
-  g->Draw(screen);
+  show(screen);
   platform::Color day = screen.pixel(700, 600);
   EXPECT_GT(night.b - night.r, day.b - day.r + 10) << "dusk tints the glass blue";
 }
@@ -163,7 +168,7 @@ TEST_F(Periscope, RaisedTheGlassShowsAThermalHorizon) {
   w().Player->Depth = 5;
   w().T = 0;
   g->views.imager.flirPal = 0;  // white hot: the warm sea lighter than the cool sky
-  g->Draw(screen);
+  show(screen);
   auto lum = [&](int x, int y) {
     platform::Color p = screen.pixel(x, y);
     return p.r + p.g + p.b;
@@ -172,7 +177,7 @@ TEST_F(Periscope, RaisedTheGlassShowsAThermalHorizon) {
   for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);
   EXPECT_GT(sea, sky + 14 * 60);
   g->views.imager.flirPal = 1;  // black hot turns it over
-  g->Draw(screen);
+  show(screen);
   sky = sea = 0;
   for (int x = 300; x < 1000; x += 50) sky += lum(x, 150), sea += lum(x, 600);
   EXPECT_GT(sky, sea + 14 * 60);

@@ -183,7 +183,8 @@ TEST_F(SaveSlot, APausedSaveResumesPausedWithTheShellReset) {
   EXPECT_EQ(g->throttle, 0);
   EXPECT_TRUE(g->feedback.fx.empty());
   EXPECT_EQ(g->feedback.log, savedLog) << "the log as it was saved";
-  EXPECT_TRUE(g->hud.blipFlash.empty());
+  for (const auto& [id, litAt] : g->hud.blipFlash)
+    EXPECT_EQ(litAt, g->tick / 60.0) << "only blips the loaded patrol's sweep lights now";
   EXPECT_EQ(g->views.weaponCam.camWpnID, 0);
   EXPECT_EQ(g->feedback.sonarPing, 0);
   EXPECT_EQ(g->views.route.routeSpan, 0);

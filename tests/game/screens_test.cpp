@@ -58,7 +58,7 @@ class Screens : public SceneFixture {
  protected:
   // Also writes the frame to $BRINEWOLF_DOCS/name when that is set, for the README.
   void frame(const char* name = nullptr) {
-    g->Draw(screen);
+    show();
     if (const char* docs = std::getenv("BRINEWOLF_DOCS"); docs && name) {
       EXPECT_EQ(dumpPNG(screen, (std::filesystem::path(docs) / name).string()), "");
     }

@@ -75,7 +75,7 @@ struct SoakResult {
 };
 
 // One update at the top pace: the helm's batch of ticks, each noted and
-// drained as the shell does, then the frame.
+// drained as the shell does, the displays' step, then the frame.
 void update(Game& g, platform::Image& screen) {
   sim::World& w = *g.world;
   for (int i = 0; i < kBatchTicks && w.Phase == sim::Phase::Running; ++i) {
@@ -83,6 +83,7 @@ void update(Game& g, platform::Image& screen) {
     w.NoteTrack();
     g.feedback.drain(w, g.sounds);
   }
+  g.advanceDisplays();
   g.Draw(screen);
 }
 

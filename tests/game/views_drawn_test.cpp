@@ -53,10 +53,14 @@ class Views : public MissionFixture {
     c.Quality = quality;
     return c;
   }
-  // Frames of one view as the game shows them: its display steps, then it is painted.
+  // Frames of one view as the game shows them, the world held still: its
+  // display steps, then it is painted.
   void drawFrames(int n, int view) {
     g->viewMode = view;
-    for (int i = 0; i < n; ++i) g->drawInstrument(screen, w());
+    for (int i = 0; i < n; ++i) {
+      g->advanceDisplays();
+      g->drawInstrument(screen, w());
+    }
   }
   Color px(double x, double y) const {
     return screen.pixel(static_cast<int>(x), static_cast<int>(y));
@@ -357,6 +361,7 @@ TEST(ViewsDeterminism, DrawingEveryViewFor600FramesChangesNothingInTheWorld) {
   const sim::Input order{.Thrust = 0.6, .Rudder = 0.2};
   for (int frame = 0; frame < 600; ++frame) {
     drawn->viewMode = frame % kViews;  // the chart and every instrument in turn
+    drawn->advanceDisplays();
     drawn->Draw(screen);
     drawn->world->Step(order);
     twin->world->Step(order);

@@ -215,7 +215,7 @@ class WeaponCamPictures : public WeaponCam {
     auto flight = sim::OwnFlight(w(), g->views.weaponCam.flightScratch);
     ASSERT_FALSE(flight.empty()) << slot;
     ride(flight.back()->ID);
-    g->Draw(screen);
+    show();
   }
   int count(int x0, int y0, int x1, int y1, const std::function<bool(Color)>& test) const {
     int n = 0;
