@@ -108,6 +108,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     return platform::UpdateResult::Continue;
   }
   updateMission();
+  // Whatever changed the route this frame, the charts' shoal flags follow it.
+  if (world) views.route.shoals.refresh(*world);
   return platform::UpdateResult::Continue;
 }
 
