@@ -141,6 +141,15 @@ void strokeCoast(const sim::Ring& ring, const cam& c, const screenBox& box, plat
 // Dashes along a line from point 1; the last dash is cut at point 2.
 void dashedLine(platform::Image& dst, platform::Color c, double x1, double y1, double x2, double y2,
                 double dash, double gap, double width);
+// The fractions [t0, t1] of the line from (x1, y1) by (dx, dy) that lie in
+// the box; false when none does.
+bool clipToBox(double x1, double y1, double dx, double dy, const screenBox& b, double& t0,
+               double& t1);
+// The dashes dashedLine draws that reach into the box, appended to out as
+// quads of the width for one fill: the pattern stays anchored at point 1 and
+// no dash wholly outside the box is made. Returns how many were appended.
+int addDashes(polySet& out, const screenBox& box, double x1, double y1, double x2, double y2,
+              double dash, double gap, double width);
 // 10 px dashes every 18 px of arc from screen right, clockwise on screen.
 void dashedCircle(platform::Image& dst, platform::Color c, double cx, double cy, double r,
                   double width);

@@ -2,6 +2,7 @@
 // and wound one way for a single fill, the coast stroke, dashed lines and the
 // stacking layers of the entities.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/chart.h"
@@ -44,19 +45,55 @@ void keepPoint(std::vector<double>& xy, std::size_t begin, double x, double y,
   xy.push_back(x), xy.push_back(y);
 }
 
-// One edge of the coast as a quad of the stroke width; every quad winds the
-// same way, so their non-zero union is the stroked outline.
+// A line of the given width as the quad it covers with butt ends. Every quad
+// winds the same way, so the non-zero union of many is their stroke.
+std::array<double, 8> lineQuad(double x1, double y1, double x2, double y2, double width) {
+  double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+  double nx = -dy / len * 0.5 * width, ny = dx / len * 0.5 * width;
+  return {x1 + nx, y1 + ny, x2 + nx, y2 + ny, x2 - nx, y2 - ny, x1 - nx, y1 - ny};
+}
+
+// One edge of the coast as a quad of the stroke width.
 void addEdgeQuad(platform::Path& path, std::size_t& used, double x1, double y1, double x2,
                  double y2) {
-  double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
-  if (len <= 0) return;
-  double nx = -dy / len * 0.5 * kCoastWidth, ny = dx / len * 0.5 * kCoastWidth;
+  if (x1 == x2 && y1 == y2) return;
+  std::array<double, 8> q = lineQuad(x1, y1, x2, y2, kCoastWidth);
   if (used == path.contours.size()) path.contours.emplace_back();
-  path.contours[used++].assign(
-      {x1 + nx, y1 + ny, x2 + nx, y2 + ny, x2 - nx, y2 - ny, x1 - nx, y1 - ny});
+  path.contours[used++].assign(q.begin(), q.end());
+}
+
+// Each dash of a line from point 1 that reaches between the lengths `from`
+// and `upto` along it, as emit(x1, y1, x2, y2); the last dash is cut at point 2.
+template <class Emit>
+void eachDash(double x1, double y1, double x2, double y2, double dash, double gap, double from,
+              double upto, Emit emit) {
+  double len = std::hypot(x2 - x1, y2 - y1), period = dash + gap;
+  if (len <= 0 || dash <= 0) return;
+  double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+  upto = std::min(upto, len);
+  for (double s = std::floor(from / period) * period; s < upto; s += period) {
+    double e = std::min(s + dash, len);
+    emit(x1 + ux * s, y1 + uy * s, x1 + ux * e, y1 + uy * e);
+  }
 }
 
 }  // namespace
+
+bool clipToBox(double x1, double y1, double dx, double dy, const screenBox& b, double& t0,
+               double& t1) {
+  t0 = 0, t1 = 1;
+  // Keeps the part where p·t <= q.
+  auto keep = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    double r = q / p;
+    if (p < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  return keep(-dx, x1 - b.x0) && keep(dx, b.x1 - x1) && keep(-dy, y1 - b.y0) && keep(dy, b.y1 - y1);
+}
 
 bool lonJump(double camLon, double lon1, double lon2) {
   return std::abs(relLon(camLon, lon1) - relLon(camLon, lon2)) > 180;
@@ -119,13 +156,26 @@ void strokeCoast(const sim::Ring& ring, const cam& c, const screenBox& box, plat
 
 void dashedLine(platform::Image& dst, platform::Color c, double x1, double y1, double x2, double y2,
                 double dash, double gap, double width) {
-  double len = std::hypot(x2 - x1, y2 - y1);
-  if (len <= 0 || dash <= 0) return;
-  double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
-  for (double s = 0; s < len; s += dash + gap) {
-    double e = std::min(s + dash, len);
-    dst.line(x1 + ux * s, y1 + uy * s, x1 + ux * e, y1 + uy * e, width, c, true);
-  }
+  eachDash(x1, y1, x2, y2, dash, gap, 0, std::hypot(x2 - x1, y2 - y1),
+           [&](double ax, double ay, double bx, double by) {
+             dst.line(ax, ay, bx, by, width, c, true);
+           });
+}
+
+int addDashes(polySet& out, const screenBox& box, double x1, double y1, double x2, double y2,
+              double dash, double gap, double width) {
+  double t0 = 0, t1 = 0, len = std::hypot(x2 - x1, y2 - y1);
+  const screenBox reach{box.x0 - width, box.y0 - width, box.x1 + width, box.y1 + width};
+  if (!clipToBox(x1, y1, x2 - x1, y2 - y1, reach, t0, t1)) return 0;
+  int dashes = 0;
+  eachDash(x1, y1, x2, y2, dash, gap, t0 * len, t1 * len,
+           [&](double ax, double ay, double bx, double by) {
+             std::array<double, 8> q = lineQuad(ax, ay, bx, by, width);
+             out.xy.insert(out.xy.end(), q.begin(), q.end());
+             out.ends.push_back(out.xy.size());
+             ++dashes;
+           });
+  return dashes;
 }
 
 void dashedCircle(platform::Image& dst, platform::Color c, double cx, double cy, double r,

@@ -107,6 +107,8 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
   } else {
     updateMission();
   }
+  // Whatever changed the route this frame, the charts' shoal flags follow it.
+  if (mode == modeMission && world) views.route.shoals.refresh(*world);
   advanceDisplays();
   return platform::UpdateResult::Continue;
 }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
+#include "sim/route.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
 #include "sim/world.h"
@@ -190,7 +191,7 @@ sim::FireCheck displayedFireSolution(const sim::World& w);
 std::string paceReadout(int paceIdx, const sim::World& w);
 // Which legs of the route run over shoal water or land (the chart draws them
 // red): the first and how many more; empty when none does.
-std::string shoalLegsLine(const sim::World& w);
+std::string shoalLegsLine(const sim::World& w, const sim::RouteShoals& shoals);
 std::string patrolClock(double t);
 
 }  // namespace game

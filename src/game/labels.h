@@ -22,6 +22,8 @@ class LabelBoard {
   bool fits(const platform::Box& b) const;
   // Holds the box clear of later labels.
   void take(const platform::Box& b);
+  // No more boxes can be taken this frame.
+  bool full() const { return count_ >= kMaxLabels; }
   // The boxes taken so far.
   std::span<const platform::Box> taken() const { return {taken_.data(), count_}; }
   // Sets the text with its top-left corner at (x, y) when it fits there;

@@ -82,12 +82,12 @@ void drawZoom(platform::Image& dst, const Game& g) {
              kChartY + 4, 1.1);
 }
 
-std::string shoalLegsLine(const sim::World& w) {
+std::string shoalLegsLine(const sim::World& w, const sim::RouteShoals& shoals) {
   if (!w.Player) return "";
   int first = 0, more = 0;
   sim::Vec2 from = w.Player->Pos;
   for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
-    if (w.LegShallow(from, w.Route[j])) {
+    if (shoals.shallow(j, from, w.Route[j])) {
       if (first == 0)
         first = j + 1;
       else
@@ -116,7 +116,7 @@ void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w) {
     y += kNavStep;
   }
   // The chart draws such a leg red; this says why.
-  if (std::string shoals = shoalLegsLine(w); !shoals.empty())
+  if (std::string shoals = shoalLegsLine(w, g.views.route.shoals); !shoals.empty())
     g.text.top(dst, shoals, palette::red, kNavX, y, kNavScale);
 }
 

@@ -23,6 +23,8 @@ constexpr double kDragPx2 = 16;            // squared pixels a press moves befor
 constexpr double kHitPx = 12;              // a waypoint answers clicks this close, px
 constexpr double kLabelSpan = 1500000;     // base names show on charts narrower than this, m
 constexpr double kDash = 6, kDashGap = 4;  // route legs, px
+constexpr double kLegWidth = 1.2, kActiveLegWidth = 1.6;
+constexpr double kPinHalf = 3;  // half the side of a pin's square, px
 
 constexpr Color kHostileBase{255, 70, 70, 255};
 constexpr Color kDeadFriendly{90, 120, 140, 255};
@@ -52,6 +54,13 @@ std::string legETAText(const sim::World& w, double metres) {
 void clampLeg(sim::World& w) {
   int last = std::max(0, static_cast<int>(w.Route.size()) - 1);
   w.RouteLeg = std::clamp(w.RouteLeg, 0, last);
+}
+
+// A filled square of the half side about (x, y), for one fill with the others.
+void addSquare(polySet& out, double x, double y, double half) {
+  out.xy.insert(out.xy.end(),
+                {x - half, y - half, x + half, y - half, x + half, y + half, x - half, y + half});
+  out.ends.push_back(out.xy.size());
 }
 
 bool onPilotButton(double x, double y) {
@@ -180,6 +189,7 @@ bool routeHasRoom(const sim::World& w) {
 }
 
 void RoutePlanner::reset() {
+  shoals = {};
   routeSpan = 0;
   routeSel = -1;
   routeGrab = -1;
@@ -384,35 +394,65 @@ void RoutePlanner::drawBaseMarks(const marksFrame& f) {
   }
 }
 
+// Every leg's dashes and every pin are gathered for one fill each, and only
+// where they reach the chart, so a route of a thousand ocean legs costs the
+// frame a handful of fills rather than a stroke per dash.
 void RoutePlanner::drawRouteLegs(const marksFrame& f) {
   const sim::World& w = f.w;
   const cam& c = f.c;
+  const screenBox chart{c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
+  ink.clear();
+  Color activeCol = palette::white;
   sim::Vec2 from = w.Player->Pos;
   for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
     sim::Vec2 to = w.Route[j];
     bool active = w.RouteOn && j == w.RouteLeg;
-    Color col = w.LegShallow(from, to) ? palette::red : active ? palette::white : kLeg;
+    bool shoal = shoals.shallow(j, from, to);
+    if (active && shoal) activeCol = palette::red;
     double x1 = c.px(from.X), y1 = c.py(from.Y), x2 = c.px(to.X), y2 = c.py(to.Y);
     if (!lonJump(c.x, from.X, to.X)) {
-      dashedLine(f.dst, col, x1, y1, x2, y2, kDash, kDashGap, active ? 1.6 : 1.2);
-      drawLegLabel(f, from, to, col);
+      polySet& dashes = active ? ink.active : shoal ? ink.shoal : ink.plain;
+      ink.dashes += addDashes(dashes, chart, x1, y1, x2, y2, kDash, kDashGap,
+                              active ? kActiveLegWidth : kLegWidth);
     }
-    if (j == routeSel) {
-      f.dst.fillRect(x2 - 5, y2 - 5, 10, 10, palette::white, true);
-      f.dst.strokeRect(x2 - 6, y2 - 6, 12, 12, 1.2, palette::amber, true);
-    } else {
-      f.dst.fillRect(x2 - 3, y2 - 3, 6, 6, kLeg, true);
-    }
+    if (j != routeSel && !outside(c, x2, y2, kPinHalf)) addSquare(ink.pins, x2, y2, kPinHalf);
+    from = to;
+  }
+  f.dst.fillContours(ink.plain.xy, ink.plain.ends, kLeg, true);
+  f.dst.fillContours(ink.shoal.xy, ink.shoal.ends, palette::red, true);
+  f.dst.fillContours(ink.active.xy, ink.active.ends, activeCol, true);
+  drawLegLabels(f);
+  f.dst.fillContours(ink.pins.xy, ink.pins.ends, kLeg, true);
+  if (routeSel >= 0 && routeSel < static_cast<int>(w.Route.size())) {
+    sim::Vec2 p = w.Route[routeSel];
+    double x = c.px(p.X), y = c.py(p.Y);
+    f.dst.fillRect(x - 5, y - 5, 10, 10, palette::white, true);
+    f.dst.strokeRect(x - 6, y - 6, 12, 12, 1.2, palette::amber, true);
+  }
+}
+
+// Once the chart's board holds all the labels a frame sets, later legs go
+// without, as crowded symbols do.
+void RoutePlanner::drawLegLabels(const marksFrame& f) {
+  const sim::World& w = f.w;
+  sim::Vec2 from = w.Player->Pos;
+  for (int j = 0; j < static_cast<int>(w.Route.size()) && !f.labels.full(); ++j) {
+    sim::Vec2 to = w.Route[j];
+    bool active = w.RouteOn && j == w.RouteLeg;
+    Color col = shoals.shallow(j, from, to) ? palette::red : active ? palette::white : kLeg;
+    if (!lonJump(f.c.x, from.X, to.X)) drawLegLabel(f, from, to, col);
     from = to;
   }
 }
 
-// Length, course and time of a leg at its middle; a leg whose middle is off
-// the chart keeps its label off it too, rather than piling it at the edge.
+// Length, course and time of a leg at its middle, held inside the chart when
+// the middle is off it; a leg wholly off the chart has no label.
 void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, Color col) {
   const cam& c = f.c;
+  const screenBox chart{c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
+  double x1 = c.px(from.X), y1 = c.py(from.Y), t0 = 0, t1 = 0;
+  if (!clipToBox(x1, y1, c.px(to.X) - x1, c.py(to.Y) - y1, chart, t0, t1)) return;
   sim::Vec2 mid = sim::Approach(from, to, 0.5);
-  if (outside(c, c.px(mid.X), c.py(mid.Y), 0)) return;
   double len = sim::Dist(from, to);
   double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
   std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),

@@ -11,6 +11,7 @@
 #include "game/labels.h"
 #include "game/text.h"
 #include "platform/platform.h"
+#include "sim/route.h"
 #include "sim/world.h"
 
 namespace game {
@@ -59,6 +60,15 @@ void togglePilot(sim::World& w);
 
 struct marksFrame;
 
+// The route as one frame of a chart inks it, its buffers kept from frame to frame.
+struct routeInk {
+  polySet plain, shoal, active;  // the legs' dashes: amber, red, and the leg steered
+  polySet pins;                  // the unselected pins' squares
+  int dashes = 0;                // dashes made
+
+  void clear() { plain.clear(), shoal.clear(), active.clear(), pins.clear(), dashes = 0; }
+};
+
 // The route planner: the chart it frames for itself, the press and drag of a
 // mouse gesture and the selected and grabbed waypoints.
 struct RoutePlanner {
@@ -69,6 +79,8 @@ struct RoutePlanner {
   int routeSel = -1;                     // the selected waypoint, -1 for none
   int routeGrab = -1;                    // the waypoint the press took hold of, -1 for none
   int routePressX = 0, routePressY = 0;  // the press point, or the last pan step
+  sim::RouteShoals shoals;               // which legs cross shoals, brought up each update
+  routeInk ink;                          // the route as the last chart drew it
 
   // A new mission or a resumed patrol: not framed, nothing selected or grabbed.
   void reset();
@@ -108,6 +120,7 @@ struct RoutePlanner {
   void dragRoute(sim::World& w, double x, double y);
   void drawBaseMarks(const marksFrame& f);
   void drawRouteLegs(const marksFrame& f);
+  void drawLegLabels(const marksFrame& f);
   void drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, platform::Color col);
 };
 

@@ -518,12 +518,16 @@ TEST(HudRoute, ShoalLegsAreNamed) {
   sim::Vec2 a{119.656, 11.824};  // a narrow 49 m shoal lies 500 m east of here
   sim::Vec2 b = sim::Shift(a, 1000, 0), mid = sim::Approach(a, b, 0.5);
   w->Player->Pos = a;
-  w->Route = {b};
-  EXPECT_EQ(shoalLegsLine(*w), "");
-  w->Route = {b, mid};
-  EXPECT_EQ(shoalLegsLine(*w), "LEG 2 CROSSES SHOALS OR LAND");
-  w->Route = {b, mid, b};
-  EXPECT_EQ(shoalLegsLine(*w), "LEG 2 AND 1 MORE CROSS SHOALS OR LAND");
+  sim::RouteShoals shoals;
+  auto line = [&](std::vector<sim::Vec2> route) {
+    w->Route = std::move(route);
+    while (shoals.refresh(*w) > 0) {
+    }
+    return shoalLegsLine(*w, shoals);
+  };
+  EXPECT_EQ(line({b}), "");
+  EXPECT_EQ(line({b, mid}), "LEG 2 CROSSES SHOALS OR LAND");
+  EXPECT_EQ(line({b, mid, b}), "LEG 2 AND 1 MORE CROSS SHOALS OR LAND");
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "game/format.h"
 #include "game/game.h"
+#include "game/hud.h"
 #include "sim/bases.h"
 #include "sim/pace.h"
+#include "sim/seafloor.h"
 
 namespace game {
 namespace {
@@ -236,6 +242,130 @@ TEST_F(RouteGestures, DragOnWaterPansAndArrowsPanByASpanStep) {
   frameHeld({Key::Up});
   EXPECT_NEAR(sim::EastNorth(before, g->views.route.routeC).Y, g->views.route.routeSpan / 160,
               1e-3);
+}
+
+// The chart's shoal flags against the leg test itself, leg by leg, once the
+// frames have let them settle; how many legs were shoal.
+int expectChartFlagsAreTheLegTest(Game& g, std::string_view after) {
+  const sim::World& w = *g.world;
+  for (int f = 0; f < 200 && !g.views.route.shoals.settled(); ++f) g.Update({});
+  EXPECT_TRUE(g.views.route.shoals.settled()) << after;
+  int shoal = 0;
+  sim::Vec2 from = w.Player->Pos;
+  for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
+    bool want = w.LegShallow(from, w.Route[j]);
+    EXPECT_EQ(g.views.route.shoals.shallow(j, from, w.Route[j]), want) << after << ", leg " << j;
+    shoal += want ? 1 : 0;
+    from = w.Route[j];
+  }
+  return shoal;
+}
+
+// Pins laid, dragged, inserted and deleted on the planner, and a patrol
+// loaded with another route: each time the red legs and the readout's shoal
+// line come to be the leg test's, however the route was changed.
+TEST_F(RouteGestures, ShoalFlagsFollowGesturesAndALoadedPatrol) {
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("brinewolf-shoals-" + std::to_string(::getpid()));
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  frame({}, -3);  // three wheel steps out: 110 km across, the islands in view
+  // The first point of the chart over shoal water, clear of the bases' snap.
+  const double snap = snapMetres(g->views.route.camera(w()).z);
+  double sx = 0, sy = 0;
+  for (double y = 200; y < 740 && sx == 0; y += 20)
+    for (double x = 280; x < 1000 && sx == 0; x += 20)
+      if (sim::floorAt(w(), ground(x, y)) < 50 &&
+          !nearestBase(ground(x, y).X, ground(x, y).Y, 2 * snap).found)
+        sx = x, sy = y;
+  ASSERT_NE(sx, 0) << "the chart shows shoal water";
+  int shoal = 0;
+  click(480, 419);
+  click(480, 300);
+  click(sx, sy);
+  shoal += expectChartFlagsAreTheLegTest(*g, "laid");
+  drag(480, 300, 700, 200);
+  shoal += expectChartFlagsAreTheLegTest(*g, "dragged");
+  sim::Vec2 a = w().Route[1], b = w().Route[2];
+  const cam c = g->views.route.camera(w());
+  sim::Vec2 mid = sim::Approach(a, b, 0.5);
+  click(c.px(mid.X), c.py(mid.Y));
+  ASSERT_EQ(w().Route.size(), 4u);
+  shoal += expectChartFlagsAreTheLegTest(*g, "inserted");
+  frame({Key::Backspace});
+  ASSERT_EQ(w().Route.size(), 3u);
+  shoal += expectChartFlagsAreTheLegTest(*g, "deleted");
+
+  frame({Key::Escape});
+  frame({Key::F5});
+  const std::vector<sim::Vec2> saved = w().Route;
+  w().Route = {w().Route[2]};  // a route the save does not have
+  frame({Key::F9});
+  ASSERT_EQ(g->feedback.banner, kResumedBanner);
+  ASSERT_EQ(w().Route, saved);
+  shoal += expectChartFlagsAreTheLegTest(*g, "loaded");
+  EXPECT_GT(shoal, 0) << "some leg crosses shoals, so the flags were put to the test";
+  std::string line = shoalLegsLine(w(), g->views.route.shoals);
+  EXPECT_EQ(line.empty(),
+            !(w().LegShallow(w().Player->Pos, saved[0]) || w().LegShallow(saved[0], saved[1]) ||
+              w().LegShallow(saved[1], saved[2])));
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(config);
+}
+
+// A full route of ocean legs thousands of kilometres long: the chart inks
+// only the dashes that reach it and the pins on it, so the frame's work is
+// that of what shows, not of the legs' length.
+TEST_F(RouteGestures, AFullOceanRouteInksOnlyWhatReachesTheChart) {
+  for (std::size_t i = 0; i < sim::kMaxRoutePins; ++i) {
+    double lon = 150 + 50.0 * static_cast<double>(i % 256) / 256;
+    w().Route.push_back(sim::Normalize({lon, i % 2 == 0 ? 10.0 : 30.0}));
+  }
+  platform::Image screen(kScreenW, kScreenH);
+  for (int view : {kViewRoute, kViewTactical}) {
+    g->viewMode = view;
+    frame();
+    g->Draw(screen);
+    const cam c = g->chart.cam;  // the camera this chart was drawn with
+    const screenBox chart{c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
+    int reaching = 0;
+    sim::Vec2 from = w().Player->Pos;
+    for (sim::Vec2 to : w().Route) {
+      double x1 = c.px(from.X), y1 = c.py(from.Y), t0 = 0, t1 = 0;
+      reaching += clipToBox(x1, y1, c.px(to.X) - x1, c.py(to.Y) - y1, chart, t0, t1) ? 1 : 0;
+      from = to;
+    }
+    ASSERT_GE(reaching, 1) << "the boat's leg crosses the chart";
+    // A dash and its gap every 10 px along at most the chart's diagonal.
+    const int perLeg = static_cast<int>(std::hypot(c.vw, c.vh) / 10) + 2;
+    EXPECT_LE(g->views.route.ink.dashes, reaching * perLeg) << view;
+    EXPECT_GT(g->views.route.ink.dashes, 0) << view;
+    EXPECT_TRUE(g->views.route.ink.pins.size() == 0) << "every pin lies far off the chart";
+  }
+}
+
+// A leg whose middle lies off the chart keeps its label on the chart; a leg
+// wholly off it has none.
+TEST_F(RouteGestures, ALegWhoseMiddleIsOffTheChartKeepsItsLabelOnIt) {
+  const sim::Vec2 boat = w().Player->Pos;
+  w().Route = {sim::Shift(boat, 0, -60000), sim::Shift(boat, 0, -100000)};  // south off the chart
+  platform::Image screen(kScreenW, kScreenH);
+  platform::LayoutLog log;
+  screen.recordLayout(&log);
+  frame();
+  g->Draw(screen);
+  screen.recordLayout(nullptr);
+  auto labelOf = [&](std::string_view km) -> const platform::TextMark* {
+    for (const platform::TextMark& t : log.texts)
+      if (t.text.starts_with(std::string(km) + "  180  ")) return &t;
+    return nullptr;
+  };
+  const platform::TextMark* first = labelOf(fmtKM(sim::Dist(boat, w().Route[0])));
+  ASSERT_NE(first, nullptr) << "the boat's leg, half of it on the chart, is labelled";
+  EXPECT_GE(first->ink.y0, kChartY);
+  EXPECT_LE(first->ink.y1, kChartY + kChartH);
+  EXPECT_GE(first->ink.x0, kChartX);
+  EXPECT_LE(first->ink.x1, kChartX + kChartW);
+  EXPECT_EQ(labelOf(fmtKM(sim::Dist(w().Route[0], w().Route[1]))), nullptr);
 }
 
 TEST_F(RouteGestures, HundredsOfWaypointsStayUsable) {

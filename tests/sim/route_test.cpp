@@ -1,5 +1,5 @@
-// The route pilot, the planner's shallow-leg test, the compression hold, the
-// leg table and target cycling.
+// The route pilot, the planner's shallow-leg test and the route's shoal flags, the compression
+// hold, the leg table and target cycling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "sim/fire.h"
 #include "sim/pace.h"
+#include "sim/route.h"
 #include "sim/theaters.h"
 #include "sim/world.h"
 
@@ -137,6 +138,123 @@ TEST(ShallowLeg, SamplesEvery400mIncludingBothEnds) {
   EXPECT_TRUE(w->LegShallow(mid, mid));
   EXPECT_FALSE(w->LegShallow(a, a));
   EXPECT_TRUE(w->LegShallow(kBerth, {120.0, 12.2}));  // onto Busuanga
+}
+
+// A route's legs as the shoal flags see them: leg 0 from the own boat.
+struct Legs {
+  const World& w;
+  Vec2 from(std::size_t j) const { return j == 0 ? w.Player->Pos : w.Route[j - 1]; }
+  bool flagged(const RouteShoals& s, std::size_t j) const {
+    return s.shallow(static_cast<int>(j), from(j), w.Route[j]);
+  }
+};
+
+// Brings the flags up in steps of the usual budget; how many steps it took.
+int settle(RouteShoals& s, const World& w) {
+  int refreshes = 1;
+  for (; s.refresh(w) > 0; ++refreshes) EXPECT_TRUE(refreshes < 100000);
+  return refreshes;
+}
+
+void expectFlagsAreTheLegTest(const RouteShoals& s, const World& w, std::string_view after) {
+  EXPECT_TRUE(s.settled()) << after;
+  for (std::size_t j = 0; j < w.Route.size(); ++j)
+    EXPECT_EQ(Legs{w}.flagged(s, j), w.LegShallow(Legs{w}.from(j), w.Route[j]))
+        << after << ", leg " << j;
+}
+
+// Whatever changes the route, the flags come to say what the leg test says,
+// and a leg changed since the last refresh reads untested, never stale.
+TEST(ShoalFlags, FollowEveryChangeOfTheRoute) {
+  auto w = NewRealMap(3);
+  w->Player->Pos = kOpenCalamian;
+  const Vec2 busuanga{120.0, 12.2}, deep1 = Shift(kOpenCalamian, 0, 20000),
+                                    deep2 = Shift(kOpenCalamian, -15000, 15000);
+  RouteShoals s;
+  w->Route = {deep1, busuanga, deep2};
+  settle(s, *w);
+  expectFlagsAreTheLegTest(s, *w, "laid");
+  ASSERT_TRUE(Legs{*w}.flagged(s, 1)) << "onto the island";
+  ASSERT_FALSE(Legs{*w}.flagged(s, 0));
+
+  struct Change {
+    std::string_view name;
+    void (*apply)(std::vector<Vec2>&, Vec2 deep);
+  } changes[] = {
+      {"appended", [](std::vector<Vec2>& r, Vec2 deep) { r.push_back(Shift(deep, 9000, 0)); }},
+      {"moved", [](std::vector<Vec2>& r, Vec2 deep) { r[1] = Shift(deep, 4000, -2000); }},
+      {"inserted",
+       [](std::vector<Vec2>& r, Vec2) {
+         r.insert(r.begin() + 1, Vec2{120.0, 12.2});
+       }},
+      {"deleted", [](std::vector<Vec2>& r, Vec2) { r.erase(r.begin() + 2); }},
+      {"first pin moved",
+       [](std::vector<Vec2>& r, Vec2) {
+         r[0] = {120.0, 12.2};
+       }},
+      {"replaced",
+       [](std::vector<Vec2>& r, Vec2 deep) {
+         r = {deep, {119.9, 12.25}};
+       }},
+  };
+  for (const Change& c : changes) {
+    const std::vector<Vec2> before = w->Route;
+    c.apply(w->Route, deep1);
+    for (std::size_t j = 0; j < w->Route.size(); ++j) {
+      bool sameLeg = j < before.size() && w->Route[j] == before[j] &&
+                     (j == 0 || w->Route[j - 1] == before[j - 1]);
+      if (!sameLeg) {
+        EXPECT_FALSE(Legs{*w}.flagged(s, j)) << c.name << ": untested leg " << j;
+      }
+    }
+    settle(s, *w);
+    expectFlagsAreTheLegTest(s, *w, c.name);
+  }
+  w->Route.clear();
+  EXPECT_EQ(s.refresh(*w), 0);
+  EXPECT_FALSE(s.shallow(0, w->Player->Pos, busuanga));
+}
+
+// Leg 0 runs from the boat: retested once the boat has sailed a sample step,
+// its old verdict standing meanwhile; put somewhere else, the boat's leg is
+// untested until tested again.
+TEST(ShoalFlags, TheBoatsLegFollowsTheBoat) {
+  auto w = NewRealMap(3);
+  const Vec2 busuanga{120.0, 12.2};
+  w->Player->Pos = kOpenCalamian;
+  w->Route = {busuanga};
+  RouteShoals s;
+  settle(s, *w);
+  ASSERT_TRUE(Legs{*w}.flagged(s, 0));
+  w->Player->Pos = Shift(kOpenCalamian, 300, 0);  // sailed, still inside a step
+  EXPECT_EQ(s.refresh(*w), 0) << "nothing to retest";
+  EXPECT_TRUE(Legs{*w}.flagged(s, 0));
+  w->Player->Pos = Shift(kOpenCalamian, 600, 0);  // a step on: tested again
+  EXPECT_GT(s.refresh(*w, 1), 0);
+  EXPECT_TRUE(Legs{*w}.flagged(s, 0)) << "the last verdict stands while the new test runs";
+  w->Player->Pos = kDeepWater;  // a patrol resumed far away
+  w->Route = {Shift(kDeepWater, 5000, 0)};
+  EXPECT_FALSE(Legs{*w}.flagged(s, 0));
+  settle(s, *w);
+  expectFlagsAreTheLegTest(s, *w, "resumed");
+}
+
+// However long the legs, a refresh tests at most its budget of samples, and
+// a full route across the ocean settles to the leg test's own answers.
+TEST(ShoalFlags, AFullOceanRouteSettlesInBoundedSteps) {
+  auto w = NewRealMap(3);
+  w->Player->Pos = {144.55, 13.45};
+  // East from the Marianas past the date line in legs of a hundred kilometres.
+  for (std::size_t i = 0; i < kMaxRoutePins; ++i)
+    w->Route.push_back(Normalize({150 + 0.05 * static_cast<double>(i), i % 2 == 0 ? 14.0 : 15.0}));
+  RouteShoals s;
+  int refreshes = 0;
+  for (int used = s.refresh(*w); used > 0; used = s.refresh(*w), ++refreshes)
+    ASSERT_LE(used, RouteShoals::kSampleBudget);
+  EXPECT_GT(refreshes, 100) << "a million kilometres is not tested in one frame";
+  EXPECT_TRUE(s.settled());
+  for (std::size_t j = 0; j < w->Route.size(); j += 97)
+    EXPECT_EQ(Legs{*w}.flagged(s, j), w->LegShallow(Legs{*w}.from(j), w->Route[j])) << j;
 }
 
 struct Hold : ::testing::Test {
