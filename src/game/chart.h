@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,9 @@ struct chartLook {
   bool mission = false;      // the mission chart of views 0 and 4; else the title's full screen
   int view = kViewTactical;  // the mission's view: the route view frames and labels its own way
   std::optional<chartWindow> routeFrame;  // the route planner's framing, shown in the route view
+  // Holds the boxes of the texts set over the chart later in the frame on
+  // its label board, before any label of the chart's own is placed.
+  std::function<void(LabelBoard&)> holdClear = {};
 };
 
 // What the chart's cached backdrop (sea, grid or graticule, land) was drawn for.
@@ -226,7 +230,8 @@ void drawChartOverlays(platform::Image& dst, const sim::World& w, const cam& c, 
 void drawTrack(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
                LabelBoard& labels);
 // Range rings and compass ticks around the own boat.
-void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text);
+void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+                 LabelBoard& labels);
 
 // Everything the painters of one chart frame draw with.
 struct chartFrame {

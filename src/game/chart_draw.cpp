@@ -90,6 +90,13 @@ void drawScaleBar(platform::Image& dst, const cam& c, const Text& text) {
   text.top(dst, label, palette::white, lx, c.vy0 + c.vh - 34, 0.75);
 }
 
+// The chart's labels keep inside the view's bezel, clear of the keel alarm's frame.
+platform::Box labelBounds(const cam& c) {
+  constexpr double kBezelInset = 8;
+  return {c.vx0 + kBezelInset, c.vy0 + kBezelInset, c.vx0 + c.vw - kBezelInset,
+          c.vy0 + c.vh - kBezelInset};
+}
+
 }  // namespace
 
 platform::Color tacticalSea(double ownDepth) {
@@ -146,7 +153,8 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
     backdropFor = key;
   }
   dst.copyImage(*backdrop);  // opaque: sea under everything
-  labels = LabelBoard(c.viewBox());
+  labels = LabelBoard(labelBounds(c));
+  if (look.holdClear) look.holdClear(labels);
   drawEntities({dst, w, c, look.text, look.tick, labels});
   return c;
 }
@@ -154,7 +162,7 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
 void drawChartOverlays(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
                        int view, LabelBoard& labels) {
   drawTrack(dst, w, c, text, labels);
-  if (view == kViewTactical && 0.5 * c.vw / c.z < kDotSpan) drawOwnRose(dst, w, c, text);
+  if (view == kViewTactical && 0.5 * c.vw / c.z < kDotSpan) drawOwnRose(dst, w, c, text, labels);
   drawScaleBar(dst, c, text);
   viewBezel(dst, palette::cyan.r, palette::cyan.g, palette::cyan.b, palette::cyan.a);
 }

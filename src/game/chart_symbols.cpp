@@ -417,10 +417,10 @@ void drawBlindContact(const chartFrame& f, const sim::Contact& c) {
   f.labels.place(f.dst, f.text, "EST", {160, 205, 235, 210}, x - 9, y + half + 2, 0.85);
 }
 
-void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text) {
+void drawOwnRose(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
+                 LabelBoard& labels) {
   if (!w.Player) return;
   double x = c.px(w.Player->Pos.X), y = c.py(w.Player->Pos.Y);
-  LabelBoard labels(c.viewBox());
   for (double km : {5.0, 15.0}) {
     double r = km * 1000 * c.z;
     dst.strokeCircle(x, y, r, 1, {80, 170, 200, 55});

@@ -1,6 +1,7 @@
 // The closest-point-of-approach readout over the tactical chart.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "game/chart.h"
@@ -28,11 +29,18 @@ std::string cpaText(const sim::World& w, const sim::Contact& c) {
                 trueBearingText(cpaAimBearing(w, &c)).c_str());
 }
 
-void drawCPA(platform::Image& dst, const Game& g, const sim::World& w) {
-  if (g.viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor) return;
+std::optional<chartReadout> cpaReadout(const Game& g, const sim::World& w) {
+  if (g.viewMode != kViewTactical || !w.Player || w.SelWeapon == sim::kSlotInterceptor)
+    return std::nullopt;
   auto it = w.Contacts.find(w.SelTarget);
-  if (it == w.Contacts.end()) return;
-  g.text.centered(dst, cpaText(w, it->second), palette::amber, 640, 68, 1.2);
+  if (it == w.Contacts.end()) return std::nullopt;
+  std::string line = cpaText(w, it->second);
+  const double x = 640 - g.text.width(line, 1.2) / 2;
+  return chartReadout{std::move(line), palette::amber, x, 68, 1.2};
+}
+
+void drawCPA(platform::Image& dst, const Game& g, const sim::World& w) {
+  if (std::optional<chartReadout> r = cpaReadout(g, w)) drawReadout(dst, g.text, *r);
 }
 
 }  // namespace game

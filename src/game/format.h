@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -34,6 +35,19 @@ struct caption {
   operator std::string_view() const { return {s.data(), n}; }      // NOLINT: reads as text
   bool operator==(std::string_view o) const { return std::string_view(*this) == o; }
 };
+
+// A range as the readouts show it: whole metres under a kilometre, else
+// kilometres to a tenth.
+inline std::string rangeText(double metres) {
+  return metres < 1000 ? format("%.0fm", metres) : format("%.1fkm", metres / 1000);
+}
+
+// A depth as every readout shows it, in whole metres: rounded up, so that a
+// rule such as "at or above 11 m" holds exactly when the readout reads 11 or
+// less, and the periscope never calls the boat deep at the depth it asks for.
+inline int depthReadout(double metres) {
+  return static_cast<int>(std::ceil(metres));
+}
 
 template <typename... Args>
 caption captionf(const char* fmt, Args... args) {

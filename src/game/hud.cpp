@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "game/format.h"
 #include "game/game.h"
@@ -260,11 +262,14 @@ std::pair<caption, bool> campaignDuty(const sim::World& w) {
           fix.Dist < kHomeNearM};
 }
 
-caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
+caption stationLine(std::string_view ladder, std::string_view alert, std::string_view duty) {
   auto arg = [](std::string_view t) { return static_cast<int>(t.size()); };
-  caption s = captionf("%.*s · %.*s %.*s", arg(ladder), ladder.data(), arg(alert), alert.data(),
-                       arg(duty), duty.data());
-  return cutRunes(s, kStationLimit, kStationLimit - 1);
+  return captionf("%.*s · %.*s %.*s", arg(ladder), ladder.data(), arg(alert), alert.data(),
+                  arg(duty), duty.data());
+}
+
+caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty) {
+  return cutRunes(stationLine(ladder, alert, duty), kStationLimit, kStationLimit - 1);
 }
 
 const sim::Contact* selectedContact(const sim::World& w) {
@@ -292,7 +297,7 @@ platform::Color weaponRowColour(const sim::World& w, int slot) {
 
 // The depth line; near crush depth it sits on a band of its warning colour.
 void drawDepthReadout(platform::Image& dst, const Text& text, double depth) {
-  caption line = captionf("%4.0f M  CRUSH %3.0f", depth, sim::kCrushDepth);
+  caption line = captionf("%4d M  CRUSH %3.0f", depthReadout(depth), sim::kCrushDepth);
   CrushBand band = crushBand(depth);
   if (band != CrushBand::Clear)
     dst.fillRect(kValX - 3, 80, text.width(line, 1.15) + 6, 15, crushBandFill(band));
@@ -311,11 +316,13 @@ void drawWeaponRows(platform::Image& dst, const Text& text, const sim::World& w)
     if (k == w.SelWeapon) text.top(dst, "▸", c, kSysX, y, 1.0);
     text.top(dst, table[k].Label, c, kSysX + indent, y, 1.0);
     text.top(dst, format("x%d", w.Ammo[k]), c, 1240, y, 1.0);
-    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete)
-      text.top(dst, cutRunes(icbmTaskHint(w), kCaptionLimit, kCaptionLimit - 1), palette::dim, 1064,
-               y + 14, 0.75);
-    else
+    if (k == sim::kSlotSLBM && w.ICBMArmed && !w.ICBMComplete) {
+      const std::string hint = icbmTaskHint(w);
+      text.topCut(dst, cutRunes(hint, kCaptionLimit, kCaptionLimit - 1), hint, palette::dim, 1064,
+                  y + 14, 0.75);
+    } else {
       text.top(dst, table[k].Caption, palette::dim, 1064, y + 14, 0.75);
+    }
   }
 }
 
@@ -332,15 +339,17 @@ void drawStrikeBlock(platform::Image& dst, const Text& text, const sim::World& w
   platform::Color c = palette::cyan;
   if (w.ICBMComplete && sim::Dist(aim, sim::kObjectivePoint) <= sim::kObjectiveRadius)
     name = "DESTROYED", c = palette::dim;
-  name = cutRunes(name, kNameLimit, kNameLimit - 1);
-  text.top(dst, captionf("%s  %4.1fkm", name.c_str(), kmTo(w, aim)), c, kSysX, 374, 1.1);
+  const caption shown = cutRunes(name, kNameLimit, kNameLimit - 1);
+  const double km = kmTo(w, aim);
+  text.topCut(dst, captionf("%.*s  %4.1fkm", static_cast<int>(shown.n), shown.s.data(), km),
+              captionf("%s  %4.1fkm", name.c_str(), km), c, kSysX, 374, 1.1);
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready && w.Player) {
     double rel = sim::Aim(w.Player->Pos, aim) - w.Player->Heading;
     text.top(dst, relBearingText(rel) + "  SLBM READY", palette::green, kSysX, 390, 1.05);
   } else {
-    text.top(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), palette::amber, kSysX, 390,
-             1.05);
+    text.topCut(dst, cutRunes(fc.Text(), kSolnLimit, kSolnLimit - 1), fc.Text(), palette::amber,
+                kSysX, 390, 1.05);
   }
 }
 
@@ -362,8 +371,9 @@ void drawTargetBlock(platform::Image& dst, const Text& text, const sim::World& w
     return;
   }
   if (const sim::Base* b = aimedBase(w); w.SelWeapon == sim::kSlotTacNuke && b) {
-    first(cutRunes(captionf("BASE  %s", std::string(b->Name).c_str()), kLineLimit, kLineLimit - 1),
-          palette::amber);
+    const caption line = captionf("BASE  %s", std::string(b->Name).c_str());
+    text.topCut(dst, cutRunes(line, kLineLimit, kLineLimit - 1), line, palette::amber, kSysX, 374,
+                1.1);
     second(format("%4.1fkm  TAC NUKE", kmTo(w, b->Pos)), palette::white);
     return;
   }
@@ -422,7 +432,8 @@ void drawCampaignLines(platform::Image& dst, const Text& text, const sim::World&
                       : home                                   ? palette::green
                                                                : ladderCol;
   if (w.Escalation >= 1) c = ladderCol;
-  text.top(dst, stationText(ladder, alertWord, duty), c, kSysX, 446, 1.0);
+  text.topCut(dst, stationText(ladder, alertWord, duty), stationLine(ladder, alertWord, duty), c,
+              kSysX, 446, 1.0);
 }
 
 void drawSystemsPanel(platform::Image& dst, const Text& text, const sim::World& w,
@@ -487,10 +498,12 @@ namespace {
 void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
   const Text& text = g.text;
   // A value starts at its column, or a space past a label too long for it.
+  // A value too long for the panel is cut.
   auto row = [&](std::string_view label, double y, std::string_view value, platform::Color c,
                  double vx = kValX) {
     text.top(dst, label, palette::dim, kSysX, y, 1.05);
-    text.top(dst, value, c, std::max(vx, labelEnd(text, label) + kLabelGap), y, 1.05);
+    text.topCut(dst, cutRunes(value, kValueLimit, kValueLimit - 1), value, c,
+                std::max(vx, labelEnd(text, label) + kLabelGap), y, 1.05);
   };
   text.top(dst, "RADIO / RF  [C MAST · T ARRAY]", palette::cyan, kSysX, 464, 1.15);
   std::string hold = w.MastHold();
@@ -499,11 +512,11 @@ void drawRadioPanel(platform::Image& dst, const Game& g, const sim::World& w) {
   else if (w.MastDeployed)
     row("MAST", 486, "TETHERED MAST OUT", palette::amber);
   else if (!hold.empty())
-    row("MAST", 486, cutRunes(hold, kValueLimit, kValueLimit - 1), palette::amber);
+    row("MAST", 486, hold, palette::amber);
   else
     row("MAST", 486, "STOWED — EM QUIET", palette::green);
   hudLine towed = towedCaption(w, g.hud.towRefused(g));
-  row("TOWED", 506, cutRunes(towed.text, kValueLimit, kValueLimit - 1), towed.col);
+  row("TOWED", 506, towed.text, towed.col);
   if (w.RFActive)
     row("RF LINK", 526, "TRANSMITTING", palette::amber);
   else
@@ -589,13 +602,26 @@ bool Hud::towRefused(const Game& g) const {
   return towRefusedTick >= 0 && g.tick - towRefusedTick < kTowRefusalShownTicks;
 }
 
-std::string logRowText(const logLine& l) {
-  sim::Repeated said = sim::splitCount(l.s);
-  std::string row = l.t + " " + std::string(said.msg);
-  if (said.count < 2) return firstRunes(row, kLogLimit);
-  // A long line gives up the end of its message, never its count.
-  std::string count = l.s.substr(said.msg.size());
-  return firstRunes(row, kLogLimit - runeSpan(count, 0).second) + count;
+std::vector<std::string> logRows(const logLine& l) {
+  std::vector<std::string> rows;
+  std::string lead = l.t + " ";
+  const std::string indent(runeSpan(lead, 0).second, ' ');
+  std::string_view rest = l.s;
+  for (;;) {
+    const std::size_t room = kLogLimit - runeSpan(lead, 0).second;
+    auto [end, runes] = runeSpan(rest, room);
+    if (runes <= room) {
+      rows.push_back(lead + std::string(rest));
+      return rows;
+    }
+    // Break at the last space that leaves the row within its room; a word
+    // longer than a whole row is broken where the row ends.
+    std::size_t cut = rest.rfind(' ', end), next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = next = end;
+    rows.push_back(lead + std::string(rest.substr(0, cut)));
+    rest = rest.substr(next);
+    lead = indent;
+  }
 }
 
 namespace {
@@ -623,6 +649,34 @@ void sidePanel(platform::Image& dst, std::optional<platform::Image>& face, doubl
   }
   dst.copyImage(*face, {.tx = x, .ty = kPanelY});
   dst.strokeRect(x, kPanelY, kPanelW, kPanelH, 1, palette::panelEdge);
+}
+
+// The event log under its title, oldest line first, each line wrapped onto
+// as many rows as it needs. The newest lines that fit above the scope are
+// shown; older ones give way.
+void drawEventLog(platform::Image& dst, const Text& text, std::span<const logLine> log) {
+  // A line's rows sit close; lines keep a little more apart.
+  constexpr double kTop = 110, kRowStep = 13, kLineGap = 4;
+  constexpr double kBottom = kScopeY - kScopeR - 12;
+  text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
+  std::vector<std::vector<std::string>> rows(log.size());
+  std::size_t from = log.size();
+  double height = 0;
+  for (std::size_t k = 0; k < log.size(); ++k) {
+    const std::size_t i = log.size() - 1 - k;
+    rows[k] = logRows(log[i]);
+    height += kRowStep * static_cast<double>(rows[k].size()) + kLineGap;
+    if (kTop + height - kLineGap > kBottom) break;
+    from = i;
+  }
+  double y = kTop;
+  for (std::size_t i = from; i < log.size(); ++i) {
+    for (const std::string& row : rows[log.size() - 1 - i]) {
+      text.top(dst, row, log[i].c, 12, y, 0.95);
+      y += kRowStep;
+    }
+    y += kLineGap;
+  }
 }
 
 }  // namespace
@@ -702,11 +756,7 @@ void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& 
   } else {
     text.top(dst, format("THREAT TRACK %.0f%%", threat * 100), palette::dim, 12, 612, 1.1);
   }
-  text.top(dst, "EVENT LOG", palette::cyan, 12, 90, 1.15);
-  for (std::size_t j = 0; j < g.feedback.log.size(); ++j) {
-    const logLine& l = g.feedback.log[j];
-    text.top(dst, logRowText(l), l.c, 12, 110 + 17.0 * static_cast<double>(j), 0.95);
-  }
+  drawEventLog(dst, text, g.feedback.log);
 }
 
 void Hud::drawScope(platform::Image& dst, const Game& g, const sim::World& w) const {

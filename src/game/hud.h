@@ -3,6 +3,7 @@
 // cards and the views, and the texts its panels are built from.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/format.h"
+#include "game/labels.h"
 #include "game/screens.h"
 #include "game/text.h"
 #include "platform/platform.h"
@@ -78,6 +80,34 @@ struct Hud {
   void drawScope(platform::Image& dst, const Game& g, const sim::World& w) const;
 };
 
+// A text the HUD sets over the chart, and where. The chart's labels keep
+// clear of its box; one on a plate hides the land and symbols under it.
+struct chartReadout {
+  std::string text;
+  platform::Color col;
+  double x = 0, y = 0, scale = 1;
+  bool plate = true;
+};
+// The box a readout holds over the chart: its line box and a margin, which
+// its plate fills.
+platform::Box readoutBox(const Text& t, const chartReadout& r);
+// The readout on its plate, if it has one.
+void drawReadout(platform::Image& dst, const Text& t, const chartReadout& r);
+// The readouts over the chart and where they go, as their painters set them.
+chartReadout zoomReadout(const Game& g);
+std::vector<chartReadout> navReadouts(const Game& g, const sim::World& w);
+std::array<chartReadout, 2> paceReadouts(const Game& g, const sim::World& w);
+std::optional<chartReadout> cpaReadout(const Game& g, const sim::World& w);
+std::optional<chartReadout> lockRangeReadout(const Game& g, const sim::World& w);
+std::vector<chartReadout> weaponsStatusReadouts(const Game& g, const sim::World& w);
+std::vector<chartReadout> dcThreatReadouts(const Game& g, const sim::World& w);
+// The target brackets, the weapons caption and the threat warnings are over
+// the tactical chart while the patrol runs and no card is up.
+bool combatReadoutsShown(const Game& g, const sim::World& w);
+// Holds the box of every readout this frame sets over the chart on the
+// chart's label board, before the chart places its own labels.
+void holdChartReadouts(LabelBoard& board, const Game& g, const sim::World& w);
+
 // ---- Painters without state of their own.
 
 // The fight strip over the view: weapon, target, solution and posture.
@@ -143,6 +173,8 @@ std::string transitHomeLine(const sim::World& w, const sim::Leg& leg);
 bool sweepAhead(const sim::World& w);
 std::pair<caption, bool> campaignDuty(const sim::World& w);
 std::string campaignMoorName(const sim::World& w);
+// The station line whole, and as the panel shows it, cut to its room.
+caption stationLine(std::string_view ladder, std::string_view alert, std::string_view duty);
 caption stationText(std::string_view ladder, std::string_view alert, std::string_view duty);
 // The designated contact, or nullptr when none is held.
 const sim::Contact* selectedContact(const sim::World& w);
@@ -153,8 +185,9 @@ const sim::Base* aimedBase(const sim::World& w);
 // player to steer: press P to take the helm.
 inline constexpr std::string_view kPilotHint = "PILOT ON — P TAKES HELM";
 
-// An event-log row: its stamp and message cut to the panel, keeping a count.
-std::string logRowText(const logLine& l);
+// An event-log line as the panel's rows: its stamp and message wrapped at
+// spaces to the panel's width, later rows indented under the message.
+std::vector<std::string> logRows(const logLine& l);
 
 // Radio panel: the towed-array status line. The speed the array needs shows
 // only when an order to stream it was just refused.
@@ -172,6 +205,9 @@ platform::Color crushBandFill(CrushBand band);
 std::string_view solutionWord(bool ready, std::string_view text);
 std::string fightTarget(const sim::World& w);
 std::string fightInbound(const sim::World& w);
+// The strip's first line: the weapon, its target and the solution's word,
+// the word left out when the target's text already says it.
+caption fightHeadline(const sim::World& w, const sim::FireCheck& fc);
 // Depth charges alive within the warning radius: count and shortest fuse.
 struct dcThreat {
   int n = 0;

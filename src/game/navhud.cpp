@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/format.h"
 #include "game/game.h"
@@ -73,13 +74,17 @@ void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w) {
   text.top(dst, counter, palette::cyan, 1026 - text.width(counter, 1.15), 7, 1.15);
 }
 
-void drawZoom(platform::Image& dst, const Game& g) {
+chartReadout zoomReadout(const Game& g) {
   double span = g.chart.missionSpan(g.viewMode, g.views.route.framing());
   std::string km = format(span >= kWholeKmFromM ? "%.0f KM" : "%.1f KM", span / 1000);
   std::string label = "SPAN " + km + "  [+/-]";
   // Left of the view frame's top-right corner bracket.
-  g.text.top(dst, label, palette::cyan, kChartX + kChartW - g.text.width(label, 1.1) - 28,
-             kChartY + 4, 1.1);
+  const double x = kChartX + kChartW - g.text.width(label, 1.1) - 28;
+  return {std::move(label), palette::cyan, x, kChartY + 4, 1.1};
+}
+
+void drawZoom(platform::Image& dst, const Game& g) {
+  drawReadout(dst, g.text, zoomReadout(g));
 }
 
 std::string shoalLegsLine(const sim::World& w, const sim::RouteShoals& shoals) {
@@ -100,24 +105,29 @@ std::string shoalLegsLine(const sim::World& w, const sim::RouteShoals& shoals) {
   return format("LEG %d AND %d MORE CROSS SHOALS OR LAND", first, more);
 }
 
-void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w) {
-  if (!w.Player || (g.viewMode != kViewTactical && g.viewMode != kViewRoute)) return;
+std::vector<chartReadout> navReadouts(const Game& g, const sim::World& w) {
+  std::vector<chartReadout> lines;
+  if (!w.Player || (g.viewMode != kViewTactical && g.viewMode != kViewRoute)) return lines;
   double y = kNavY;
   if (w.RouteOn && w.RouteLeg >= 0 && w.RouteLeg < static_cast<int>(w.Route.size())) {
     sim::Vec2 pin = w.Route[w.RouteLeg];
     double d = sim::Dist(w.Player->Pos, pin);
     double flank = w.FlankMPS();
     std::string eta = flank > 0 ? fmtLegETA(d / flank) : "—";
-    g.text.top(
-        dst,
-        format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
-               static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
-        palette::amber, kNavX, y, kNavScale);
+    lines.push_back(
+        {format("LEG %d  %03d  %s  %s", w.RouteLeg + 1,
+                static_cast<int>(bearingTo(w.Player->Pos, pin)), fmtKM(d).c_str(), eta.c_str()),
+         palette::amber, kNavX, y, kNavScale});
     y += kNavStep;
   }
   // The chart draws such a leg red; this says why.
   if (std::string shoals = shoalLegsLine(w, g.views.route.shoals); !shoals.empty())
-    g.text.top(dst, shoals, palette::red, kNavX, y, kNavScale);
+    lines.push_back({std::move(shoals), palette::red, kNavX, y, kNavScale});
+  return lines;
+}
+
+void drawNavReadout(platform::Image& dst, const Game& g, const sim::World& w) {
+  for (const chartReadout& r : navReadouts(g, w)) drawReadout(dst, g.text, r);
 }
 
 void Game::navKeys(sim::World& w) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
+#include "game/routeview.h"
+#include "game/view.h"
 #include "sim/network.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
@@ -49,10 +52,6 @@ platform::Color withAlpha(platform::Color c, double a) {
 
 double kmTo(const sim::World& w, sim::Vec2 p) {
   return w.Player ? sim::Dist(w.Player->Pos, p) / 1000 : 0;
-}
-
-std::string rangeText(double m) {
-  return m < 1000 ? format("%.0fm", m) : format("%.1fkm", m / 1000);
 }
 
 std::string_view strikeName(const sim::Entity& e, std::string_view other) {
@@ -134,19 +133,27 @@ std::string fightInbound(const sim::World& w) {
   return "CLEAR";
 }
 
+caption fightHeadline(const sim::World& w, const sim::FireCheck& fc) {
+  std::string shortName(
+      sim::WeaponTable()[std::clamp(w.SelWeapon, 0, sim::kWeaponSlots - 1)].Short);
+  const std::string target = fightTarget(w);
+  const std::string_view word = solutionWord(fc.Ready, fc.Text());
+  // "NO TGT" already says why the weapon holds: its word would only repeat it.
+  std::string squeezed = target;
+  std::erase(squeezed, ' ');
+  if (squeezed.find(word) != std::string::npos)
+    return captionf("%s  %s", shortName.c_str(), target.c_str());
+  return captionf("%s  %s  %.*s", shortName.c_str(), target.c_str(), static_cast<int>(word.size()),
+                  word.data());
+}
+
 void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w) {
   if (!w.Player) return;
   dst.fillRect(248, 30, 784, 34, kStripFill);
   dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
   sim::FireCheck fc = displayedFireSolution(w);
   std::string_view refusal = fc.Text();
-  std::string shortName(
-      sim::WeaponTable()[std::clamp(w.SelWeapon, 0, sim::kWeaponSlots - 1)].Short);
-  std::string_view solution = solutionWord(fc.Ready, refusal);
-  text.top(dst,
-           captionf("%s  %s  %.*s", shortName.c_str(), fightTarget(w).c_str(),
-                    static_cast<int>(solution.size()), solution.data()),
-           fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
+  text.top(dst, fightHeadline(w, fc), fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
   auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
                      : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
                      : w.Networked                      ? std::pair{"LINKED", palette::cyan}
@@ -157,14 +164,25 @@ void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w)
       fc.Ready || refusal.empty()
           ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
           : captionf("POSTURE %s  %.*s", word, static_cast<int>(refusal.size()), refusal.data());
-  text.top(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), col, 256, 47, 0.95);
+  text.topCut(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), line, col, 256, 47, 0.95);
   drawCrushWarning(dst, text, w.Player->Depth);
 }
 
-void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
-  if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return;
+namespace {
+
+// The designated contact the brackets frame: none while the strike slot aims
+// at a base, or for a contact neither held nor estimated.
+const sim::Contact* bracketedContact(const sim::World& w) {
+  if (w.SelWeapon == sim::kSlotTacNuke && aimedBase(w)) return nullptr;
   const sim::Contact* c = selectedContact(w);
-  if (!c || (!sim::Visible(w, c) && !sim::Blind(w, c))) return;
+  return c && (sim::Visible(w, c) || sim::Blind(w, c)) ? c : nullptr;
+}
+
+}  // namespace
+
+void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
+  const sim::Contact* c = bracketedContact(w);
+  if (!c) return;
   double x = g.chart.cam.px(c->Pos.X), y = g.chart.cam.py(c->Pos.Y);
   double ring = c->Range * g.chart.cam.z;
   if (ring > 16 && ring < 1200) dst.strokeCircle(x, y, ring, 1, kRangeRing);
@@ -177,10 +195,24 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w) {
       dst.line(cx, cy, cx, cy - sy * kArm, 1.6, col, true);
     }
   }
+  if (std::optional<chartReadout> range = lockRangeReadout(g, w)) {
+    range->col = col;
+    drawReadout(dst, g.text, *range);
+  }
+}
+
+std::optional<chartReadout> lockRangeReadout(const Game& g, const sim::World& w) {
+  const sim::Contact* c = bracketedContact(w);
+  if (!c) return std::nullopt;
   // Below the right bracket, clear of the class label the chart sets above it.
-  const std::string range = format("%4.0fm", c->Range);
-  if (inside(g.chart.cam.viewBox(), textBox(g.text, range, x + 17, y + 4, 0.85)))
-    g.text.top(dst, range, col, x + 17, y + 4, 0.85);
+  chartReadout r{.text = format("%4.0fm", c->Range),
+                 .col = palette::green,
+                 .x = g.chart.cam.px(c->Pos.X) + 17,
+                 .y = g.chart.cam.py(c->Pos.Y) + 4,
+                 .scale = 0.85,
+                 .plate = false};
+  if (!inside(g.chart.cam.viewBox(), readoutBox(g.text, r))) return std::nullopt;
+  return r;
 }
 
 void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w) {
@@ -230,46 +262,106 @@ std::string inFlightLine(std::span<const sim::OwnWeaponFlight> groups) {
   return line;
 }
 
-void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const {
+namespace {
+
+// A readout centred on the chart's middle, without a plate: the big captions
+// leave the sea and its symbols showing round their letters.
+chartReadout centredOnChart(const Text& text, std::string s, platform::Color c, double y,
+                            double scale) {
+  const double x = kChartX + kChartW / 2 - text.width(s, scale) / 2;
+  return {std::move(s), c, x, y, scale, false};
+}
+
+}  // namespace
+
+std::vector<chartReadout> weaponsStatusReadouts(const Game& g, const sim::World& w) {
   const Text& text = g.text;
-  double x = kChartX + kChartW / 2, bottom = kChartY + kChartH;
+  const double bottom = kChartY + kChartH;
+  std::vector<chartReadout> lines;
   sim::FireCheck fc = displayedFireSolution(w);
   if (fc.Ready) {
     bool dimmed = std::sin(g.tick / 60.0 * 5) < -0.6;
-    text.centered(dst, ">> WEAPONS FREE <<",
-                  dimmed ? platform::Color{30, 150, 90, 255} : palette::green, x, bottom - 78, 2);
+    lines.push_back(centredOnChart(text, ">> WEAPONS FREE <<",
+                                   dimmed ? platform::Color{30, 150, 90, 255} : palette::green,
+                                   bottom - 78, 2));
   } else {
     bool dimmed = std::sin(g.tick / 60.0 * 4) < -0.7;
-    text.centered(dst, "HOLD - " + std::string(fc.Text()),
-                  dimmed ? platform::Color{150, 105, 28, 255} : palette::amber, x, bottom - 78,
-                  1.7);
+    lines.push_back(centredOnChart(text, "HOLD - " + std::string(fc.Text()),
+                                   dimmed ? platform::Color{150, 105, 28, 255} : palette::amber,
+                                   bottom - 78, 1.7));
   }
-  std::string line = inFlightLine(flightScratch.Groups);
-  if (line.empty()) return;
+  std::string line = inFlightLine(g.hud.flightScratch.Groups);
+  if (line.empty()) return lines;
   // A long list of weapon types shrinks to keep inside the chart.
-  text.centered(dst, line, palette::white, x, bottom - 52,
-                fittedScale(text, line, kInFlightScale, kInFlightRoom));
+  const double scale = fittedScale(text, line, kInFlightScale, kInFlightRoom);
+  lines.push_back(centredOnChart(text, std::move(line), palette::white, bottom - 52, scale));
+  return lines;
 }
 
-void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w) {
+void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::World& w) const {
+  for (const chartReadout& r : weaponsStatusReadouts(g, w)) drawReadout(dst, g.text, r);
+}
+
+std::vector<chartReadout> dcThreatReadouts(const Game& g, const sim::World& w) {
   const Text& text = g.text;
-  double x = kChartX + kChartW / 2, y = kChartY + 40;
+  double y = kChartY + 40;
+  std::vector<chartReadout> lines;
   if (dcThreat dc = nearCharges(w); dc.n > 0) {
     if (dc.fuse < kImpactS) {
       bool dimmed = std::sin(g.tick / 60.0 * 8) < -0.4;
-      text.centered(dst, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
-                    dimmed ? platform::Color{150, 30, 30, 255} : palette::red, x, y, 1.8);
+      lines.push_back(
+          centredOnChart(text, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
+                         dimmed ? platform::Color{150, 30, 30, 255} : palette::red, y, 1.8));
     } else {
-      text.centered(dst, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, x, y, 1.4);
+      lines.push_back(
+          centredOnChart(text, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, y, 1.4));
     }
     y = kChartY + 66;
   }
   if (const sim::Entity* in = w.NearestInbound()) {
-    text.centered(dst,
-                  format("!! INBOUND %s  %.1fkm", std::string(strikeName(*in, "TAC NUKE")).c_str(),
-                         kmTo(w, in->Pos)),
-                  palette::amber, x, y, 1.6);
+    lines.push_back(
+        centredOnChart(text,
+                       format("!! INBOUND %s  %.1fkm",
+                              std::string(strikeName(*in, "TAC NUKE")).c_str(), kmTo(w, in->Pos)),
+                       palette::amber, y, 1.6));
   }
+  return lines;
+}
+
+void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w) {
+  for (const chartReadout& r : dcThreatReadouts(g, w)) drawReadout(dst, g.text, r);
+}
+
+platform::Box readoutBox(const Text& t, const chartReadout& r) {
+  constexpr double kMarginX = 3, kMarginY = 1;
+  platform::Box b = textBox(t, r.text, r.x, r.y, r.scale);
+  return {b.x0 - kMarginX, b.y0 - kMarginY, b.x1 + kMarginX, b.y1 + kMarginY};
+}
+
+void drawReadout(platform::Image& dst, const Text& t, const chartReadout& r) {
+  if (r.plate) {
+    const platform::Box b = readoutBox(t, r);
+    dst.fillRect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, palette::plate);
+  }
+  t.top(dst, r.text, r.col, r.x, r.y, r.scale);
+}
+
+bool combatReadoutsShown(const Game& g, const sim::World& w) {
+  return viewEntry(g.viewMode).showsChart && g.viewMode != kViewRoute &&
+         w.Phase == sim::Phase::Running && !g.cardUp();
+}
+
+void holdChartReadouts(LabelBoard& board, const Game& g, const sim::World& w) {
+  auto hold = [&](const chartReadout& r) { board.take(readoutBox(g.text, r)); };
+  hold(zoomReadout(g));
+  for (const chartReadout& r : paceReadouts(g, w)) hold(r);
+  for (const chartReadout& r : navReadouts(g, w)) hold(r);
+  if (std::optional<chartReadout> cpa = cpaReadout(g, w)) hold(*cpa);
+  if (g.viewMode == kViewRoute) board.take(routeHelpBox());
+  if (!combatReadoutsShown(g, w)) return;
+  if (std::optional<chartReadout> range = lockRangeReadout(g, w)) hold(*range);
+  for (const chartReadout& r : weaponsStatusReadouts(g, w)) hold(r);
+  for (const chartReadout& r : dcThreatReadouts(g, w)) hold(r);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The patrol clock and the time-compression readout over the chart.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -50,13 +51,18 @@ std::string paceReadout(int paceIdx, const sim::World& w) {
   return format("TIME %dx", m);
 }
 
-void drawPaceHUD(platform::Image& dst, const Game& g, const sim::World& w) {
+std::array<chartReadout, 2> paceReadouts(const Game& g, const sim::World& w) {
   const Text& text = g.text;
   std::string pace = paceReadout(g.paceIdx, w);
   std::string clock = patrolClock(w.T);
-  double paceX = 1024 - text.width(pace, 0.95);
-  text.top(dst, pace, palette::dim, paceX, 86, 0.95);
-  text.top(dst, clock, palette::cyan, paceX - 12 - text.width(clock, 0.95), 86, 0.95);
+  const double paceX = 1024 - text.width(pace, 0.95);
+  const double clockX = paceX - 12 - text.width(clock, 0.95);
+  return {{{std::move(pace), palette::dim, paceX, 86, 0.95},
+           {std::move(clock), palette::cyan, clockX, 86, 0.95}}};
+}
+
+void drawPaceHUD(platform::Image& dst, const Game& g, const sim::World& w) {
+  for (const chartReadout& r : paceReadouts(g, w)) drawReadout(dst, g.text, r);
 }
 
 }  // namespace game

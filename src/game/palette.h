@@ -19,5 +19,6 @@ inline constexpr Color white{225, 240, 250, 255};  // body text and plain values
 inline constexpr Color dim{120, 160, 185, 220};    // labels, captions, routine log lines
 inline constexpr Color grey{110, 120, 130, 255};   // an empty or spent weapon row
 inline constexpr Color khaki{150, 150, 120, 255};  // a weapon row whose launch condition is unmet
+inline constexpr Color plate{4, 12, 20, 200};      // under a readout set over the chart
 
 }  // namespace game::palette

@@ -71,7 +71,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   {
     platform::Region view(dst, "view", kViewX, kViewY, kViewW, kViewH);
     drawView(dst, w, onChart);
-    if (onChart && viewMode != kViewRoute && running && !cardUp()) {
+    if (combatReadoutsShown(*this, w)) {
       drawLaunchArc(dst, *this, w);
       drawTargetLock(dst, *this, w);
       hud.drawWeaponsStatus(dst, *this, w);
@@ -89,12 +89,14 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
 
 void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
   if (onChart) {
-    const cam c = chart.draw(dst, w,
-                             {.text = text,
-                              .tick = tick,
-                              .mission = true,
-                              .view = viewMode,
-                              .routeFrame = views.route.framing()});
+    const cam c = chart.draw(
+        dst, w,
+        {.text = text,
+         .tick = tick,
+         .mission = true,
+         .view = viewMode,
+         .routeFrame = views.route.framing(),
+         .holdClear = [this, &w](LabelBoard& board) { holdChartReadouts(board, *this, w); }});
     // Over the chart, as their features arrived: the chart effects, the route
     // marks, the CPA readout, then the own track, rose and scale bar.
     feedback.drawEffects(dst, c);

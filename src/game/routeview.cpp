@@ -110,6 +110,8 @@ void drawICBMAim(const marksFrame& f) {
 }
 
 void drawPilotButton(platform::Image& dst, const sim::World& w, const Text& text) {
+  const platform::Box strip = routeHelpBox();
+  dst.fillRect(strip.x0, strip.y0, strip.x1 - strip.x0, strip.y1 - strip.y0, palette::plate);
   bool on = w.RouteOn;
   Color ink = on ? palette::cyan : palette::dim;
   dst.fillRect(kPilotX, kPilotY, kPilotW, kPilotH, on ? kPilotOnFill : kPilotOffFill);
@@ -123,6 +125,11 @@ void drawPilotButton(platform::Image& dst, const sim::World& w, const Text& text
 }
 
 }  // namespace
+
+platform::Box routeHelpBox() {
+  constexpr double kHelpBottom = kPilotY + 34, kRight = 1018;
+  return {kPilotX - 3, kPilotY - 2, kRight, kHelpBottom};
+}
 
 segPoint segClosest(sim::Vec2 a, sim::Vec2 b, sim::Vec2 p) {
   sim::Vec2 d = sim::EastNorth(a, b), ap = sim::EastNorth(a, p);

@@ -19,6 +19,10 @@ namespace game {
 // The route planner's PILOT button, screen pixels.
 inline constexpr double kPilotX = 260, kPilotY = 110, kPilotW = 132, kPilotH = 18;
 
+// The strip the PILOT button and the planner's help line take over the
+// chart: the chart's labels keep out of it, and it has a plate of its own.
+platform::Box routeHelpBox();
+
 // Said when a click or the I key would plot one waypoint past the route's limit.
 inline constexpr std::string_view kRouteFullBanner = "ROUTE FULL — 1024 WAYPOINTS";
 static_assert(sim::kMaxRoutePins == 1024, "the banner names the limit");

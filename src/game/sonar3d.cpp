@@ -80,6 +80,29 @@ void wipeOutsideView(platform::Image& dst) {
   dst.fillRect(kViewX, bottom, kViewW, kScreenH - bottom, palette::background);
 }
 
+// A contact's label beside its mark and, once the track is good enough for a
+// solution, its range under the label: the two lines are one block on the
+// board, so the range never loses to its own label. Where the block has no
+// room the label alone is tried.
+void placeContactLabel(platform::Image& dst, const Text& text, LabelBoard& labels,
+                       const sim::Contact& c, const sonar3DMark& mark, sim::Vec2 at) {
+  constexpr double kLabelScale = 0.82, kRangeScale = 0.7;
+  const double x = at.X + 7, labelY = at.Y - 9, rangeY = at.Y + 1;
+  if (c.Quality >= sim::kSolutionQuality) {
+    const caption range = captionf("%.0fm", c.Range);
+    const platform::Box a = textBox(text, mark.label, x, labelY, kLabelScale);
+    const platform::Box b = textBox(text, range, x, rangeY, kRangeScale);
+    const platform::Box block{a.x0, a.y0, std::max(a.x1, b.x1), b.y1};
+    if (labels.fits(block)) {
+      labels.take(block);
+      text.top(dst, mark.label, mark.colr, x, labelY, kLabelScale);
+      text.top(dst, range, palette::dim, x, rangeY, kRangeScale);
+      return;
+    }
+  }
+  labels.place(dst, text, mark.label, mark.colr, x, labelY, kLabelScale);
+}
+
 }  // namespace
 
 sonar3DMark sonar3DContactMark(const sim::Contact& c) {
@@ -89,7 +112,7 @@ sonar3DMark sonar3DContactMark(const sim::Contact& c) {
 
 caption sonar3DStatus(double heading, double depth) {
   return captionf("HDG %03d°   DEPTH %dm   VOL 3.2 KM", static_cast<int>(sim::compassDeg(heading)),
-                  static_cast<int>(depth));
+                  depthReadout(depth));
 }
 
 void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx) {
@@ -118,7 +141,7 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
   fillPlane(dst, kLayerFill, p, w.Thermocline);
   planeEdges(dst, kLayerEdge, p, w.Thermocline);
   sim::Vec2 at = p(-1640, 2560, w.Thermocline);
-  text.top(dst, captionf("THERMOCLINE %dm", static_cast<int>(w.Thermocline)), kLayerCaption, at.X,
+  text.top(dst, captionf("THERMOCLINE %dm", depthReadout(w.Thermocline)), kLayerCaption, at.X,
            at.Y - 9, 0.9);
 
   for (int b = -90; b <= 90; b += 30) {
@@ -128,14 +151,9 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
     line3D(dst, b == 0 ? kBowLine : kFanLine, p(0.4 * sFar, kNear, own.Depth),
            p(sFar, kFar, own.Depth));
   }
-  // The range marks crowd together toward the horizon: the far ones that
-  // would overprint a nearer one are left out.
+  // The contacts are what the view is for: their marks and labels go on the
+  // board first, and the range marks fill in where they leave room.
   LabelBoard labels({kViewX, kViewY, kViewX + kViewW, kViewY + kViewH});
-  for (int r = 500; r <= 3000; r += 500) {
-    sim::Vec2 q = p(0, r, 0);
-    labels.place(dst, text, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
-  }
-
   int drawn = 0, astern = 0;
   const double ch = std::cos(own.Heading), sh = std::sin(own.Heading);
   for (const sim::Contact& c : plottable(w)) {
@@ -150,10 +168,16 @@ void drawSonar3D(platform::Image& dst, const sim::World& w, const FrameCtx& ctx)
     sim::Vec2 q = p(starboard, f, 0);
     sonar3DMark mark = sonar3DContactMark(c);
     if (c.Quality < sim::kSolutionQuality) mark.colr.a = 120;
-    dst.fillCircle(q.X, q.Y, 2 + 1600 / (kEyeBack + f), mark.colr);
-    if (labels.place(dst, text, mark.label, mark.colr, q.X + 7, q.Y - 9, 0.82) &&
-        c.Quality >= sim::kSolutionQuality)
-      labels.place(dst, text, captionf("%.0fm", c.Range), palette::dim, q.X + 7, q.Y + 1, 0.7);
+    const double r = 2 + 1600 / (kEyeBack + f);
+    dst.fillCircle(q.X, q.Y, r, mark.colr);
+    placeContactLabel(dst, text, labels, c, mark, q);
+    labels.take({q.X - r, q.Y - r, q.X + r, q.Y + r});
+  }
+  // The range marks crowd together toward the horizon: the far ones that
+  // would overprint a nearer one, or a contact, are left out.
+  for (int r = 500; r <= 3000; r += 500) {
+    sim::Vec2 q = p(0, r, 0);
+    labels.place(dst, text, captionf("%d", r), palette::dim, q.X - 8, q.Y - 3, 0.68);
   }
   drawBoat3D(text, dst, kCentreX, kCentreY);
   if (drawn == 0) {

@@ -15,6 +15,12 @@ void Text::top(platform::Image& dst, std::string_view text, platform::Color c, d
   face(scale).draw(dst, text, x, y, c);
 }
 
+void Text::topCut(platform::Image& dst, std::string_view shown, std::string_view whole,
+                  platform::Color c, double x, double y, double scale) const {
+  top(dst, shown, c, x, y, scale);
+  if (shown != whole) dst.noteCut(shown, whole);
+}
+
 void Text::centered(platform::Image& dst, std::string_view text, platform::Color c, double x,
                     double y, double scale) const {
   const platform::Face& f = face(scale);

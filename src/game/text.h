@@ -18,6 +18,10 @@ struct Text {
   // Text with its top-left corner at (x, y).
   void top(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,
            double scale) const;
+  // As top, for a text cut from whole to fit its room: when shown is not the
+  // whole text, the layout log notes the cut.
+  void topCut(platform::Image& dst, std::string_view shown, std::string_view whole,
+              platform::Color c, double x, double y, double scale) const;
   // As top, centred horizontally on x.
   void centered(platform::Image& dst, std::string_view text, platform::Color c, double x, double y,
                 double scale) const;

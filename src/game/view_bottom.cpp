@@ -234,11 +234,11 @@ void BottomView::draw(platform::Image& dst, const sim::World& w, const FrameCtx&
   text.top(dst, "DOWN-TRACK", palette::cyan, 830, 84, 0.95);
   drawDownTrack(dst, text);
   drawDepthLegend(dst, text);
-  viewFooter(text, dst,
-             captionf("OWN %dm   FLOOR %dm   ALT %dm   HDG %03d", static_cast<int>(depth),
-                      static_cast<int>(floor), static_cast<int>(botAltSm),
-                      static_cast<int>(sim::compassDeg(own.Heading))),
-             palette::cyan, 0.92);
+  viewFooter(
+      text, dst,
+      captionf("OWN %dm   FLOOR %dm   ALT %dm   HDG %03d", depthReadout(depth), depthReadout(floor),
+               static_cast<int>(botAltSm), static_cast<int>(sim::compassDeg(own.Heading))),
+      palette::cyan, 0.92);
 }
 
 void BottomView::drawDownTrack(platform::Image& dst, const Text& text) const {

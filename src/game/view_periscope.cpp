@@ -203,8 +203,8 @@ void drawPeriCaptions(platform::Image& dst, const sim::World& w, const FrameCtx&
   } else {
     auto alpha = static_cast<std::uint8_t>(std::sin(8 * ctx.tick / 60.0) < -0.4 ? 150 : 230);
     text.top(dst,
-             captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", static_cast<int>(w.Player->Depth),
-                      static_cast<int>(kPeriDepthM)),
+             captionf("DEEP %dm · RAISE TO ≤%dm FOR FLIR", depthReadout(w.Player->Depth),
+                      depthReadout(kPeriDepthM)),
              {255, 40, 40, alpha}, 480, 90, 1);
   }
   text.top(dst,

@@ -58,7 +58,7 @@ void addBand(std::span<float> levels, const sim::Contact& c, double col) {
 void drawHeader(platform::Image& dst, const Text& text, const sim::World& w, bool under,
                 double knots) {
   text.top(dst, "PASSIVE SONAR · ORGANIC B-SCOPE", palette::cyan, 262, 80, 1.2);
-  auto layer = static_cast<int>(w.Thermocline);
+  const int layer = depthReadout(w.Thermocline);
   if (under)
     text.top(dst, captionf("THERMOCLINE %dm — UNDER LAYER · DEEP SHADOW", layer), kLayerNote, 578,
              82, 0.95);
@@ -206,7 +206,7 @@ void SonarView::draw(platform::Image& dst, const sim::World& w, const FrameCtx& 
   else
     viewFooter(
         text, dst,
-        captionf("DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE", static_cast<int>(w.Player->Depth)),
+        captionf("DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE", depthReadout(w.Player->Depth)),
         palette::cyan, 0.98);
 }
 

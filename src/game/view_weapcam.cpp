@@ -270,7 +270,8 @@ void drawCamOptical(platform::Image& dst, const Text& text, const ThermalImager&
     text.centered(dst, note, palette::amber, r.x + r.w / 2, r.y + r.h - 36, 1.15);
 }
 
-// A bow-up scope disc with range rings labelled by the scale in metres (none when 0).
+// A bow-up scope disc with range rings labelled with their ranges for a
+// scale in metres (none when 0).
 void drawScopeFrame(platform::Image& dst, const Text& text, double cx, double cy, double radius,
                     double scaleM) {
   dst.fillCircle(cx, cy, radius, {3, 9, 12, 255});
@@ -278,7 +279,7 @@ void drawScopeFrame(platform::Image& dst, const Text& text, double cx, double cy
     double ring = i * radius / 4;
     dst.strokeCircle(cx, cy, ring, 1, {70, 130, 150, 90});
     if (scaleM > 0)
-      text.top(dst, captionf("%.0f", i * scaleM / 4), palette::dim, cx + 0.707 * ring + 3,
+      text.top(dst, rangeText(i * scaleM / 4), palette::dim, cx + 0.707 * ring + 3,
                cy - 0.707 * ring - 11, 0.72);
   }
   constexpr platform::Color kTick{90, 160, 180, 120};
@@ -394,15 +395,22 @@ void drawCamStatus(platform::Image& dst, const FrameCtx& ctx, const sim::WeaponC
   ctx.text.centered(dst, status, col, 640, 710, 1.2);
 }
 
+// The depth cell: a weapon under water gives its depth, a cruise missile
+// skims the sea, the ballistic missile flies its arc above it all.
+std::pair<std::string_view, caption> heightCell(const sim::WeaponCam& c) {
+  if (c.Depth > 0) return {"DEPTH", captionf("%d m", depthReadout(c.Depth))};
+  if (c.Kind == sim::Kind::ICBM) return {"FLIGHT", "BALLISTIC"};
+  return {"ALT", "SEA SKIM"};
+}
+
 void drawCamReadout(platform::Image& dst, const Text& text, const sim::WeaponCam& c) {
-  const bool deep = c.Depth > 0;
   const std::array<std::pair<std::string_view, caption>, 8> cells{{
       {"RANGE", c.HasTarget ? captionf("%.0f m", c.RangeM) : captionf("NO TRACK")},
-      {"CLOSURE", captionf("%.0f m/s", c.Closure)},
+      {"CLOSURE", captionf("%.0f kn", sim::kKnotsPerMPS * c.Closure)},
       {"ETA", fmtETA(c.EtaS)},
       {"SPEED", captionf("%.0f kn", sim::kKnotsPerMPS * c.Speed)},
       {"HEADING", captionf("%03d°", static_cast<int>(sim::compassDeg(c.Heading)))},
-      {deep ? "DEPTH" : "ALT", deep ? captionf("%.0f m", c.Depth) : captionf("SEA SKIM")},
+      heightCell(c),
       {"FUEL", captionf("%.0f s", std::max(c.Fuel, 0.0))},
       {"BORESIGHT", captionf("%+.1f°", -c.BearErr / kDeg)},
   }};

@@ -37,6 +37,11 @@ void Image::noteFrameLine(std::string_view what, Box extent) {
   if (layout_) note({.text = std::string(what), .ink = extent, .frameLine = true});
 }
 
+void Image::noteCut(std::string_view shown, std::string_view whole) {
+  if (!layout_ || layout_->texts.empty() || layout_->texts.back().text != shown) return;
+  layout_->texts.back().cutFrom = std::string(whole);
+}
+
 Region::Region(Image& img, std::string_view name, double x, double y, double w, double h, Kind kind)
     : img_(img) {
   const Box frame{x, y, x + w, y + h};

@@ -69,6 +69,9 @@ struct TextMark {
   // Not a text but a line of the frame's own (a corner bracket) that texts
   // keep clear of.
   bool frameLine = false;
+  // The whole text, when what was drawn is a cut of it made to fit its room
+  // (empty when the text was drawn whole).
+  std::string cutFrom;
 };
 struct LayoutLog {
   std::vector<TextMark> texts;
@@ -152,6 +155,8 @@ class Image {
   void noteText(std::string_view text, Box ink);
   // Logs the extent of a frame line that texts keep clear of, named by what it is.
   void noteFrameLine(std::string_view what, Box extent);
+  // Notes that the text just drawn, shown, was cut from whole to fit.
+  void noteCut(std::string_view shown, std::string_view whole);
 
  private:
   friend class Region;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "game/chart.h"
 #include "game/game.h"
+#include "game/hud.h"
+#include "game/routeview.h"
 #include "mission_fixture.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
@@ -174,6 +177,34 @@ TEST_F(TacticalChart, MissionCameraFollowsTheBoatAndShakesOnlyInMissions) {
   EXPECT_EQ(title.shakeY, 0);
   chart.shakeBy(0);
   EXPECT_EQ(chart.camera(w(), route).shakeX, 0) << "the shake has died away";
+}
+
+// A hull lying under a readout over the chart does not show through it: the
+// span, the clock and the route planner's help sit on plates.
+TEST_F(TacticalChart, ReadoutsSitOnPlatesOverTheHullsUnderThem) {
+  g->feedback.banner.clear();
+  struct Case {
+    const char* what;
+    int view;
+    std::function<platform::Box()> box;
+  } cases[] = {
+      {"span", kViewTactical, [&] { return readoutBox(g->text, zoomReadout(*g)); }},
+      {"clock", kViewTactical, [&] { return readoutBox(g->text, paceReadouts(*g, w())[1]); }},
+      {"route help", kViewRoute, [] { return routeHelpBox(); }},
+  };
+  for (const Case& k : cases) {
+    g->viewMode = k.view;
+    g->Draw(screen);
+    const platform::Box b = k.box();
+    const double x = b.x0 + 1, y = (b.y0 + b.y1) / 2;
+    sim::Entity hull;
+    hull.Kind = sim::Kind::Corvette, hull.Alive = true, hull.Len = 95;
+    hull.Pos = chartCursor(x + 1, y, g->chart.cam);
+    contactAt(w().Add(hull).ID, hull.Pos);
+    g->Draw(screen);
+    EXPECT_LT(screen.pixel(static_cast<int>(x), static_cast<int>(y)).r, 80) << k.what;
+    w().Contacts.clear();
+  }
 }
 
 TEST_F(TacticalChart, CPAReadoutAheadAndPast) {

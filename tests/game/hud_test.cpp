@@ -46,19 +46,24 @@ TEST(HudText, CutsCountCharactersNotBytes) {
   EXPECT_EQ(firstRunes("ab", 5), "ab");
 }
 
-// An event-log row is cut to the panel; a long repeated line loses the end
-// of its message, never its count.
-TEST(HudText, LogRowsKeepTheirCount) {
+// An event-log line wraps at its spaces onto as many rows as it needs,
+// later rows under the message; a repeat count stays with the message.
+TEST(HudText, LogLinesWrapAtSpaces) {
+  using Rows = std::vector<std::string>;
   struct Case {
     const char* msg;
-    const char* row;
+    Rows rows;
   } cases[] = {
-      {"HULL CRUSH ×7", "04:10 HULL CRUSH ×7"},
-      {"ARRAY REELING — RECEIVER ALREADY DARK", "04:10 ARRAY REELING — RECEIVER ALREADY"},
-      {"ARRAY REELING — RECEIVER ALREADY DARK ×12", "04:10 ARRAY REELING — RECEIVER ALR ×12"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(logRowText({.t = "04:10", .s = c.msg}), c.row) << c.msg;
-  }
+      {"HULL CRUSH ×7", {"04:10 HULL CRUSH ×7"}},
+      {"CONVOY 4 MERCHANTS 2 ESCORTS — PALAWAN STAGING",
+       {"04:10 CONVOY 4 MERCHANTS 2 ESCORTS —", "      PALAWAN STAGING"}},
+      {"QUOTA MET — TRANSIT TENDER WESTPAC", {"04:10 QUOTA MET — TRANSIT TENDER", "      WESTPAC"}},
+      {"ARRAY REELING — RECEIVER ALREADY DARK ×12",
+       {"04:10 ARRAY REELING — RECEIVER ALREADY", "      DARK ×12"}},
+      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+       {"04:10 WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "      WWWWWWWW"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logRows({.t = "04:10", .s = c.msg}), c.rows) << c.msg;
 }
 
 TEST(HudText, BearingsAndAngles) {
@@ -173,6 +178,22 @@ TEST_F(HudWorld, FightStripTarget) {
   EXPECT_EQ(fightTarget(*w), "NO TASK");
   w->SelWeapon = sim::kSlotInterceptor;
   EXPECT_EQ(fightTarget(*w), "NO INB");
+}
+
+// The strip's first line names each thing once: a target that is not there
+// is not said twice over.
+TEST_F(HudWorld, FightHeadlineSaysNothingTwice) {
+  w->SelWeapon = sim::kSlotMK9;
+  w->SelTarget = -1;
+  EXPECT_EQ(fightHeadline(*w, displayedFireSolution(*w)), "MK-9  NO TGT");
+  w->SelWeapon = sim::kSlotInterceptor;
+  EXPECT_EQ(fightHeadline(*w, displayedFireSolution(*w)), "INTCP  NO INB");
+  w->SelWeapon = sim::kSlotSLBM;
+  EXPECT_EQ(fightHeadline(*w, displayedFireSolution(*w)), "SLBM  NO TASK");
+  w->SelWeapon = sim::kSlotMK9;
+  designate(999, 0.9);
+  sim::FireCheck fc = displayedFireSolution(*w);
+  EXPECT_EQ(fightHeadline(*w, fc), "MK-9  999m  " + std::string(solutionWord(fc.Ready, fc.Text())));
 }
 
 TEST_F(HudWorld, DepthChargesWithinTheWarningRadius) {

@@ -1,21 +1,24 @@
 // Every screen the game draws, laid out: no two texts of a frame overlap or
 // touch (unless a card or banner covers one), none touches the view frame's
-// corner brackets, and no text runs out of the panel,
-// bar, card or view it is drawn in. Each screen is staged as its capture
+// corner brackets, no text runs out of the panel, bar, card or view it is
+// drawn in, and none is cut short to fit. Each screen is staged as its capture
 // flags stage it, drawn once with the layout log on, and every fault is
 // reported by its texts and where.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../sim/recorded_patrol.h"
 #include "game/capture.h"
+#include "game/chart.h"
 #include "game/game.h"
 #include "game/palette.h"
 
@@ -52,6 +55,8 @@ std::vector<std::string> layoutFaults(const platform::LayoutLog& log) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (!inside(texts[i].ink, texts[i].frame))
       faults.push_back(where(texts[i]) + " runs out of its frame");
+    if (!texts[i].cutFrom.empty())
+      faults.push_back(where(texts[i]) + " is cut from \"" + texts[i].cutFrom + "\"");
     if (texts[i].covered) continue;
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
       const bool twoLines = texts[i].frameLine && texts[j].frameLine;
@@ -101,6 +106,41 @@ void fillJournal(Game& g) {
     g.world->noteJournal(sim::EventType::Sunk, sim::Kind::Merchant,
                          "SUNK MERCHANT ORIENT PACIFIC STAR BY MK-9 AT 1.8 KM " + std::to_string(i),
                          g.world->Player->Pos, 0, 0);
+}
+
+// A hostile hull held by sonar at a pixel of the mission chart.
+void hullAt(Game& g, sim::Kind kind, double x, double y) {
+  sim::World& w = *g.world;
+  sim::Entity e;
+  e.Kind = kind;
+  e.Alive = true;
+  e.Len = kind == sim::Kind::Corvette ? 95 : 180;
+  e.Pos = chartCursor(x, y, g.chart.cam);
+  const sim::Entity& added = w.Add(e);
+  sim::Contact& c = w.Contacts[added.ID];
+  c.ID = added.ID, c.Kind = kind, c.Pos = e.Pos, c.Quality = 0.9, c.LastFix = w.T;
+  c.Range = sim::Dist(w.Player->Pos, e.Pos);
+}
+
+// Hulls whose class labels would fall on the chart's readouts: the span, the
+// clock, the closest approach, the charge warning, the designated target's
+// range, the weapons caption and the chart's bottom edge.
+void crowdTheReadouts(Game& g) {
+  const sim::Contact& target = g.world->Contacts.at(g.world->SelTarget);
+  const double tx = g.chart.cam.px(target.Pos.X), ty = g.chart.cam.py(target.Pos.Y);
+  for (auto [x, y] : std::initializer_list<std::pair<double, double>>{{930, 90},
+                                                                      {960, 106},
+                                                                      {600, 90},
+                                                                      {640, 126},
+                                                                      {tx + 10, ty + 20},
+                                                                      {600, 718},
+                                                                      {400, 778}})
+    hullAt(g, sim::Kind::Corvette, x, y);
+}
+
+// A hull whose label would fall on the route planner's help line.
+void crowdThePlanner(Game& g) {
+  hullAt(g, sim::Kind::Merchant, 500, 150);
 }
 
 const std::vector<Screen>& screens() {
@@ -158,6 +198,11 @@ const std::vector<Screen>& screens() {
          if (c != g.world->Contacts.end()) c->second.Kind = sim::Kind::Drone;
        }},
       {"near the coast", {"-stage", "-seed", "5", "-nearcoast"}, 20},
+      {"staged fight, hulls under the readouts", {"-stage", "-seed", "5"}, 400, crowdTheReadouts},
+      {"route planner, a hull under its help",
+       {"-stage", "-seed", "5", "-view", "4"},
+       400,
+       crowdThePlanner},
       {"widest banner", kPeace, 20,
        [](Game& g) { g.feedback.setBanner("MOORING UP TENDER WESTPAC — ALL STOP TO TAKE LOAD"); }},
       {"replay", kPeace, 20, [](Game& g) { g.startReplay(sim::testing::recordedPatrol(5, 2400)); }},

@@ -4,11 +4,15 @@
 // drawing changes nothing in the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/capture_rigs.h"
+#include "game/format.h"
 #include "game/game.h"
 #include "game/view.h"
 #include "game/views.h"
@@ -239,6 +243,73 @@ TEST_F(Views, Sonar3DMarksAContactOnTheSurfacePlane) {
   const double k = 620.0 / 1300;
   Color mark = px(640 + 400 * k, 433.2 - own().Depth * k);
   EXPECT_EQ(mark, (Color{170, 180, 192, 255}));
+}
+
+// The texts of one drawn frame of a view, as the layout log records them.
+std::vector<std::string> textsOfFrame(Game& g, platform::Image& screen, int view) {
+  g.viewMode = view;
+  platform::LayoutLog log;
+  screen.recordLayout(&log);
+  g.drawInstrument(screen, *g.world);
+  screen.recordLayout(nullptr);
+  std::vector<std::string> texts;
+  for (const platform::TextMark& t : log.texts) texts.push_back(t.text);
+  return texts;
+}
+
+// A contact dead ahead keeps its label on the 3D sonar wherever it lies
+// against the range marks, and a track good enough to fire on shows its range
+// under the label.
+TEST_F(Views, Sonar3DLabelsContactsAheadWithTheirRange) {
+  struct Case {
+    double range, quality;
+    bool showsRange;
+  } cases[] = {
+      {519, 0.88, true},    // the staged fight's merchant
+      {1893, 0.25, false},  // a forming track just short of the 2000 m mark
+      {1000, 0.6, true},    // on a range mark
+      {2500, 0.5, true},
+  };
+  for (const Case& k : cases) {
+    w().Contacts.clear();
+    stage(Kind::Merchant, 0, k.range, k.quality);
+    std::vector<std::string> texts = textsOfFrame(*g, screen, kViewSonar3D);
+    auto has = [&](const std::string& s) { return std::ranges::count(texts, s) > 0; };
+    EXPECT_TRUE(has("MERCHANT")) << k.range;
+    EXPECT_EQ(has(format("%.0fm", k.range)), k.showsRange) << k.range;
+  }
+}
+
+// Every readout of the boat's depth reads the same whole metres, rounded up:
+// just below periscope depth the periscope's "deep" and the depth it asks
+// for never name the same number.
+TEST_F(Views, EveryDepthReadoutRoundsAlike) {
+  struct Case {
+    int view;
+    const char* readout;  // as the depth's text reads with the depth in it
+  } cases[] = {
+      {kViewSonar, "DEPTH %dm   BRG REL TO BOW   ARRAY PASSIVE"},
+      {kViewSonar3D, "DEPTH %dm"},
+      {kViewPeriscope, "DEEP %dm · RAISE TO ≤11m FOR FLIR"},
+      {kViewTactical, "%4d M  CRUSH 520"},
+  };
+  for (double depth : {11.4, 11.6, 60.0}) {
+    own().Depth = depth;
+    own().VDepth = 0;
+    const int shown = static_cast<int>(std::ceil(depth));
+    for (const Case& k : cases) {
+      g->viewMode = k.view;
+      platform::LayoutLog log;
+      screen.recordLayout(&log);
+      g->Draw(screen);
+      screen.recordLayout(nullptr);
+      const std::string want = format(k.readout, shown);
+      EXPECT_TRUE(std::ranges::any_of(
+          log.texts,
+          [&](const platform::TextMark& t) { return t.text.find(want) != std::string::npos; }))
+          << depth << ": " << want;
+    }
+  }
 }
 
 TEST_F(Views, ReceiverHearsOnlyInsideItsHorizon) {

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/capture_rigs.h"
 #include "game/game.h"
@@ -71,14 +73,14 @@ class WeaponCam : public MissionFixture {
     MissionFixture::SetUp();
     g->feedback.banner.clear();
   }
-  int launch(sim::Kind kind, double aheadM = 200) {
+  int launch(sim::Kind kind, double aheadM = 200, double depth = 30) {
     const sim::Entity& own = *w().Player;
     sim::Entity e;
     e.Kind = kind;
     e.Pos = sim::Shift(own.Pos, aheadM * std::cos(own.Heading), aheadM * std::sin(own.Heading));
     e.Heading = own.Heading;
     e.Speed = 20;
-    e.Depth = 30;
+    e.Depth = depth;
     e.Fuel = 300;
     sim::setCourse(e);
     return w().Add(e).ID;
@@ -96,6 +98,32 @@ class WeaponCam : public MissionFixture {
     g->viewMode = kViewWeaponCam;
   }
 };
+
+// What the camera reads out is in the player's units: speeds in knots,
+// every range with its unit, and the ballistic missile is not said to skim
+// the sea.
+TEST_F(WeaponCam, ReadoutsCarryTheirUnits) {
+  for (sim::Kind kind : {sim::Kind::Torpedo, sim::Kind::ICBM}) {
+    ride(launch(kind, 200, kind == sim::Kind::ICBM ? 0 : 30));
+    platform::LayoutLog log;
+    screen.recordLayout(&log);
+    g->drawInstrument(screen, w());
+    screen.recordLayout(nullptr);
+    std::vector<std::string> texts;
+    for (const platform::TextMark& t : log.texts) texts.push_back(t.text);
+    auto has = [&](std::string_view s) { return std::ranges::count(texts, s) > 0; };
+    const std::string name(sim::Label(kind));
+    for (const std::string& t : texts) {
+      EXPECT_EQ(t.find("m/s"), std::string::npos) << name << ": " << t;
+      EXPECT_FALSE(!t.empty() && std::ranges::all_of(t, ::isdigit)) << name << ": " << t;
+    }
+    EXPECT_EQ(std::ranges::count_if(texts, [](const std::string& t) { return t.ends_with(" kn"); }),
+              2)
+        << name << ": speed and closure";
+    EXPECT_EQ(has("SEA SKIM"), false) << name;
+    EXPECT_EQ(has("BALLISTIC"), kind == sim::Kind::ICBM) << name;
+  }
+}
 
 TEST_F(WeaponCam, StepsWrapAndStartFromTheFirstWhenTheHookIsGone) {
   int a = launch(sim::Kind::Torpedo), b = launch(sim::Kind::SCTorpedo),
