@@ -75,7 +75,7 @@ void frame(game::Game& g, platform::Image& screen) {
 void BM_RouteFrame(benchmark::State& state) {
   auto g = routeGame(static_cast<int>(state.range(0)), static_cast<RouteCase>(state.range(1)));
   platform::Image screen(game::kScreenW, game::kScreenH);
-  for (int i = 0; i < kSettleFrames && state.range(1) != kNoRoute; ++i) frame(*g, screen);
+  for (int i = 0; i < kSettleFrames; ++i) frame(*g, screen);
   for (auto _ : state) frame(*g, screen);
 }
 BENCHMARK(BM_RouteFrame)

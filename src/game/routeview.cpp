@@ -25,6 +25,9 @@ constexpr double kLabelSpan = 1500000;     // base names show on charts narrower
 constexpr double kDash = 6, kDashGap = 4;  // route legs, px
 constexpr double kLegWidth = 1.2, kActiveLegWidth = 1.6;
 constexpr double kPinHalf = 3;  // half the side of a pin's square, px
+// A pin this close to the last one marked adds nothing to its square worth a
+// fill, nor a leg this short on the chart a dash of its own.
+constexpr double kPinMergePx = 2;
 
 constexpr Color kHostileBase{255, 70, 70, 255};
 constexpr Color kDeadFriendly{90, 120, 140, 255};
@@ -54,6 +57,10 @@ std::string legETAText(const sim::World& w, double metres) {
 void clampLeg(sim::World& w) {
   int last = std::max(0, static_cast<int>(w.Route.size()) - 1);
   w.RouteLeg = std::clamp(w.RouteLeg, 0, last);
+}
+
+screenBox chartBox(const cam& c) {
+  return {c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
 }
 
 // A filled square of the half side about (x, y), for one fill with the others.
@@ -403,26 +410,38 @@ void RoutePlanner::drawBaseMarks(const marksFrame& f) {
 
 // Every leg's dashes and every pin are gathered for one fill each, and only
 // where they reach the chart, so a route of a thousand ocean legs costs the
-// frame a handful of fills rather than a stroke per dash.
+// frame a handful of fills rather than a stroke per dash; pins crowded into
+// one spot are marked once.
 void RoutePlanner::drawRouteLegs(const marksFrame& f) {
   const sim::World& w = f.w;
   const cam& c = f.c;
-  const screenBox chart{c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
+  const screenBox chart = chartBox(c);
   ink.clear();
   Color activeCol = palette::white;
+  double markX = std::numeric_limits<double>::infinity(), markY = markX;  // the last pin marked
   sim::Vec2 from = w.Player->Pos;
+  // Where the dashes reached: legs shorter on the chart than a pin's crowding
+  // distance join the next, so a chain of them is dashed as one line.
+  double inkX = c.px(from.X), inkY = c.py(from.Y);
   for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
     sim::Vec2 to = w.Route[j];
     bool active = w.RouteOn && j == w.RouteLeg;
     bool shoal = shoals.shallow(j, from, to);
     if (active && shoal) activeCol = palette::red;
-    double x1 = c.px(from.X), y1 = c.py(from.Y), x2 = c.px(to.X), y2 = c.py(to.Y);
-    if (!lonJump(c.x, from.X, to.X)) {
+    double x2 = c.px(to.X), y2 = c.py(to.Y);
+    if (lonJump(c.x, from.X, to.X)) {
+      inkX = x2, inkY = y2;
+    } else if (std::hypot(x2 - inkX, y2 - inkY) >= kPinMergePx) {
       polySet& dashes = active ? ink.active : shoal ? ink.shoal : ink.plain;
-      ink.dashes += addDashes(dashes, chart, x1, y1, x2, y2, kDash, kDashGap,
+      ink.dashes += addDashes(dashes, chart, inkX, inkY, x2, y2, kDash, kDashGap,
                               active ? kActiveLegWidth : kLegWidth);
+      inkX = x2, inkY = y2;
     }
-    if (j != routeSel && !outside(c, x2, y2, kPinHalf)) addSquare(ink.pins, x2, y2, kPinHalf);
+    bool marked = std::abs(x2 - markX) < kPinMergePx && std::abs(y2 - markY) < kPinMergePx;
+    if (j != routeSel && !marked && !outside(c, x2, y2, kPinHalf)) {
+      addSquare(ink.pins, x2, y2, kPinHalf);
+      markX = x2, markY = y2;
+    }
     from = to;
   }
   f.dst.fillContours(ink.plain.xy, ink.plain.ends, kLeg, true);
@@ -453,12 +472,13 @@ void RoutePlanner::drawLegLabels(const marksFrame& f) {
 }
 
 // Length, course and time of a leg at its middle, held inside the chart when
-// the middle is off it; a leg wholly off the chart has no label.
+// the middle is off it. A leg wholly off the chart has no label, nor has one
+// that the pins' marks cover: a thousand such labels would only pile up.
 void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, Color col) {
   const cam& c = f.c;
-  const screenBox chart{c.vx0, c.vy0, c.vx0 + c.vw, c.vy0 + c.vh};
-  double x1 = c.px(from.X), y1 = c.py(from.Y), t0 = 0, t1 = 0;
-  if (!clipToBox(x1, y1, c.px(to.X) - x1, c.py(to.Y) - y1, chart, t0, t1)) return;
+  double x1 = c.px(from.X), y1 = c.py(from.Y), dx = c.px(to.X) - x1, dy = c.py(to.Y) - y1;
+  double t0 = 0, t1 = 0;
+  if (std::hypot(dx, dy) < 2 * kPinHalf || !clipToBox(x1, y1, dx, dy, chartBox(c), t0, t1)) return;
   sim::Vec2 mid = sim::Approach(from, to, 0.5);
   double len = sim::Dist(from, to);
   double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
