@@ -74,7 +74,7 @@ struct Game {
   int deadZonePct = kDefaultDeadZonePct;
   SettingsFile settingsFile;
   // Said once: with no folder named for it, the save goes to the working folder.
-  bool warnedSaveHere = false;
+  bool warnedSaveInWorkingFolder = false;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.

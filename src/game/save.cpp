@@ -190,8 +190,8 @@ void Game::savePatrol() {
   sim::MarshalResult snap = sim::Marshal(world.get(), feedback.savedLog(), throttle);
   if (!snap.err.empty()) trace("savePatrol: " + snap.err);
   const std::filesystem::path path = patrolSavePath();
-  if (snap.err.empty() && !path.has_parent_path() && !warnedSaveHere) {
-    warnedSaveHere = true;
+  if (snap.err.empty() && !path.has_parent_path() && !warnedSaveInWorkingFolder) {
+    warnedSaveInWorkingFolder = true;
     std::cerr << "brinewolf: neither HOME nor XDG_CONFIG_HOME names a folder; the patrol is "
                  "saved to "
               << path.string() << " in the working folder\n";

@@ -131,9 +131,10 @@ void drawPaused(platform::Image& dst, const Game& g) {
   g.text.centered(dst, "PAUSED", palette::cyan, x, 300, 6);
   g.text.centered(dst, "SIMULATION FROZEN", palette::dim, x, 372, 1.5);
   // A replay is watched, not sailed: there is no patrol to save or to resume into it.
-  std::string_view keys = g.replay.loaded()
-                              ? "[ ESC ] RESUME    [ Q ] QUIT TO TITLE"
-                              : "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE";
+  std::string_view keys =
+      g.replay.loaded()
+          ? "[ ESC ] RESUME    [ Q ] QUIT TO TITLE"
+          : "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE";
   g.text.centered(dst, keys, palette::white, x, 430, 1.6);
   if (g.sounds.muted) g.text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }

@@ -49,8 +49,7 @@ class StartedPatrols : public ScratchDir {
   void diveTooDeep() {
     platform::InputState dive;
     dive.held.set(static_cast<int>(Key::Down));
-    for (int f = 0; f < 4 * 60 * 60 && g->world->Phase == sim::Phase::Running; ++f)
-      g->Update(dive);
+    for (int f = 0; f < 4 * 60 * 60 && g->world->Phase == sim::Phase::Running; ++f) g->Update(dive);
     ASSERT_EQ(g->world->Phase, sim::Phase::Defeat);
   }
   void pauseAndQuit() {

@@ -230,25 +230,25 @@ TEST_F(ReplayTest, ARecordingThatCannotBeWrittenSaysSo) {
       << err;
 }
 
-// A patrol resumed from the title is a recording of its own, named by the
-// time it was resumed.
+// A patrol resumed from the title of a game just started is a recording of
+// its own, named by the time it was resumed.
 TEST_F(ReplayTest, APatrolResumedFromTheTitleIsRecordedUnderTheTimeItWasResumed) {
+  auto press = [](Game& game, std::initializer_list<Key> keys) {
+    for (Key k : keys) {
+      platform::InputState in;
+      in.press(k);
+      game.Update(in);
+    }
+  };
+  auto saved = boot();
+  saved->newMission(12);
+  press(*saved, {Key::Escape, Key::F5});
+  ASSERT_EQ(saved->feedback.banner, "PATROL SAVED");
+
   auto g = boot();
   g->recordingsFolder = dir / "recordings";
-  g->newMission(12);
-  g->mode = modeMission;
-  for (Key k : {Key::Escape, Key::F5, Key::Q}) {
-    platform::InputState in;
-    in.press(k);
-    g->Update(in);
-  }
-  ASSERT_EQ(g->mode, modeTitle);
   const std::time_t before = std::time(nullptr);
-  for (Key k : {Key::F9, Key::Escape}) {
-    platform::InputState in;
-    in.press(k);
-    g->Update(in);
-  }
+  press(*g, {Key::F9, Key::Escape});
   for (int f = 0; f < 120; ++f) g->Update({});
   g->toTitle();
   const std::time_t after = std::time(nullptr);
@@ -256,9 +256,8 @@ TEST_F(ReplayTest, APatrolResumedFromTheTitleIsRecordedUnderTheTimeItWasResumed)
   ASSERT_FALSE(resumed.Legs.front().Snapshot.empty());
   std::vector<std::string> named;
   for (std::time_t t = before; t <= after; ++t) named.push_back(recordingName(t, resumed));
-  const bool found = std::ranges::any_of(named, [&](const std::string& n) {
-    return fs::exists(g->recordingsFolder / n);
-  });
+  const bool found = std::ranges::any_of(
+      named, [&](const std::string& n) { return fs::exists(g->recordingsFolder / n); });
   EXPECT_TRUE(found) << "no recording named " << named.front();
 }
 

@@ -256,8 +256,7 @@ TEST_F(SaveSlot, EarlierFormatsResumeAtAllStopAndDamagedOnesAreRefused) {
       {"a log of a number", [](nlohmann::json& j) { j["Log"] = 7; }, refused},
       {"a telegraph past full ahead", [](nlohmann::json& j) { j["Telegraph"] = 6; }, refused},
       {"a telegraph of a text", [](nlohmann::json& j) { j["Telegraph"] = "AHEAD"; }, refused},
-      {"version 3 without its telegraph", [](nlohmann::json& j) { j.erase("Telegraph"); },
-       refused},
+      {"version 3 without its telegraph", [](nlohmann::json& j) { j.erase("Telegraph"); }, refused},
   };
   startPaused();
   g->feedback.pushLog(g->world.get(), "SONAR SOLUTION", palette::green);

@@ -88,7 +88,7 @@ TEST_F(Snapshot, AVersionOneSaveLoadsWithAnEmptyLog) {
   ASSERT_NE(r.world, nullptr) << r.err;
   EXPECT_TRUE(r.log.empty());
   EXPECT_EQ(r.world->T, resume(bytes_)->T);
-  EXPECT_EQ(Marshal(r.world.get()).err, "") << "and saves again, as version 2";
+  EXPECT_EQ(Marshal(r.world.get()).err, "") << "and saves again, in the current format";
 }
 
 TEST_F(Snapshot, AResumedPatrolHasTheSameTenMinutesTickByTick) {
@@ -319,7 +319,7 @@ TEST_F(Snapshot, DamagedOrForeignRecordsAreRefusedWhole) {
       {"short ring", [](json& j) { j["RNGVec"].erase(0); },
        "patrol snapshot: RNGVec: wrong length"},
       {"a later format", [](json& j) { j["Version"] = kSnapshotVersion + 1; },
-       "patrol snapshot: version 3 not supported"},
+       "patrol snapshot: version 4 not supported"},
       {"before the first format", [](json& j) { j["Version"] = 0; },
        "patrol snapshot: version 0 not supported"},
       {"version 2 without its log", [](json& j) { j.erase("Log"); },
