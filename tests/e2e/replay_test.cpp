@@ -165,7 +165,7 @@ class OnXServer : public ScratchDir {
     EXPECT_NE(window, 0u) << "the game's window never appeared";
     if (window != 0) pressEnter(x, window);
     XCloseDisplay(x);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     return run;
   }
 
@@ -205,9 +205,9 @@ class OnXServer : public ScratchDir {
     if (children != nullptr) XFree(children);
     return found;
   }
-  // Enter, pressed and released in the window, a few times over the first
-  // second in case the game was not yet reading keys (a second press on a
-  // running patrol does nothing).
+  // Enter, pressed and released in the window every quarter second for six
+  // seconds: one press finds the title however slowly the game comes to
+  // read keys, and the later ones change nothing in the running patrol.
   static void pressEnter(Display* x, Window window) {
     XKeyEvent key{};
     key.display = x;
@@ -215,14 +215,14 @@ class OnXServer : public ScratchDir {
     key.root = DefaultRootWindow(x);
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(x, XK_Return);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 24; ++i) {
       for (int type : {KeyPress, KeyRelease}) {
         key.type = type;
         XSendEvent(x, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
                    reinterpret_cast<XEvent*>(&key));
       }
       XFlush(x);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
   }
 };

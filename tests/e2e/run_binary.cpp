@@ -1,5 +1,6 @@
 #include "run_binary.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -66,6 +67,9 @@ Running startBinary(std::vector<std::string> args, const std::vector<std::string
   if (::pipe(errPipe) != 0) return {};
   pid_t pid = ::fork();
   if (pid == 0) {
+    // As from a terminal: a test run in the background inherits SIGINT and
+    // SIGQUIT ignored, which the program would keep ignoring.
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(sig, SIG_DFL);
     ::dup2(errPipe[1], 2);
     ::close(errPipe[0]);
     ::close(errPipe[1]);
