@@ -18,7 +18,6 @@
 #include "game/view.h"
 #include "sim/bases.h"
 #include "sim/campaign.h"
-#include "sim/journal.h"
 #include "sim/network.h"
 #include "sim/seafloor.h"
 #include "sim/sonar.h"

@@ -81,8 +81,9 @@ TEST(Sonar3DView, ContactMarksAndStatus) {
   EXPECT_EQ(sonar3DContactMark(c).colr, (platform::Color{255, 180, 46, 255}));
   c.Friendly = true;
   EXPECT_EQ(sonar3DContactMark(c).colr, (platform::Color{90, 185, 240, 255}));
-  EXPECT_EQ(std::string_view(sonar3DStatus(sim::kPi / 2, 61.7)),
-            "HDG 000°   DEPTH 61m   VOL 3.2 KM");
+  // The depth reads in whole metres rounded up, as every depth readout does.
+  EXPECT_EQ(std::string_view(sonar3DStatus(sim::kPi / 2, 61.2)),
+            "HDG 000°   DEPTH 62m   VOL 3.2 KM");
   EXPECT_EQ(std::string_view(sonar3DStatus(0, 200)), "HDG 090°   DEPTH 200m   VOL 3.2 KM");
 }
 
