@@ -105,6 +105,7 @@ class WeaponCam : public MissionFixture {
 TEST_F(WeaponCam, ReadoutsCarryTheirUnits) {
   for (sim::Kind kind : {sim::Kind::Torpedo, sim::Kind::ICBM}) {
     ride(launch(kind, 200, kind == sim::Kind::ICBM ? 0 : 30));
+    g->advanceDisplays();
     platform::LayoutLog log;
     screen.recordLayout(&log);
     g->drawInstrument(screen, w());
