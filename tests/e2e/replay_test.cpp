@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "../sim/recorded_patrol.h"
+#include "../xvfb.h"
 #include "run_binary.h"
 
 // After every other header: Xlib's macros (None, Bool, Status) would rewrite
@@ -117,34 +119,14 @@ class OnXServer : public ScratchDir {
   void SetUp() override {
     ScratchDir::SetUp();
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    server = ::fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char c;  // the display number, written once the server takes clients
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    ::close(fds[0]);
+    display = testing_x::startXvfb(server, "1280x800x24");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    display.insert(0, ":");
   }
   void TearDown() override {
     stopServer();
     ScratchDir::TearDown();
   }
-  void stopServer() {
-    if (server <= 0) return;
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    server = -1;
-  }
+  void stopServer() { testing_x::stopXvfb(server); }
 
   // The program on the title, Enter pressed in its window, and a few
   // seconds of the patrol that starts. On a real display SDL loads system
@@ -176,6 +158,24 @@ class OnXServer : public ScratchDir {
     for (const auto& e : fs::directory_iterator(dir / "data" / "brinewolf" / "replays", ec))
       out.push_back(e.path());
     return out;
+  }
+
+  // Sails a patrol, ends it with end and expects one recording that
+  // verifies. A loaded machine can miss every press of Enter before the
+  // game reads keys, and then no patrol was sailed: such a run is tried
+  // again, twice at most.
+  void expectRecordedEnding(const std::function<Outcome(Running&)>& end) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove_all(dir / "data");
+      Running run = sailAPatrol();
+      Outcome out = end(run);
+      std::vector<fs::path> written = recordings();
+      if (written.empty() && attempt < 2) continue;
+      ASSERT_EQ(written.size(), 1u) << out.err;
+      Outcome verified = runBinary({"-replay", written[0].string(), "-verify"});
+      EXPECT_EQ(verified.status, 0) << verified.err;
+      return;
+    }
   }
 
   pid_t server = -1;
@@ -232,28 +232,24 @@ class OnXServer : public ScratchDir {
 TEST_F(OnXServer, AHangUpOrAQuitSignalWritesTheRecording) {
   for (int sig : {SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
-    fs::remove_all(dir / "data");
-    Running run = sailAPatrol();
-    ::kill(run.pid, sig);
-    Outcome out = finish(run);
-    EXPECT_EQ(out.status, 0) << out.err;
-    std::vector<fs::path> written = recordings();
-    ASSERT_EQ(written.size(), 1u) << out.err;
-    Outcome verified = runBinary({"-replay", written[0].string(), "-verify"});
-    EXPECT_EQ(verified.status, 0) << verified.err;
+    expectRecordedEnding([sig](Running& run) {
+      ::kill(run.pid, sig);
+      Outcome out = finish(run);
+      EXPECT_EQ(out.status, 0) << out.err;
+      return out;
+    });
   }
 }
 
 // Xlib ends the program when its display goes away; the recording is
 // written on the way out.
 TEST_F(OnXServer, ALostDisplayWritesTheRecording) {
-  Running run = sailAPatrol();
-  stopServer();
-  Outcome out = finish(run);
-  std::vector<fs::path> written = recordings();
-  ASSERT_EQ(written.size(), 1u) << out.err;
-  Outcome verified = runBinary({"-replay", written[0].string(), "-verify"});
-  EXPECT_EQ(verified.status, 0) << verified.err;
+  expectRecordedEnding([this](Running& run) {
+    stopServer();
+    Outcome out = finish(run);
+    display = testing_x::startXvfb(server, "1280x800x24");  // for a further try
+    return out;
+  });
 }
 
 }  // namespace

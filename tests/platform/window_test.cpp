@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "../xvfb.h"
 #include "platform/platform.h"
 
 // After every other header: Xlib's macros (None, Bool, Status) would rewrite
@@ -93,34 +94,19 @@ class OnXvfb : public ::testing::Test {
   void SetUp() override {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     if (::access(kWindowManager, X_OK) != 0) GTEST_SKIP() << "Openbox is not installed";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    server_ = ::fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      ::close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;  // Xvfb writes its display number once it accepts clients
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+    const std::string display = testing_x::startXvfb(server_, screen);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
       if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
     ::unsetenv("SDL_VIDEODRIVER");
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("DISPLAY", display.c_str(), 1);
     manager_ = startQuietly(kWindowManager, {"--sm-disable"});
     ASSERT_TRUE(windowManagerUp()) << "Openbox did not start";
   }
   void TearDown() override {
     stop(manager_);
-    stop(server_);
+    testing_x::stopXvfb(server_);
     ::unsetenv("DISPLAY");
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
   }
