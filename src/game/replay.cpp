@@ -5,9 +5,7 @@
 #include "game/replay.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <ostream>
 #include <regex>
@@ -108,9 +106,7 @@ std::string recordingName(std::time_t started, const sim::Recording& rec) {
 std::string writeRecording(const std::filesystem::path& folder, const std::string& name,
                            const sim::Recording& rec) {
   const std::filesystem::path path = freePath(folder, name);
-  errno = 0;
-  if (!writeFileAtomic(path, sim::EncodeRecording(rec)))
-    return errno != 0 ? std::strerror(errno) : "cannot be written";
+  if (std::string err = writeFileAtomic(path, sim::EncodeRecording(rec)); !err.empty()) return err;
   pruneRecordings(folder, path);
   return {};
 }

@@ -165,10 +165,10 @@ std::string replaceFile(const fs::path& path, const std::vector<std::uint8_t>& b
   return replaceWhole(resolved(path), path, bytes, mode);
 }
 
-bool writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+std::string writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   const fs::path dir = path.parent_path();
-  if (!dir.empty() && !makeFolders(dir)) return false;
-  return replaceFile(path, bytes, kFileMode).empty();
+  if (!dir.empty() && !makeFolders(dir)) return "cannot create the folder " + dir.string();
+  return replaceFile(path, bytes, kFileMode);
 }
 
 void removeStaleTemporaries(const fs::path& path) {
@@ -196,7 +196,7 @@ void Game::savePatrol() {
                  "saved to "
               << path.string() << " in the working folder\n";
   }
-  bool saved = snap.err.empty() && writeFileAtomic(path, snap.bytes);
+  bool saved = snap.err.empty() && writeFileAtomic(path, snap.bytes).empty();
   feedback.setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
 }
 

@@ -33,8 +33,9 @@ std::string replaceFile(const std::filesystem::path& path, const std::vector<std
 inline constexpr std::size_t kTemporarySuffixLength = 6;
 
 // replaceFile for the game's own files (rw-r--r--), creating the folder when
-// missing; false when the earlier file is left as it was.
-bool writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// missing; what failed (the earlier file left as it was), empty on success.
+std::string writeFileAtomic(const std::filesystem::path& path,
+                            const std::vector<std::uint8_t>& bytes);
 
 // Removes the temporary files a write of this file left behind when the
 // game was killed in the middle of it: those beside it that are named as

@@ -238,7 +238,7 @@ Settings SettingsFile::open(std::filesystem::path file) {
 void SettingsFile::keep(const Settings& now) {
   if (path.empty() || now == saved) return;
   saved = now;
-  if (!writeFileAtomic(path, encodeSettings(now)) && !warned) {
+  if (!writeFileAtomic(path, encodeSettings(now)).empty() && !warned) {
     warned = true;
     warn(path.string() + ": cannot be written; the settings last only until the game quits");
   }
