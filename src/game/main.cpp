@@ -1,5 +1,4 @@
 // Brinewolf: parse the command line, boot the game and run the frame loop.
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -16,27 +15,11 @@ void traceLine(std::string_view text) {
   std::cerr << "[brinewolf] " << text << "\n";
 }
 
-// Some endings never return to main: Xlib answers a lost X connection by
-// calling exit() from inside the event pump. While the game runs, exit()
-// first writes the patrol's recording, between two frames as always.
-game::Game* gameToFinish = nullptr;
-
-void finishRecordingOnExit() {
-  if (game::Game* g = std::exchange(gameToFinish, nullptr)) g->finishRecording();
+// The game quits: the patrol's recording and the settings are written.
+void keepOnQuit(game::Game& g) {
+  g.finishRecording();
+  g.settingsFile.keep(g.settings());
 }
-
-// Arms the exit hook for the game's lifetime; the regular ending writes the
-// recording itself.
-class FinishOnExit {
- public:
-  explicit FinishOnExit(game::Game& g) {
-    static const bool registered = std::atexit(finishRecordingOnExit) == 0;
-    if (registered) gameToFinish = &g;
-  }
-  ~FinishOnExit() { gameToFinish = nullptr; }
-  FinishOnExit(const FinishOnExit&) = delete;
-  FinishOnExit& operator=(const FinishOnExit&) = delete;
-};
 
 }  // namespace
 
@@ -65,7 +48,6 @@ int main(int argc, char** argv) {
   }
   try {
     auto g = game::bootGame(parsed.flags, traceLine);
-    const FinishOnExit exitHook(*g);
     if (game::recordsPatrols(parsed.flags)) {
       g->recordingsFolder = game::replaysFolder();
       g->useSettingsFile(game::settingsPath());
@@ -96,10 +78,10 @@ int main(int argc, char** argv) {
                                  .trace = g->tracer};
     platform::Callbacks callbacks{
         .update = [&](const platform::InputState& in) { return g->Update(in); },
-        .draw = [&](platform::Image& screen) { g->Draw(screen); }};
+        .draw = [&](platform::Image& screen) { g->Draw(screen); },
+        .lostDisplay = [&] { keepOnQuit(*g); }};
     std::string err = platform::run(callbacks, options);
-    g->finishRecording();  // the game quits: the patrol's recording is written
-    g->settingsFile.keep(g->settings());
+    keepOnQuit(*g);
     if (!err.empty()) {
       std::cerr << err << "\n";
       return 1;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lost_display.h"
 #include "platform/platform.h"
 #include "platform/sdl_session.h"
 
@@ -536,6 +537,7 @@ std::string run(const Callbacks& callbacks, const RunOptions& options) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   nameWindowClass(options.windowClass);
+  const LostDisplayHook lostDisplay(callbacks.lostDisplay);
   SdlSubsystem video(SDL_INIT_VIDEO);
   if (!video.up()) return sdlError("no video");
   // A named display that cannot be opened is an error, not a cue to run

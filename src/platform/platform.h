@@ -313,6 +313,10 @@ struct Callbacks {
   // it paints whole: the screen still holds the last frame (opaque black
   // before the first, and after the window's pixel size changes).
   std::function<void(Image& screen)> draw;
+  // When the display goes away mid-run the process ends without returning
+  // from run; this is called first, between or inside frames, so the game can
+  // keep what it would keep on a regular quit.
+  std::function<void()> lostDisplay;
 };
 
 // The largest picture drawn, in pixels a side: a capture's largest, and
