@@ -41,6 +41,7 @@ struct cam {
   double z = 0;                             // screen pixels per metre
   double vx0 = 0, vw = 0, vy0 = 0, vh = 0;  // viewport left, width, top, height, pixels
   double shakeX = 0, shakeY = 0;            // screen-shake offsets of this frame, pixels
+  bool operator==(const cam&) const = default;
 
   // Equirectangular about the centre: every longitude is scaled at the
   // camera's latitude and wrapped, so the chart has no seam at 180 degrees.
@@ -74,6 +75,10 @@ struct chartLook {
   // Holds the boxes of the texts set over the chart later in the frame on
   // its label board, before any label of the chart's own is placed.
   std::function<void(LabelBoard&)> holdClear = {};
+  // Marks that stand still with the chart (the route planner's legs), drawn
+  // into its cached backdrop over the land; a new version draws them again.
+  std::function<void(platform::Image&, const game::cam&)> stillMarks = {};
+  std::uint64_t stillMarksVersion = 0;
 };
 
 // What the chart's cached backdrop (sea, grid or graticule, land) was drawn for.
@@ -82,6 +87,7 @@ struct backdropKey {
   platform::Color sea;
   bool route = false;  // the route view places the graticule labels lower
   const sim::Terrain* terrain = nullptr;
+  std::uint64_t stillMarks = 0;  // the version of the still marks drawn over it
 
   // The same picture, the camera having moved less than a twentieth of a
   // pixel: too little for anyone to see.

@@ -144,12 +144,13 @@ game::cam Chart::draw(platform::Image& dst, const sim::World& w, const chartLook
   const game::cam c = camera(w, look);
   if (look.mission) cam = c;
   backdropKey key{c, tacticalSea(w.Player ? w.Player->Depth : 0),
-                  look.mission && look.view == kViewRoute, w.Terrain};
+                  look.mission && look.view == kViewRoute, w.Terrain, look.stillMarksVersion};
   const bool sameScale = backdrop && backdrop->scale() == dst.scale();
   if (!sameScale || !backdropFor.matches(key)) {
     if (!sameScale) backdrop.emplace(dst.blankLike(kScreenW, kScreenH));
     backdrop->fill(key.sea);
     drawBackdrop(*backdrop, w, c, look.text, key.route);
+    if (look.stillMarks) look.stillMarks(*backdrop, c);
     backdropFor = key;
   }
   dst.copyImage(*backdrop);  // opaque: sea under everything
@@ -176,7 +177,7 @@ bool backdropKey::matches(const backdropKey& o) const {
   double dx = sim::WrapLon(a.x - b.x) * sim::MetresPerDegLon(a.y) * a.z;
   double dy = (a.y - b.y) * sim::kMetresPerDegLat * a.z;
   return sameFrame && sea == o.sea && route == o.route && terrain == o.terrain &&
-         std::abs(dx) < kStillPx && std::abs(dy) < kStillPx;
+         stillMarks == o.stillMarks && std::abs(dx) < kStillPx && std::abs(dy) < kStillPx;
 }
 
 // Everything of the chart that only the camera moves: grid or graticule over

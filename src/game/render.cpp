@@ -89,18 +89,26 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
 
 void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {
   if (onChart) {
-    const cam c = chart.draw(
-        dst, w,
-        {.text = text,
-         .tick = tick,
-         .mission = true,
-         .view = viewMode,
-         .routeFrame = views.route.framing(),
-         .holdClear = [this, &w](LabelBoard& board) { holdChartReadouts(board, *this, w); }});
+    const bool planner = viewMode == kViewRoute;
+    RoutePlanner& route = views.route;
+    chartLook look{
+        .text = text,
+        .tick = tick,
+        .mission = true,
+        .view = viewMode,
+        .routeFrame = route.framing(),
+        .holdClear = [this, &w](LabelBoard& board) { holdChartReadouts(board, *this, w); }};
+    if (planner) {
+      look.stillMarks = [&route, &w](platform::Image& backdrop, const cam& at) {
+        route.drawStillLegs(backdrop, w, at);
+      };
+      look.stillMarksVersion = route.stillLegsVersion(w);
+    }
+    const cam c = chart.draw(dst, w, look);
     // Over the chart, as their features arrived: the chart effects, the route
     // marks, the CPA readout, then the own track, rose and scale bar.
     feedback.drawEffects(dst, c);
-    views.route.drawChartMarks(dst, w, c, text, viewMode == kViewRoute, chart.labels);
+    route.drawChartMarks(dst, w, c, text, planner, chart.labels);
     drawCPA(dst, *this, w);
     drawChartOverlays(dst, w, c, text, viewMode, chart.labels);
     drawNavReadout(dst, *this, w);

@@ -412,18 +412,37 @@ void RoutePlanner::drawBaseMarks(const marksFrame& f) {
 // where they reach the chart, so a route of a thousand ocean legs costs the
 // frame a handful of fills rather than a stroke per dash; pins crowded into
 // one spot are marked once.
-void RoutePlanner::drawRouteLegs(const marksFrame& f) {
-  const sim::World& w = f.w;
-  const cam& c = f.c;
+void RoutePlanner::drawRouteLegs(const marksFrame& f, bool routeView) {
+  ink.dashes = 0;
+  inkLegs(f.dst, f.w, f.c, 0, routeView ? 1 : static_cast<int>(f.w.Route.size()));
+  drawLegLabels(f);
+  drawSelection(f);
+}
+
+void RoutePlanner::drawStillLegs(platform::Image& dst, const sim::World& w, const cam& c) {
+  if (w.Route.size() > 1 && c.z > 0) inkLegs(dst, w, c, 1, static_cast<int>(w.Route.size()));
+}
+
+std::uint64_t RoutePlanner::stillLegsVersion(const sim::World& w) {
+  stillLegs::shows now{w.RouteOn, w.RouteLeg, routeSel, w.Route, {}};
+  now.shoal.reserve(w.Route.size());
+  for (std::size_t j = 1; j < w.Route.size(); ++j)
+    now.shoal.push_back(shoals.shallow(static_cast<int>(j), w.Route[j - 1], w.Route[j]));
+  if (!(now == still.inked)) still.inked = std::move(now), ++still.version;
+  return still.version;
+}
+
+void RoutePlanner::inkLegs(platform::Image& dst, const sim::World& w, const cam& c, int first,
+                           int last) {
   const screenBox chart = chartBox(c);
-  ink.clear();
+  ink.clearShapes();
   Color activeCol = palette::white;
   double markX = std::numeric_limits<double>::infinity(), markY = markX;  // the last pin marked
-  sim::Vec2 from = w.Player->Pos;
+  sim::Vec2 from = first == 0 ? w.Player->Pos : w.Route[first - 1];
   // Where the dashes reached: legs shorter on the chart than a pin's crowding
   // distance join the next, so a chain of them is dashed as one line.
   double inkX = c.px(from.X), inkY = c.py(from.Y);
-  for (int j = 0; j < static_cast<int>(w.Route.size()); ++j) {
+  for (int j = first; j < last; ++j) {
     sim::Vec2 to = w.Route[j];
     bool active = w.RouteOn && j == w.RouteLeg;
     bool shoal = shoals.shallow(j, from, to);
@@ -444,29 +463,35 @@ void RoutePlanner::drawRouteLegs(const marksFrame& f) {
     }
     from = to;
   }
-  f.dst.fillContours(ink.plain.xy, ink.plain.ends, kLeg, true);
-  f.dst.fillContours(ink.shoal.xy, ink.shoal.ends, palette::red, true);
-  f.dst.fillContours(ink.active.xy, ink.active.ends, activeCol, true);
-  drawLegLabels(f);
-  f.dst.fillContours(ink.pins.xy, ink.pins.ends, kLeg, true);
-  if (routeSel >= 0 && routeSel < static_cast<int>(w.Route.size())) {
-    sim::Vec2 p = w.Route[routeSel];
-    double x = c.px(p.X), y = c.py(p.Y);
-    f.dst.fillRect(x - 5, y - 5, 10, 10, palette::white, true);
-    f.dst.strokeRect(x - 6, y - 6, 12, 12, 1.2, palette::amber, true);
-  }
+  dst.fillContours(ink.plain.xy, ink.plain.ends, kLeg, true);
+  dst.fillContours(ink.shoal.xy, ink.shoal.ends, palette::red, true);
+  dst.fillContours(ink.active.xy, ink.active.ends, activeCol, true);
+  dst.fillContours(ink.pins.xy, ink.pins.ends, kLeg, true);
 }
 
-// Once the chart's board holds all the labels a frame sets, later legs go
-// without, as crowded symbols do.
+void RoutePlanner::drawSelection(const marksFrame& f) const {
+  const sim::World& w = f.w;
+  if (routeSel < 0 || routeSel >= static_cast<int>(w.Route.size())) return;
+  sim::Vec2 p = w.Route[routeSel];
+  double x = f.c.px(p.X), y = f.c.py(p.Y);
+  f.dst.fillRect(x - 5, y - 5, 10, 10, palette::white, true);
+  f.dst.strokeRect(x - 6, y - 6, 12, 12, 1.2, palette::amber, true);
+}
+
+// Once the chart's board holds all the labels a frame sets, or the chart
+// shows more legs than anyone reads labels of, later legs go without, as
+// crowded symbols do.
 void RoutePlanner::drawLegLabels(const marksFrame& f) {
+  constexpr int kMaxLegLabels = 32;
   const sim::World& w = f.w;
   sim::Vec2 from = w.Player->Pos;
-  for (int j = 0; j < static_cast<int>(w.Route.size()) && !f.labels.full(); ++j) {
+  int labelled = 0;
+  for (int j = 0;
+       j < static_cast<int>(w.Route.size()) && labelled < kMaxLegLabels && !f.labels.full(); ++j) {
     sim::Vec2 to = w.Route[j];
     bool active = w.RouteOn && j == w.RouteLeg;
     Color col = shoals.shallow(j, from, to) ? palette::red : active ? palette::white : kLeg;
-    if (!lonJump(f.c.x, from.X, to.X)) drawLegLabel(f, from, to, col);
+    if (!lonJump(f.c.x, from.X, to.X) && drawLegLabel(f, from, to, col)) ++labelled;
     from = to;
   }
 }
@@ -474,17 +499,19 @@ void RoutePlanner::drawLegLabels(const marksFrame& f) {
 // Length, course and time of a leg at its middle, held inside the chart when
 // the middle is off it. A leg wholly off the chart has no label, nor has one
 // that the pins' marks cover: a thousand such labels would only pile up.
-void RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, Color col) {
+bool RoutePlanner::drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, Color col) {
   const cam& c = f.c;
   double x1 = c.px(from.X), y1 = c.py(from.Y), dx = c.px(to.X) - x1, dy = c.py(to.Y) - y1;
   double t0 = 0, t1 = 0;
-  if (std::hypot(dx, dy) < 2 * kPinHalf || !clipToBox(x1, y1, dx, dy, chartBox(c), t0, t1)) return;
+  if (std::hypot(dx, dy) < 2 * kPinHalf || !clipToBox(x1, y1, dx, dy, chartBox(c), t0, t1))
+    return false;
   sim::Vec2 mid = sim::Approach(from, to, 0.5);
   double len = sim::Dist(from, to);
   double course = std::fmod(90 - sim::Aim(from, to) * 180 / sim::kPi + 720, 360);
   std::string label = format("%s  %03d  %s", fmtKM(len).c_str(), static_cast<int>(course),
                              legETAText(f.w, len).c_str());
   drawChartLabel(f, label, col, c.px(mid.X) + 6, c.py(mid.Y) - 10, 0.75);
+  return true;
 }
 
 void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c,
@@ -499,7 +526,7 @@ void RoutePlanner::drawChartMarks(platform::Image& dst, const sim::World& w, con
       chartSet};
   drawBaseMarks(f);
   drawICBMAim(f);
-  if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(f);
+  if (w.Player != nullptr && !w.Route.empty()) drawRouteLegs(f, routeView);
   if (routeView) drawPilotButton(dst, w, text);
 }
 

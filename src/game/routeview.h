@@ -3,9 +3,11 @@
 // formats and label placement they use.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/chart.h"
 #include "game/labels.h"
@@ -68,9 +70,24 @@ struct marksFrame;
 struct routeInk {
   polySet plain, shoal, active;  // the legs' dashes: amber, red, and the leg steered
   polySet pins;                  // the unselected pins' squares
-  int dashes = 0;                // dashes made
+  int dashes = 0;                // dashes made this frame
 
-  void clear() { plain.clear(), shoal.clear(), active.clear(), pins.clear(), dashes = 0; }
+  void clearShapes() { plain.clear(), shoal.clear(), active.clear(), pins.clear(); }
+};
+
+// What the route planner's legs past the boat's own show, drawn into its
+// chart's cached backdrop: the planner's chart does not follow the boat, and
+// a route across the ocean is thousands of dashes.
+struct stillLegs {
+  struct shows {
+    bool pilot = false;
+    int activeLeg = -1, selected = -1;
+    std::vector<sim::Vec2> pins;
+    std::vector<bool> shoal;  // per leg
+    bool operator==(const shows&) const = default;
+  };
+  shows inked;
+  std::uint64_t version = 0;  // bumped whenever what they show changes
 };
 
 // The route planner: the chart it frames for itself, the press and drag of a
@@ -85,6 +102,7 @@ struct RoutePlanner {
   int routePressX = 0, routePressY = 0;  // the press point, or the last pan step
   sim::RouteShoals shoals;               // which legs cross shoals, brought up each update
   routeInk ink;                          // the route as the last chart drew it
+  stillLegs still;                       // the planner's legs its backdrop holds
 
   // A new mission or a resumed patrol: not framed, nothing selected or grabbed.
   void reset();
@@ -106,6 +124,10 @@ struct RoutePlanner {
   // against those after; the route view's chart adds the PILOT button.
   void drawChartMarks(platform::Image& dst, const sim::World& w, const cam& c, const Text& text,
                       bool routeView, LabelBoard& chartSet);
+  // The planner's legs past the boat's own with their pins, for its chart's
+  // backdrop, and the version of what they show, which the backdrop is keyed on.
+  void drawStillLegs(platform::Image& dst, const sim::World& w, const cam& c);
+  std::uint64_t stillLegsVersion(const sim::World& w);
 
  private:
   void panByArrows(const platform::InputState& in);
@@ -123,9 +145,15 @@ struct RoutePlanner {
   // A held press: moves the grabbed waypoint with the cursor, or pans the chart.
   void dragRoute(sim::World& w, double x, double y);
   void drawBaseMarks(const marksFrame& f);
-  void drawRouteLegs(const marksFrame& f);
+  // The legs with their labels and the selected pin; the planner's own chart
+  // holds all but the boat's leg in its backdrop.
+  void drawRouteLegs(const marksFrame& f, bool routeView);
+  // Inks the legs [first, last) with the pins they end at; leg 0 starts at the boat.
+  void inkLegs(platform::Image& dst, const sim::World& w, const cam& c, int first, int last);
+  void drawSelection(const marksFrame& f) const;
   void drawLegLabels(const marksFrame& f);
-  void drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, platform::Color col);
+  // Labels the leg; false when too little of it shows on the chart to carry one.
+  bool drawLegLabel(const marksFrame& f, sim::Vec2 from, sim::Vec2 to, platform::Color col);
 };
 
 }  // namespace game

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/format.h"
@@ -310,6 +313,49 @@ TEST_F(RouteGestures, ShoalFlagsFollowGesturesAndALoadedPatrol) {
               w().LegShallow(saved[1], saved[2])));
   ::unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(config);
+}
+
+// The planner keeps its legs in the chart's cached backdrop: after every change
+// of what they show, the frame is the one a chart without a cache draws.
+TEST_F(RouteGestures, ThePlannersKeptLegsFollowEveryChangeOfTheRoute) {
+  const sim::Vec2 at = w().Player->Pos;
+  for (int i = 1; i <= 4; ++i)
+    w().Route.push_back({at.X + 0.03 * i, at.Y + (i % 2 == 0 ? 0.02 : -0.02)});
+  frame();
+  platform::Image screen(kScreenW, kScreenH);
+  auto picture = [&] {
+    g->Draw(screen);
+    return screen.readPixels();
+  };
+  sim::Vec2 elsewhere{at.X + 0.05, at.Y + 0.05};  // swapped with a pin and back
+  const struct {
+    const char* change;
+    std::function<void()> make, undo;
+  } changes[] = {
+      {"a pin moved", [&] { std::swap(w().Route[2], elsewhere); },
+       [&] { std::swap(w().Route[2], elsewhere); }},
+      {"a pin selected", [&] { g->views.route.routeSel = 2; },
+       [&] { g->views.route.routeSel = -1; }},
+      {"the pilot engaged on a later leg", [&] { w().RouteOn = true, w().RouteLeg = 2; },
+       [&] { w().RouteOn = false, w().RouteLeg = 0; }},
+      {"the last pin taken away", [&] { w().Route.pop_back(); },
+       [&] {
+         w().Route.push_back({at.X + 0.12, at.Y + 0.02});
+       }},
+  };
+  auto expectAsDrawnAnew = [&] {
+    const std::vector<std::uint8_t> kept = picture();
+    g->chart.backdrop.reset();
+    EXPECT_TRUE(picture() == kept) << "a stale route stayed in the cached backdrop";
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    picture();
+    c.make();
+    expectAsDrawnAnew();
+    c.undo();
+    expectAsDrawnAnew();
+  }
 }
 
 // A full route of ocean legs thousands of kilometres long: the chart inks
