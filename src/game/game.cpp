@@ -180,16 +180,29 @@ void Game::endCardKeys() {
 
 // Extra ticks of time compression, while the route pilot steers unhindered.
 void Game::runCompressedSteps() {
-  int n = sim::PaceScale(paceIdx);
-  if (n <= 1 || !sim::PaceAllowed(world.get())) return;
+  const int n = sim::PaceScale(paceIdx);
+  if (!paceClear() || n <= 1) return;
   sim::Input coast{.Elev = heldElev(), .Weapon = world->SelWeapon};
-  // The batch ends with the patrol, or with the route that allowed it.
-  for (int i = 1; i < n && world->Phase == sim::Phase::Running && world->RouteOn; ++i) {
+  // The batch ends with the patrol, or as soon as something holds the pace:
+  // the end of the route, a weapon away or a hostile contact.
+  for (int i = 1; i < n && world->Phase == sim::Phase::Running; ++i) {
     stepWorld(coast);
     world->NoteTrack();
     feedback.drain(*world, sounds);
+    if (!paceClear()) break;
   }
   takeRouteAllStop(*world);
+}
+
+bool Game::paceClear() {
+  const sim::PaceHolder hold = sim::PaceHeldBy(world.get());
+  const bool threat = hold.nearest != nullptr;
+  // A banner an event raised this frame says more than the drop does.
+  const bool bannerFree = feedback.banner.empty() || feedback.banAgo > 0;
+  if (threat && !paceThreat && sim::PaceScale(paceIdx) > 1 && bannerFree)
+    feedback.setBanner(paceDropBanner(*world, hold));
+  paceThreat = threat;
+  return hold.reason.empty();
 }
 
 void Game::takeRouteAllStop(sim::World& w) {
@@ -277,6 +290,8 @@ void Game::beginPatrol(sim::LegStart start) {
   feedback.restoreLog(start.log);
   hud.reset();
   views.reset();
+  // A resumed patrol keeps the hold it was saved under without a new banner.
+  paceThreat = sim::PaceHeldBy(world.get()).nearest != nullptr;
 }
 
 void Game::toTitle() {

@@ -51,7 +51,12 @@ struct Game {
   int tick = 0;                         // updates since boot
   int throttle = 0;                     // telegraph notch -5..5
   int viewMode = kViewTactical;
+  // The pace the player selected. It runs whenever nothing holds it back and
+  // comes back by itself when a hold clears.
   int paceIdx = 0;
+  // A weapon or contact held the pace back at the last look: one that holds
+  // it where none did drops it to 1x with a banner.
+  bool paceThreat = false;
   // The cards over the mission (help and options also over the title).
   bool paused = false, help = false, logOpen = false, optionsOpen = false;
 
@@ -147,6 +152,9 @@ struct Game {
   void replayTick();
   void replayNewest();
   void runCompressedSteps();
+  // Whether the selected pace may run now; notes a weapon or contact that
+  // holds it where none did with a banner naming it.
+  bool paceClear();
   // The route pilot's one-shot all stop, passed to the telegraph.
   void takeRouteAllStop(sim::World& w);
   void handleZoom();

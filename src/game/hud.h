@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
+#include "sim/pace.h"
 #include "sim/route.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
@@ -224,7 +225,11 @@ bool pilotSteering(const sim::World& w);
 int thrustNotch(double thrust);
 int displayedThrottle(const sim::World& w, int shellThrottle);
 sim::FireCheck displayedFireSolution(const sim::World& w);
+// "TIME 16x", or while something holds the selected pace back, the 1x it
+// runs at, the pace that comes back when clear, the holder and its release.
 std::string paceReadout(int paceIdx, const sim::World& w);
+// The banner when a weapon or contact holds the pace where nothing did.
+std::string paceDropBanner(const sim::World& w, const sim::PaceHolder& hold);
 // Which legs of the route run over shoal water or land (the chart draws them
 // red): the first and how many more; empty when none does.
 std::string shoalLegsLine(const sim::World& w, const sim::RouteShoals& shoals);

@@ -1,5 +1,4 @@
 // The patrol clock and the time-compression readout over the chart.
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -25,35 +24,65 @@ std::string patrolClock(double t) {
   return format("D+%02d %02ld:%02ld", static_cast<int>(day), s / 3600, s % 3600 / 60);
 }
 
-std::string paceHoldText(const sim::World& w, const sim::PaceHolder& hold) {
-  if (!hold.nearest || !w.Player) return std::string(hold.reason);
+namespace {
+
+// The holder as the boat knows it: a weapon by its kind where it is, a hull
+// or drone as its contact plots and where the contact puts it.
+struct holderFix {
+  std::string_view name;
+  std::string rangeBearing;  // "7.2 KM BRG 231T"
+};
+
+holderFix fixOf(const sim::World& w, const sim::PaceHolder& hold) {
   const sim::Entity& e = *hold.nearest;
-  sim::Vec2 at = e.Pos;
-  std::string_view name = sim::Label(e.Kind);
-  if (sim::IsHull(e.Kind)) {
-    // A hull is named only as the boat holds it: where the contact puts it.
-    auto it = w.Contacts.find(e.ID);
-    if (it == w.Contacts.end() || !it->second.Plottable())
-      return format("UNSEEN HOSTILE WITHIN %.0f KM", hold.threatRadiusM / 1000);
-    at = it->second.Pos;
-    name = it->second.PlotLabel();
+  const sim::Vec2 at = hold.contact ? hold.contact->Pos : e.Pos;
+  return {hold.contact ? hold.contact->PlotLabel() : sim::Label(e.Kind),
+          format("%.1f KM %s", sim::Dist(w.Player->Pos, at) / 1000,
+                 trueBearingText(bearingTo(w.Player->Pos, at)).c_str())};
+}
+
+// What would let the pace run again.
+std::string_view releaseOf(const sim::World& w, const sim::PaceHolder& hold) {
+  if (!hold.nearest) return w.Route.empty() ? "LAY A ROUTE" : "P TO ENGAGE";
+  if (!hold.contact)
+    return hold.nearest->Kind == sim::Kind::Decoy ? "WAIT TILL SPENT" : "WAIT FOR IMPACT";
+  return hold.contact->Kind == sim::Kind::Merchant ? "ATTACK OR OPEN RANGE" : "OPEN RANGE";
+}
+
+// The holder and what would release it.
+std::string holdText(const sim::World& w, const sim::PaceHolder& hold) {
+  std::string holder(hold.reason);
+  if (hold.nearest) {
+    holderFix fix = fixOf(w, hold);
+    holder = std::string(fix.name) + " " + fix.rangeBearing;
   }
-  return format("%.*s %.1f KM %s", static_cast<int>(name.size()), name.data(),
-                sim::Dist(w.Player->Pos, at) / 1000,
-                trueBearingText(bearingTo(w.Player->Pos, at)).c_str());
+  return holder + " — " + std::string(releaseOf(w, hold));
+}
+
+std::string plainPace(int paceIdx) {
+  return format("TIME %dx", sim::PaceScale(paceIdx));
+}
+
+}  // namespace
+
+std::string paceDropBanner(const sim::World& w, const sim::PaceHolder& hold) {
+  holderFix fix = fixOf(w, hold);
+  return format("TIME 1x — %.*s %s %s", static_cast<int>(fix.name.size()), fix.name.data(),
+                hold.contact ? "DETECTED" : "IN FLIGHT", fix.rangeBearing.c_str());
 }
 
 std::string paceReadout(int paceIdx, const sim::World& w) {
-  int m = sim::PaceScale(std::clamp(paceIdx, 0, sim::kPaceSteps - 1));
+  int m = sim::PaceScale(paceIdx);
   sim::PaceHolder hold = sim::PaceHeldBy(&w);
   if (m > 1 && !hold.reason.empty())
-    return format("TIME %dx HELD — %s", m, paceHoldText(w, hold).c_str());
-  return format("TIME %dx", m);
+    return format("TIME 1x (%dx WHEN CLEAR) — %s", m, holdText(w, hold).c_str());
+  return plainPace(paceIdx);
 }
 
 std::array<chartReadout, 2> paceReadouts(const Game& g, const sim::World& w) {
   const Text& text = g.text;
-  std::string pace = paceReadout(g.paceIdx, w);
+  // A replay runs at the selected pace whatever holds the world.
+  std::string pace = g.replay.loaded() ? plainPace(g.paceIdx) : paceReadout(g.paceIdx, w);
   std::string clock = patrolClock(w.T);
   const double paceX = 1024 - text.width(pace, 0.95);
   const double clockX = paceX - 12 - text.width(clock, 0.95);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/bases.h"
+#include "sim/network.h"
 #include "sim/theaters.h"
 #include "sim/world.h"
 
@@ -51,14 +52,36 @@ double threatRadius(const World& w) {
   return transit ? kTransitThreatRadiusM : kThreatRadiusM;
 }
 
-const Entity* nearestHostile(const World& w, double radius) {
+// A hull or drone that is neither friendly nor neutral: one that can hurt the
+// boat or is worth stopping for.
+bool hostileCraft(const Entity& e, bool home) {
+  // At a friendly base only warships and drones are a reason to slow down.
+  bool counts =
+      e.Kind == Kind::Corvette || e.Kind == Kind::Drone || (e.Kind == Kind::Merchant && !home);
+  return counts && !e.Friendly && !Neutral(e.Traffic);
+}
+
+struct HeldContact {
+  const Entity* craft = nullptr;
+  const Contact* contact = nullptr;
+};
+
+// The hostile craft the boat holds as a contact nearest where it believes it,
+// within the radius. A hull the boat has not detected holds nothing.
+HeldContact nearestHostileContact(const World& w, double radius) {
   const Entity& own = *w.Player;
-  // At a friendly base only warships are a reason to slow down.
-  bool home = inHomeWaters(w, own.Pos.X, own.Pos.Y).has_value();
-  return nearestHolding(w, [&](const Entity& e) {
-    bool counts = e.Kind == Kind::Corvette || (e.Kind == Kind::Merchant && !home);
-    return counts && !e.Friendly && !Neutral(e.Traffic) && Dist(own.Pos, e.Pos) <= radius;
-  });
+  const bool home = inHomeWaters(w, own.Pos.X, own.Pos.Y).has_value();
+  HeldContact best;
+  double bestD = 0;
+  for (const Entity* e : w.Entities) {
+    if (!e->Alive || !hostileCraft(*e, home)) continue;
+    auto it = w.Contacts.find(e->ID);
+    if (it == w.Contacts.end() || !Visible(w, &it->second)) continue;
+    const double d = Dist(own.Pos, it->second.Pos);
+    if (d > radius || (best.craft && d >= bestD)) continue;
+    best = {e, &it->second}, bestD = d;
+  }
+  return best;
 }
 
 }  // namespace
@@ -71,11 +94,11 @@ int PaceScale(int index) {
 PaceHolder PaceHeldBy(const World* w) {
   // Compression only ever runs while the route pilot has the helm.
   if (w == nullptr || w->Player == nullptr || !w->RouteOn) return {"PILOT OFF"};
-  const double radius = threatRadius(*w);
   if (const Entity* e = nearestHolding(*w, [](const Entity& e) { return weaponOrDecoy(e.Kind); }))
-    return {"IN FLIGHT", e, radius};
-  if (const Entity* e = nearestHostile(*w, radius)) return {"HOSTILE", e, radius};
-  return {"", nullptr, radius};
+    return {"IN FLIGHT", e};
+  if (HeldContact c = nearestHostileContact(*w, threatRadius(*w)); c.craft)
+    return {"HOSTILE", c.craft, c.contact};
+  return {};
 }
 
 }  // namespace sim

@@ -7,18 +7,19 @@ namespace sim {
 
 struct World;
 struct Entity;
+struct Contact;
 
 inline constexpr int kPaceSteps = 5;
 
 // Ticks per frame at a pace index 0..4 (clamped): 1, 4, 16, 64, 256.
 int PaceScale(int index);
-// What holds compression back: the reason, empty when it may run, and the
-// nearest weapon or hull that holds it with the range within which hulls do
-// (no entity while the pilot is off).
+// What holds compression back: the reason, empty when it may run; the
+// nearest weapon, or else hostile hull or drone held as a contact, that holds
+// it (no entity while the pilot is off), with that contact for a hull or drone.
 struct PaceHolder {
   std::string_view reason;
   const Entity* nearest = nullptr;
-  double threatRadiusM = 0;
+  const Contact* contact = nullptr;
 };
 PaceHolder PaceHeldBy(const World* w);
 // Why compression is held, or empty when it may run.

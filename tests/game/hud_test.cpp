@@ -278,7 +278,7 @@ TEST_F(HudWorld, TaskHintAndPace) {
   w->ICBMAimName = "PALAWAN STAGING";
   EXPECT_EQ(icbmTaskHint(*w), "TASKED: PALAWAN STAGING");
   EXPECT_EQ(paceReadout(0, *w), "TIME 1x");
-  EXPECT_EQ(paceReadout(99, *w).substr(0, 9), "TIME 256x");
+  EXPECT_TRUE(paceReadout(99, *w).starts_with("TIME 1x (256x WHEN CLEAR)"));
 }
 
 TEST(HudCampaign, QuotaLineCountsTheLegsSinkings) {

@@ -21,6 +21,7 @@
 #include "game/chart.h"
 #include "game/game.h"
 #include "game/palette.h"
+#include "sim/pace.h"
 
 namespace game {
 namespace {
@@ -138,6 +139,22 @@ void crowdTheReadouts(Game& g) {
     hullAt(g, sim::Kind::Corvette, x, y);
 }
 
+// The pace readout at its longest: the top pace selected on the pilot, held
+// back by a hostile merchant the boat holds beyond ten kilometres, and the
+// banner that drops it.
+void holdThePace(Game& g) {
+  sim::World& w = *g.world;
+  g.paceIdx = sim::kPaceSteps - 1;
+  w.RouteOn = true;
+  w.Player->Pos = {119.5, 12.3};  // out of home waters, where merchants hold the pace
+  sim::Entity e;
+  e.Kind = sim::Kind::Merchant;
+  e.Pos = sim::Shift(w.Player->Pos, -12300, -9000);
+  const sim::Entity& added = w.Add(e);
+  w.Contacts[added.ID] = {
+      .ID = added.ID, .Kind = e.Kind, .Pos = e.Pos, .Quality = 0.9, .LastFix = w.T};
+}
+
 // A hull whose label would fall on the route planner's help line.
 void crowdThePlanner(Game& g) {
   hullAt(g, sim::Kind::Merchant, 500, 150);
@@ -203,6 +220,8 @@ const std::vector<Screen>& screens() {
        {"-stage", "-seed", "5", "-view", "4"},
        400,
        crowdThePlanner},
+      {"compression held", atPeace({"-wp", "119.27,12.21;119.24,12.24;119.2,12.22"}), 20,
+       holdThePace},
       {"widest banner", kPeace, 20,
        [](Game& g) { g.feedback.setBanner("MOORING UP TENDER WESTPAC — ALL STOP TO TAKE LOAD"); }},
       {"replay", kPeace, 20, [](Game& g) { g.startReplay(sim::testing::recordedPatrol(5, 2400)); }},

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "game/format.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "sim/network.h"
 #include "sim/pace.h"
 
 namespace game {
@@ -36,6 +38,19 @@ class RoutePilot : public ::testing::Test {
     e.Pos = sim::Shift(w().Player->Pos, eastM, 0);
     return w().Add(e);
   }
+  // A hull the boat holds as a contact where it lies.
+  sim::Entity& heldHull(sim::Kind kind, double eastM) {
+    sim::Entity& e = hostileCorvette(eastM);
+    e.Kind = kind;
+    w().Contacts[e.ID] = {.ID = e.ID, .Kind = kind, .Pos = e.Pos, .Quality = 0.6};
+    return e;
+  }
+  // Ticks the frame ran.
+  int steppedFrame(std::initializer_list<Key> just = {}) {
+    double t = w().T;
+    frame(just);
+    return static_cast<int>(std::lround((w().T - t) * 60));
+  }
 };
 
 TEST_F(RoutePilot, SailsThePinsInOrderAtPaceAndStopsAtTheLast) {
@@ -59,7 +74,7 @@ TEST_F(RoutePilot, SailsThePinsInOrderAtPaceAndStopsAtTheLast) {
   sim::Entity* corvette = nullptr;
   for (int f = 0; f < 3000 && w().RouteOn; ++f) {
     // On the second leg a hostile corvette turns up ahead; three frames later it is sunk.
-    if (w().RouteLeg == 1 && corvette == nullptr) corvette = &hostileCorvette(-6000);
+    if (w().RouteLeg == 1 && corvette == nullptr) corvette = &heldHull(sim::Kind::Corvette, -6000);
     double t = w().T;
     frame();
     double steps = (w().T - t) * 60;
@@ -120,25 +135,66 @@ TEST_F(RoutePilot, PressingPAgainAfterAFinishedRunRestartsAtTheFirstPin) {
   EXPECT_FALSE(w().RouteOn);
 }
 
-// The held readout names what holds it, as far as the boat knows: a weapon
-// by its kind, a hull by the contact held on it, an unseen hull only by the
-// radius it is within.
-TEST_F(RoutePilot, TheHeldReadoutNamesWhatHoldsIt) {
+// The held readout names what holds it, as far as the boat knows, and what
+// would release it: a weapon by its kind, a hull by the contact held on it.
+// A hull the boat has not detected holds nothing.
+TEST_F(RoutePilot, TheHeldReadoutNamesWhatHoldsItAndItsRelease) {
   g->paceIdx = sim::kPaceSteps - 1;
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 1x (256x WHEN CLEAR) — PILOT OFF — P TO ENGAGE");
   frame({Key::P});
   ASSERT_TRUE(w().RouteOn);
+  w().Player->Pos = {119.5, 12.3};  // open sea, where merchants hold the pace too
   w().Contacts.clear();
-  sim::Entity& far = hostileCorvette(-14200);  // due west of the boat
-  hostileCorvette(-20000);
-  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — UNSEEN HOSTILE WITHIN 25 KM");
-  w().Contacts[far.ID] = {
-      .ID = far.ID, .Kind = sim::Kind::Corvette, .Pos = far.Pos, .Quality = 0.6};
-  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — CORVETTE 14.2 KM BRG 270T");
+  hostileCorvette(-3000);
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x");
+  sim::Entity& merchant = heldHull(sim::Kind::Merchant, -14200);  // due west of the boat
+  EXPECT_EQ(paceReadout(g->paceIdx, w()),
+            "TIME 1x (256x WHEN CLEAR) — MERCHANT 14.2 KM BRG 270T — ATTACK OR OPEN RANGE");
+  merchant.Kind = w().Contacts[merchant.ID].Kind = sim::Kind::Corvette;
+  EXPECT_EQ(paceReadout(g->paceIdx, w()),
+            "TIME 1x (256x WHEN CLEAR) — CORVETTE 14.2 KM BRG 270T — OPEN RANGE");
   sim::Entity charge;
   charge.Kind = sim::Kind::DepthCharge;
   charge.Pos = sim::Shift(w().Player->Pos, 0, 1500);
   w().Add(charge);
-  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x HELD — DEPCHARGE 1.5 KM BRG 000T");
+  EXPECT_EQ(paceReadout(g->paceIdx, w()),
+            "TIME 1x (256x WHEN CLEAR) — DEPCHARGE 1.5 KM BRG 000T — WAIT FOR IMPACT");
+  g->paceIdx = 0;
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 1x");
+}
+
+// A corvette the sonar picks up while the pilot runs at 256x ends that
+// frame's batch at 1x with a banner naming it where the contact puts it; the
+// pace holds at 1x while the contact is near and comes back by itself once it
+// is gone.
+TEST_F(RoutePilot, ADetectedCorvetteDropsThePaceToOneAndItComesBackWhenClear) {
+  w().SlipAt = 1e9;  // at peace: nothing else comes out to hold the pace
+  w().Route = {{119.0, 12.3}};
+  g->paceIdx = sim::kPaceSteps - 1;
+  frame({Key::P});
+  ASSERT_TRUE(w().RouteOn);
+  ASSERT_EQ(steppedFrame(), 256);
+  // Ahead off the route, a loud one the sonar hears at a couple of kilometres.
+  sim::Entity& corvette = hostileCorvette(-4500);
+  corvette.Pos = sim::Shift(corvette.Pos, 0, 800);
+  corvette.Noise = 4000;
+  auto contact = [&] {
+    auto it = w().Contacts.find(corvette.ID);
+    return it != w().Contacts.end() && sim::Visible(w(), &it->second) ? &it->second : nullptr;
+  };
+  int steps = 0;
+  for (int f = 0; f < 200 && !contact(); ++f) steps = steppedFrame();
+  ASSERT_NE(contact(), nullptr) << "the sonar never held the corvette";
+  EXPECT_LT(steps, 256) << "the batch ran on past the detection";
+  const sim::Vec2 own = w().Player->Pos, at = contact()->Pos;
+  EXPECT_EQ(g->feedback.banner,
+            format("TIME 1x — CORVETTE DETECTED %.1f KM BRG %03.0fT", sim::Dist(own, at) / 1000,
+                   sim::compassDeg(sim::Aim(own, at))));
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(steppedFrame(), 1);
+  EXPECT_TRUE(paceReadout(g->paceIdx, w()).starts_with("TIME 1x (256x WHEN CLEAR) — CORVETTE "));
+  corvette.Alive = false;
+  EXPECT_EQ(steppedFrame(), 256);
+  EXPECT_EQ(paceReadout(g->paceIdx, w()), "TIME 256x");
 }
 
 }  // namespace

@@ -270,6 +270,20 @@ struct Hold : ::testing::Test {
     e.Pos = Shift(w->Player->Pos, 0, northM);
     return w->Add(e);
   }
+  // The boat holds the entity as a contact of that quality where it is.
+  void hold(const Entity& e, double quality = 0.6) {
+    w->Contacts[e.ID] = {.ID = e.ID,
+                         .Kind = e.Kind,
+                         .Pos = e.Pos,
+                         .Quality = quality,
+                         .Friendly = e.Friendly,
+                         .Traffic = e.Traffic};
+  }
+  Entity& held(Kind kind, double northM, Traffic traffic = Traffic::None) {
+    Entity& e = add(kind, northM, traffic);
+    hold(e);
+    return e;
+  }
 };
 
 TEST_F(Hold, ThePilotMustSteer) {
@@ -292,22 +306,32 @@ TEST_F(Hold, AnythingInFlightAnywhere) {
   EXPECT_EQ(PaceHold(w.get()), "");
 }
 
-TEST_F(Hold, HostileHullsByRangeHomeWatersAndLeg) {
+// Only a hostile the boat holds as a contact holds the pace: one it has not
+// detected, or has only as a faint trace or a dead-reckoned estimate, does not.
+TEST_F(Hold, HostileContactsByRangeHomeWatersAndLeg) {
   struct Case {
     std::string_view name;
     Vec2 boat;
     Kind kind;
     double northM;
     bool transit;
+    double quality;  // of the contact the boat holds; 0 for none
     std::string_view hold;
   } cases[] = {
-      {"merchant 20 km off, open sea", kOpenCalamian, Kind::Merchant, 20'000, false, "HOSTILE"},
-      {"merchant 20 km off, home waters", kBerth, Kind::Merchant, -20'000, false, ""},
-      {"corvette 20 km off, home waters", kBerth, Kind::Corvette, -20'000, false, "HOSTILE"},
-      {"corvette 26 km off", kOpenCalamian, Kind::Corvette, 26'000, false, ""},
-      {"corvette 9 km off, transit", kOpenCalamian, Kind::Corvette, 9'000, true, ""},
-      {"corvette 7 km off, transit", kOpenCalamian, Kind::Corvette, 7'000, true, "HOSTILE"},
-      {"corvette 9 km off, patrol leg", kOpenCalamian, Kind::Corvette, 9'000, false, "HOSTILE"},
+      {"merchant 20 km off, open sea", kOpenCalamian, Kind::Merchant, 20'000, false, 0.6,
+       "HOSTILE"},
+      {"merchant 20 km off, home waters", kBerth, Kind::Merchant, -20'000, false, 0.6, ""},
+      {"corvette 20 km off, home waters", kBerth, Kind::Corvette, -20'000, false, 0.6, "HOSTILE"},
+      {"drone 20 km off, home waters", kBerth, Kind::Drone, -20'000, false, 0.6, "HOSTILE"},
+      {"corvette 26 km off", kOpenCalamian, Kind::Corvette, 26'000, false, 0.6, ""},
+      {"corvette 9 km off, transit", kOpenCalamian, Kind::Corvette, 9'000, true, 0.6, ""},
+      {"corvette 7 km off, transit", kOpenCalamian, Kind::Corvette, 7'000, true, 0.6, "HOSTILE"},
+      {"merchant 7 km off, transit", kOpenCalamian, Kind::Merchant, 7'000, true, 0.6, "HOSTILE"},
+      {"corvette 9 km off, patrol leg", kOpenCalamian, Kind::Corvette, 9'000, false, 0.6,
+       "HOSTILE"},
+      {"corvette 2 km off, undetected", kOpenCalamian, Kind::Corvette, 2'000, false, 0, ""},
+      {"merchant 2 km off, undetected", kOpenCalamian, Kind::Merchant, 2'000, false, 0, ""},
+      {"corvette 2 km off, a faint trace", kOpenCalamian, Kind::Corvette, 2'000, false, 0.04, ""},
   };
   for (const auto& c : cases) {
     w = testing::waveless(3);
@@ -315,18 +339,60 @@ TEST_F(Hold, HostileHullsByRangeHomeWatersAndLeg) {
     w->Player->Pos = c.boat;
     w->CampaignOn = true;
     w->LegIndex = c.transit ? 1 : 2;
-    add(c.kind, c.northM);
+    Entity& e = add(c.kind, c.northM);
+    if (c.quality > 0) hold(e, c.quality);
     EXPECT_EQ(PaceHold(w.get()), c.hold) << c.name;
   }
 }
 
 TEST_F(Hold, NeutralFriendlyAndSunkHullsDoNotHold) {
-  add(Kind::Merchant, 1000, Traffic::Cargo);
-  add(Kind::Merchant, 1000, Traffic::Cruise);
-  add(Kind::Corvette, 1000).Friendly = true;
-  add(Kind::Corvette, 1000).Alive = false;
-  add(Kind::Drone, 1000);
+  held(Kind::Merchant, 1000, Traffic::Cargo);
+  held(Kind::Merchant, 1000, Traffic::Cruise);
+  Entity& friendly = add(Kind::Corvette, 1000);
+  friendly.Friendly = true;
+  hold(friendly);
+  held(Kind::Corvette, 1000).Alive = false;
   EXPECT_EQ(PaceHold(w.get()), "");
+}
+
+// The holder is the contact nearest where the boat believes it, which need
+// not be where the hull is.
+TEST_F(Hold, TheNearestContactHoldsAsTheBoatPlacesIt) {
+  Entity& near = held(Kind::Corvette, 5000);
+  Entity& far = held(Kind::Corvette, 4000);
+  w->Contacts[far.ID].Pos = Shift(w->Player->Pos, 0, 9000);
+  PaceHolder hold = PaceHeldBy(w.get());
+  ASSERT_EQ(hold.nearest, &near);
+  EXPECT_EQ(hold.contact, &w->Contacts[near.ID]);
+}
+
+// Seed 99 at war on the first transit leg, the pilot steering the boat from
+// the open sea east of the Philippines for TENDER WESTPAC: six hours of the
+// full tick, the hold looked at once a simulated second.
+TEST(PaceTransit, RunsMostOfSixHoursAtWarInTheOpenOcean) {
+  constexpr Vec2 kEastOfSamar{127, 13};
+  constexpr int kSeconds = 6 * 3600;
+  auto w = NewRealMap(99);
+  w->DeclareWar();
+  w->LegIndex = 1;
+  ASSERT_EQ(w->ActiveLeg().Quota, 0);
+  Entity& own = *w->Player;
+  const Vec2 westpac = testing::basePos(testing::kWestpacIdx);
+  own.Pos = kEastOfSamar;
+  own.Heading = Aim(kEastOfSamar, westpac);
+  own.Speed = 12;
+  w->Route = {westpac};
+  w->RouteOn = true;
+  w->DrainEvents();
+  int allowed = 0;
+  for (int s = 0; s < kSeconds; ++s) {
+    for (int i = 0; i < kTicksPerSecond; ++i) w->Step({});
+    w->DrainEvents();
+    ASSERT_EQ(w->Phase, Phase::Running) << s;
+    ASSERT_TRUE(w->RouteOn) << s;
+    allowed += PaceAllowed(w.get());
+  }
+  EXPECT_GE(allowed, 0.85 * kSeconds) << "allowed " << allowed << " s of " << kSeconds;
 }
 
 TEST(Pace, ScaleClampsItsIndex) {
