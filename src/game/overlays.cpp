@@ -158,32 +158,41 @@ caption fightHeadline(const sim::World& w, const sim::FireCheck& fc) {
                   word.data());
 }
 
-void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w,
-                    bool confirmAwaited) {
-  if (!w.Player) return;
-  dst.fillRect(248, 30, 784, 34, kStripFill);
-  dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
-  sim::FireCheck fc = displayedFireSolution(w);
+namespace {
+
+// The strip's second line: the posture word, then what is coming at the boat
+// or why the weapon holds.
+void drawPostureLine(platform::Image& dst, const Text& text, const sim::World& w,
+                     const sim::FireCheck& fc) {
   std::string_view refusal = fc.Text();
-  text.top(dst, fightHeadline(w, fc), fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
   auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
                      : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
                      : w.Networked                      ? std::pair{"LINKED", palette::cyan}
                      : w.pinging() || w.Player->ReactorMode != 0
                          ? std::pair{"LISTEN", palette::amber}
                          : std::pair{"QUIET", palette::green};
-  if (confirmAwaited) {
-    // The held-back shot says so in place of the posture: it is what the
-    // next press of the fire key will do.
-    text.top(dst, kNeutralInPathWarning, palette::red, 256, 47, 0.95);
-    drawCrushWarning(dst, text, w.Player->Depth);
-    return;
-  }
   caption line =
       fc.Ready || refusal.empty()
           ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
           : captionf("POSTURE %s  %.*s", word, static_cast<int>(refusal.size()), refusal.data());
   text.topCut(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), line, col, 256, 47, 0.95);
+}
+
+}  // namespace
+
+void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w,
+                    bool confirmAwaited) {
+  if (!w.Player) return;
+  dst.fillRect(248, 30, 784, 34, kStripFill);
+  dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
+  sim::FireCheck fc = displayedFireSolution(w);
+  text.top(dst, fightHeadline(w, fc), fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
+  // A shot held back says so in place of the posture: it is what the next
+  // press of the fire key will do.
+  if (confirmAwaited)
+    text.top(dst, kNeutralInPathWarning, palette::red, 256, 47, 0.95);
+  else
+    drawPostureLine(dst, text, w, fc);
   drawCrushWarning(dst, text, w.Player->Depth);
 }
 
