@@ -26,6 +26,7 @@ PATROL = ["-go", "-seed", "5", "-preroll", "1100"]
 SHOTS = {
     "hud-title": (40, ["-attract", "-preroll", "60"]),
     "hud-fight": (400, ["-stage", "-seed", "5"]),
+    "hud-threat": (60, ["-stage", "-threat", "-seed", "5"]),
     "hud-help": (20, BERTH + ["-helpcard"]),
     "chart-calamian": (20, BERTH + ["-zoom", "0.17"]),
     "chart-busuanga": (20, BERTH + ["-zoom", "0.017"]),

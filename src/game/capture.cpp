@@ -103,6 +103,9 @@ const FlagEntry kFlags[] = {
     {"tactnuke", &CaptureFlags::tactnuke,
      "with a live mission, network-target the convoy and loose a tactical NUCLEAR cruise "
      "missile for a mid-flight capture"},
+    {"threat", &CaptureFlags::threat,
+     "with --stage, an enemy torpedo running in and a neutral ship in the line of fire, the "
+     "fire key pressed once (the threat-warning and fire-confirmation shot)"},
     {"throttle", &CaptureFlags::throttle, "initial telegraph notch (-5..5) for capture/testing"},
     {"verify", &CaptureFlags::verify,
      "with -replay, run the recording headless to its end as fast as possible and check every "

@@ -42,6 +42,7 @@ struct CaptureFlags {
   bool sel = false;
   bool moor = false;
   bool stage = false;
+  bool threat = false;
   bool oth = false;
   bool tactnuke = false;
   bool icbm = false;

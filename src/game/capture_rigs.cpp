@@ -3,6 +3,7 @@
 #include "game/capture_rigs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -35,6 +36,11 @@ constexpr double kOffstageNorthM = 100000;
 constexpr double kStageDepth = 60;
 constexpr double kTargetAheadM = 520;
 constexpr double kTargetSpeed = 7;
+// The threat scene's neutral, a cruise liner, starts across the line to the
+// target (the liners' own traffic pilot steers it from there); the enemy
+// torpedo starts 1.3 km off the starboard quarter.
+constexpr double kNeutralAheadM = 250, kNeutralOffM = 60;
+constexpr double kTorpedoEastM = -1000, kTorpedoNorthM = -850;
 
 // The two charges sinking astern: metres east and north of the boat, depth.
 struct StagedCharge {
@@ -66,6 +72,34 @@ void dropCharge(sim::World& w, const StagedCharge& charge) {
   dc.Fuse = 9;
   dc.Len = 2;
   w.Add(dc);
+}
+
+// A merchant the given metres east and north of the own boat, steaming west,
+// held as a firm contact.
+const sim::Entity& addHeldMerchant(sim::World& w, double east, double north, double speed,
+                                   sim::Traffic traffic) {
+  sim::Entity m;
+  m.Kind = sim::Kind::Merchant;
+  m.Traffic = traffic;
+  m.Pos = sim::Shift(w.Player->Pos, east, north);
+  m.Heading = sim::kPi;
+  m.Speed = speed;
+  m.HP = 40;
+  m.Len = 155;
+  m.Noise = 1300;
+  sim::setCourse(m);
+  const sim::Entity& ship = w.Add(m);
+  sim::Contact& c = w.Contacts[ship.ID];
+  c = {.ID = ship.ID,
+       .Kind = ship.Kind,
+       .Pos = ship.Pos,
+       .Vel = ship.Vel,
+       .Range = std::hypot(east, north),
+       .Bearing = sim::normAngle(std::atan2(north, east) - w.Player->Heading),
+       .Quality = kPictureQuality,
+       .LastFix = w.T,
+       .Traffic = traffic};
+  return ship;
 }
 
 // The own boat stopped at the scene's depth, heading east.
@@ -206,24 +240,7 @@ void stageScene(sim::World& w, bool byTheCoast) {
     e->Speed = 0;
     e->Vel = {};
   }
-  sim::Entity m;
-  m.Kind = sim::Kind::Merchant;
-  m.Pos = sim::Shift(own.Pos, kTargetAheadM, 0);
-  m.Heading = sim::kPi;
-  m.Speed = kTargetSpeed;
-  m.HP = 40;
-  m.Len = 155;
-  m.Noise = 1300;
-  sim::setCourse(m);
-  const sim::Entity& ship = w.Add(m);
-  w.Contacts[ship.ID] = {.ID = ship.ID,
-                         .Kind = ship.Kind,
-                         .Pos = ship.Pos,
-                         .Vel = ship.Vel,
-                         .Range = kTargetAheadM,
-                         .Bearing = 0,
-                         .Quality = kPictureQuality,
-                         .LastFix = w.T};
+  const sim::Entity& ship = addHeldMerchant(w, kTargetAheadM, 0, kTargetSpeed, {});
   w.SelTarget = ship.ID;
   w.SelWeapon = sim::kSlotMK9;
   for (const StagedCharge& c : kStagedCharges) dropCharge(w, c);
@@ -234,7 +251,24 @@ void stageMission(Game& g, const CaptureFlags& flags) {
   g.mode = modeMission;
   g.newMission(flags.seed);
   stageScene(*g.world, flags.nearcoast);
+  if (flags.threat) stageThreats(g, *g.world);
   if (flags.paused) g.paused = true;
+}
+
+void stageThreats(Game& g, sim::World& w) {
+  for (sim::Entity* e : w.Entities) {
+    if (e->Kind == sim::Kind::DepthCharge) e->Alive = false;
+  }
+  addHeldMerchant(w, kNeutralAheadM, kNeutralOffM, 0, sim::Traffic::Cruise);
+  // Launched the corvette's way, from a hull that is not there: the log
+  // announces it with its bearing.
+  sim::Entity shooter;
+  shooter.Pos = sim::Shift(w.Player->Pos, kTorpedoEastM, kTorpedoNorthM);
+  w.launchEnemyTorpedo(shooter);
+  // The fire key pressed once at the target beyond the neutral, the
+  // mission's opening banner already read.
+  g.fireGuard.pass(w, w.SelWeapon, true, true, g.tick);
+  g.feedback.banner.clear();
 }
 
 void rigStrikeShots(Game& g, const CaptureFlags& flags) {

@@ -34,6 +34,11 @@ void stageScene(sim::World& w, bool byTheCoast = false);
 
 // The staged mission of the stage flag.
 void stageMission(Game& g, const CaptureFlags& flags);
+// The threat flag's additions to it: the charges gone, a cruise liner across
+// the line to the target, an enemy torpedo running in and the
+// fire key pressed once, so the torpedo's warning and the fire key's
+// confirmation show.
+void stageThreats(Game& g, sim::World& w);
 // The network, nuclear and ballistic shots of the oth, tactnuke and icbm flags.
 void rigStrikeShots(Game& g, const CaptureFlags& flags);
 // The periscope scene of the periscope flags: the glass raised on a convoy.

@@ -167,7 +167,9 @@ void dashedCircle(platform::Image& dst, platform::Color c, double cx, double cy,
 void dashLine(platform::Image& dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
               double x1, double y1, double x2, double y2);
 
-// Stacking layer of an entity kind on the chart; higher layers draw on top.
+// Stacking layer of an entity kind on the chart, 0 to kChartLayers - 1;
+// higher layers draw on top.
+inline constexpr int kChartLayers = 10;
 int chartLayer(sim::Kind k);
 
 // Compass bearing in degrees from the own boat to the contact; 0 without either.
@@ -254,6 +256,9 @@ void drawShip(const chartFrame& f, const sim::Entity& e, platform::Color fill, b
               platform::Color deck);
 void drawSub(const chartFrame& f, const sim::Entity& e);
 void drawTorpedo(const chartFrame& f, const sim::Entity& e);
+// An enemy torpedo: a red dot and wake inside red rings that pulse outward,
+// at every zoom.
+void drawInboundTorpedo(const chartFrame& f, const sim::Entity& e);
 void drawDecoy(const chartFrame& f, const sim::Entity& e);
 void drawMissile(const chartFrame& f, const sim::Entity& e);
 void drawOTH(const chartFrame& f, const sim::Entity& e);

@@ -234,7 +234,7 @@ void Chart::drawEntities(const chartFrame& f) {
       continue;
     }
     if (e->Kind == sim::Kind::Drone && !sim::Visible(f.w, ct)) continue;
-    if (dots) {
+    if (dots && e->Kind != sim::Kind::Inbound) {
       if (e->Kind == sim::Kind::Overwatch)
         drawOverwatchNode(f, *e);
       else
@@ -253,10 +253,9 @@ void Chart::drawEntities(const chartFrame& f) {
 
 // A stable counting sort of the entities by layer into the reused list.
 void Chart::sortByLayer(const sim::World& w) {
-  constexpr int kLayers = 9;
-  std::array<std::size_t, kLayers + 1> start{};
+  std::array<std::size_t, kChartLayers + 1> start{};
   for (const sim::Entity* e : w.Entities) ++start[chartLayer(e->Kind) + 1];
-  for (int l = 0; l < kLayers; ++l) start[l + 1] += start[l];
+  for (int l = 0; l < kChartLayers; ++l) start[l + 1] += start[l];
   drawEnts.resize(w.Entities.size());
   for (const sim::Entity* e : w.Entities) drawEnts[start[chartLayer(e->Kind)]++] = e;
 }

@@ -216,12 +216,13 @@ int chartLayer(sim::Kind k) {
       return 4;
     case sim::Kind::Torpedo:
     case sim::Kind::SCTorpedo:
-    case sim::Kind::Inbound:
       return 5;
     case sim::Kind::Storm:
       return 6;
     case sim::Kind::Player:
       return 7;
+    case sim::Kind::Inbound:
+      return kChartLayers - 1;  // the enemy's torpedo is never hidden
     default:
       return 8;
   }

@@ -24,6 +24,7 @@ constexpr Color kNodeBlue{120, 220, 255, 255};
 constexpr Color kDroneRed{230, 90, 70, 255};
 constexpr Color kInterceptorGold{255, 190, 70, 255};
 constexpr Color kStrikeAimLine{255, 176, 60, 160};
+constexpr Color kThreatRed{255, 50, 40, 255};  // the enemy torpedo coming for the boat
 
 Color withAlpha(Color c, double a) {
   c.a = static_cast<std::uint8_t>(std::clamp(a, 0.0, 255.0));
@@ -193,6 +194,14 @@ void drawTorpedo(const chartFrame& f, const sim::Entity& e) {
   f.dst.fillCircle(at.x, at.y, 3, c);
 }
 
+void drawInboundTorpedo(const chartFrame& f, const sim::Entity& e) {
+  const pose at(f.c, e);
+  // Two rings half a second apart, each growing from 6 to 30 px in a second.
+  pulseRings(f.dst, at.x, at.y, 2, 1, seconds(f), 6, 24, 230, kThreatRed);
+  at.axisLine(f.dst, -3, -22, 3, {255, 150, 130, 110});
+  f.dst.fillCircle(at.x, at.y, 4, kThreatRed);
+}
+
 void drawDecoy(const chartFrame& f, const sim::Entity& e) {
   const pose at(f.c, e);
   constexpr Color kDecoyGreen{40, 230, 140, 255};
@@ -340,8 +349,10 @@ void drawSymbol(const chartFrame& f, const sim::Entity& e) {
     }
     case sim::Kind::Torpedo:
     case sim::Kind::SCTorpedo:
-    case sim::Kind::Inbound:
       drawTorpedo(f, e);
+      break;
+    case sim::Kind::Inbound:
+      drawInboundTorpedo(f, e);
       break;
     case sim::Kind::Storm:
       drawMissile(f, e);

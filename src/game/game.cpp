@@ -232,14 +232,15 @@ sim::Input Game::helmInput() {
     order.Rudder = std::clamp(keys + PadHelm::rudder(in, deadZonePct), -1.0, 1.0);
   }
   order.Elev = heldElev();
-  // A tap shorter than a frame is never held when the keys are read: the press
-  // since the last update counts as much as the held key.
-  order.Fire = in.just(Key::Space) || in.pressed(Key::Space);
   int slot = weaponKey(in);
   order.Weapon = slot >= 0 ? slot : world->SelWeapon;
+  // A tap shorter than a frame is never held when the keys are read: the press
+  // since the last update counts as much as the held key.
+  order.Fire = fireGuard.pass(*world, order.Weapon, in.just(Key::Space) || in.pressed(Key::Space),
+                              in.just(Key::Space), tick);
   order.Cycle = in.just(Key::Tab) || in.just(Key::Q);
   order.Ping = in.just(Key::F);
-  order.DeployDecoy = in.just(Key::E);
+  order.DeployDecoy = in.just(kDecoyKey);
   if (in.just(Key::C)) (world->MastDeployed ? order.RetractMast : order.DeployMast) = true;
   if (in.just(Key::T)) (world->ArrayDeployed ? order.StowArray : order.DeployArray) = true;
   return order;
@@ -289,6 +290,7 @@ void Game::beginPatrol(sim::LegStart start) {
   feedback.reset();
   feedback.restoreLog(start.log);
   hud.reset();
+  fireGuard.reset();
   views.reset();
   // A resumed patrol keeps the hold it was saved under without a new banner.
   paceThreat = sim::PaceHeldBy(world.get()).nearest != nullptr;

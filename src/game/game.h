@@ -17,6 +17,7 @@
 #include "game/capture_stage.h"
 #include "game/chart.h"
 #include "game/feedback.h"
+#include "game/fire_guard.h"
 #include "game/gamepad.h"
 #include "game/hud.h"
 #include "game/replay.h"
@@ -40,6 +41,12 @@ enum modeT : int { modeTitle = 0, modeMission = 1 };
 inline constexpr std::int64_t kAttractSeed = 99;
 inline constexpr std::string_view kMissionStartBanner = "MISSION START — BRINEWOLF AWAY";
 inline constexpr std::string_view kResumedBanner = "PATROL RESUMED";
+// The decoy key, which the torpedo warning names.
+inline constexpr platform::Key kDecoyKey = platform::Key::E;
+// The letter on a letter key's cap (the keys A to Z lead the key list).
+constexpr char keyLetter(platform::Key k) {
+  return static_cast<char>('A' + static_cast<int>(k));
+}
 
 // The coordinator: the mode, the worlds, the helm, the cards and the frame,
 // and one member per piece of the shell, called in a fixed order each frame.
@@ -66,6 +73,7 @@ struct Game {
   Chart chart;
   Views views;
   Hud hud;
+  FireGuard fireGuard;
   CaptureStager captures;
   // The patrol being recorded, and where recordings are written (nowhere
   // when empty: captures and tests record without writing).

@@ -591,6 +591,20 @@ double sweepAngle(const sim::World& w) {
 }
 }  // namespace
 
+std::pair<const sim::Entity*, double> strongestDetection(const sim::World& w) {
+  int id = -1;
+  double level = 0;
+  for (const auto& [who, d] : w.Detect) {
+    if (d > level) id = who, level = d;
+  }
+  return {id < 0 ? nullptr : w.Ent(id), level};
+}
+
+std::string detectedByLine(const sim::Entity* holder) {
+  if (!holder) return "DETECTED — BREAK CONTACT";
+  return format("DETECTED BY %s — BREAK CONTACT", std::string(sim::Label(holder->Kind)).c_str());
+}
+
 void Hud::reset() {
   blipFlash.clear();
   towRefusedTick = -1;
@@ -722,7 +736,7 @@ void Hud::draw(platform::Image& dst, const Game& g, const sim::World& w) const {
   }
   {
     platform::Region strip(dst, "fight strip", kViewX, kPanelY, kViewW, kViewY - kPanelY);
-    drawFightStrip(dst, g.text, w);
+    drawFightStrip(dst, g.text, w, g.fireGuard.awaiting(w, g.tick));
   }
   drawBottomBar(dst, g, status);
 }
@@ -745,13 +759,15 @@ void Hud::drawSonarPanel(platform::Image& dst, const Game& g, const sim::World& 
     text.top(dst, "PING READY [F]", palette::green, 12, 586, 1.15);
   else
     text.top(dst, format("PING COOL %.0fs", w.PingCooldown - w.T), palette::amber, 12, 586, 1.15);
-  double threat = 0;
-  for (const auto& [id, d] : w.Detect) threat = std::max(threat, d);
+  const auto [holder, threat] = strongestDetection(w);
   if (threat >= kLockThreat) {
     if (std::sin(g.tick / 60.0 * 8) > 0) {
       dst.fillRect(10, 612, 224, 22, kLockBox);
       text.top(dst, "! LOCKED — EVASIVE ACTION !", palette::white, 16, 616, 1.2);
     }
+    // Steady under the blinking box: what holds the boat, not a weapon's lock.
+    const std::string line = detectedByLine(holder);
+    text.top(dst, line, palette::red, 12, 640, fittedScale(text, line, 0.95, kPanelW - 20));
   } else {
     text.top(dst, format("THREAT TRACK %.0f%%", threat * 100), palette::dim, 12, 612, 1.1);
   }

@@ -102,6 +102,8 @@ std::optional<chartReadout> cpaReadout(const Game& g, const sim::World& w);
 std::optional<chartReadout> lockRangeReadout(const Game& g, const sim::World& w);
 std::vector<chartReadout> weaponsStatusReadouts(const Game& g, const sim::World& w);
 std::vector<chartReadout> dcThreatReadouts(const Game& g, const sim::World& w);
+// The inbound torpedo's threat row: range, bearing and the answer to it.
+std::string torpedoThreatText(const sim::World& w, const sim::Entity& torpedo);
 // The target brackets, the weapons caption and the threat warnings are over
 // the tactical chart while the patrol runs and no card is up.
 bool combatReadoutsShown(const Game& g, const sim::World& w);
@@ -111,8 +113,11 @@ void holdChartReadouts(LabelBoard& board, const Game& g, const sim::World& w);
 
 // ---- Painters without state of their own.
 
-// The fight strip over the view: weapon, target, solution and posture.
-void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w);
+// The fight strip over the view: weapon, target, solution and posture; the
+// neutral-in-path warning in place of the posture while a second press of
+// the fire key is awaited.
+void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w,
+                    bool confirmAwaited);
 // The key-hint bar, the alarm flash at the screen edges and the keel-clearance alarm.
 void drawBottomBar(platform::Image& dst, const Game& g, const struct sim::BottomStatus& status);
 // Brackets and a range ring round the designated contact on the tactical chart.
@@ -121,7 +126,8 @@ void drawTargetLock(platform::Image& dst, const Game& g, const sim::World& w);
 // it fires within, out to its range; a circle for any bearing; nothing for the
 // weapons without a range.
 void drawLaunchArc(platform::Image& dst, const Game& g, const sim::World& w);
-// Depth charges close aboard and the nearest inbound strike, over the chart.
+// Depth charges close aboard, the nearest heard torpedo and the nearest
+// inbound strike, over the chart.
 void drawDCThreat(platform::Image& dst, const Game& g, const sim::World& w);
 // The engine telegraph with its notches and the view counter, top left and centre.
 void drawThrottle(platform::Image& dst, const Game& g, const sim::World& w);
@@ -201,6 +207,12 @@ CrushBand crushBand(double depth);
 platform::Color crushColour(CrushBand band);
 // The translucent band laid under a readout in that colour.
 platform::Color crushBandFill(CrushBand band);
+
+// The hull that holds the own boat best on its detection (nullptr when none,
+// or when that hull is gone) and how well, 0 to 1.
+std::pair<const sim::Entity*, double> strongestDetection(const sim::World& w);
+// What the lock warning measures: "DETECTED BY CORVETTE — BREAK CONTACT".
+std::string detectedByLine(const sim::Entity* holder);
 
 // Fight strip texts.
 std::string_view solutionWord(bool ready, std::string_view text);

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "game/fire_guard.h"
 #include "game/format.h"
 #include "game/game.h"
 #include "game/hud.h"
 #include "game/palette.h"
 #include "game/routeview.h"
 #include "game/view.h"
+#include "sim/defense.h"
 #include "sim/network.h"
 #include "sim/seafloor.h"
 #include "sim/wcamera.h"
@@ -25,6 +27,8 @@ namespace {
 // Charges nearer than this count as a threat to the boat, metres; a fuse
 // shorter than kImpactS is an impact warning.
 constexpr double kChargeWarnM = 1200, kImpactS = 4;
+// The threat rows over the chart stack this far apart, pixels.
+constexpr double kThreatRowStep = 26;
 constexpr std::size_t kPostureLimit = 46;
 // The strip's right edge and the crush warning's text scale.
 constexpr double kStripRight = 1032, kCrushScale = 1.05;
@@ -52,6 +56,11 @@ platform::Color withAlpha(platform::Color c, double a) {
 
 double kmTo(const sim::World& w, sim::Vec2 p) {
   return w.Player ? sim::Dist(w.Player->Pos, p) / 1000 : 0;
+}
+
+// Compass bearing from the own boat to a point, degrees.
+double bearingTo(const sim::World& w, sim::Vec2 p) {
+  return w.Player ? sim::compassDeg(sim::Aim(w.Player->Pos, p)) : 0;
 }
 
 std::string_view strikeName(const sim::Entity& e, std::string_view other) {
@@ -128,6 +137,8 @@ std::string fightTarget(const sim::World& w) {
 
 std::string fightInbound(const sim::World& w) {
   if (dcThreat dc = nearCharges(w); dc.n > 0) return format("DC x%d  T-%.1fs", dc.n, dc.fuse);
+  if (const sim::Entity* t = sim::NearestIncomingTorpedo(w))
+    return format("TORP %.1fkm %03.0f°", kmTo(w, t->Pos), bearingTo(w, t->Pos));
   if (const sim::Entity* in = w.NearestInbound())
     return format("%s %.1fkm", std::string(strikeName(*in, "TAC")).c_str(), kmTo(w, in->Pos));
   return "CLEAR";
@@ -147,13 +158,13 @@ caption fightHeadline(const sim::World& w, const sim::FireCheck& fc) {
                   word.data());
 }
 
-void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w) {
-  if (!w.Player) return;
-  dst.fillRect(248, 30, 784, 34, kStripFill);
-  dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
-  sim::FireCheck fc = displayedFireSolution(w);
+namespace {
+
+// The strip's second line: the posture word, then what is coming at the boat
+// or why the weapon holds.
+void drawPostureLine(platform::Image& dst, const Text& text, const sim::World& w,
+                     const sim::FireCheck& fc) {
   std::string_view refusal = fc.Text();
-  text.top(dst, fightHeadline(w, fc), fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
   auto [word, col] = w.RFExposure >= kExposureFixed     ? std::pair{"LIT", palette::red}
                      : w.RFExposure > kExposureBuilding ? std::pair{"BUILDING", palette::amber}
                      : w.Networked                      ? std::pair{"LINKED", palette::cyan}
@@ -165,6 +176,23 @@ void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w)
           ? captionf("POSTURE %s    %s", word, fightInbound(w).c_str())
           : captionf("POSTURE %s  %.*s", word, static_cast<int>(refusal.size()), refusal.data());
   text.topCut(dst, cutRunes(line, kPostureLimit, kPostureLimit - 1), line, col, 256, 47, 0.95);
+}
+
+}  // namespace
+
+void drawFightStrip(platform::Image& dst, const Text& text, const sim::World& w,
+                    bool confirmAwaited) {
+  if (!w.Player) return;
+  dst.fillRect(248, 30, 784, 34, kStripFill);
+  dst.strokeRect(248, 30, 784, 34, 1, palette::panelEdge);
+  sim::FireCheck fc = displayedFireSolution(w);
+  text.top(dst, fightHeadline(w, fc), fc.Ready ? palette::green : palette::amber, 256, 33, 1.05);
+  // A shot held back says so in place of the posture: it is what the next
+  // press of the fire key will do.
+  if (confirmAwaited)
+    text.top(dst, kNeutralInPathWarning, palette::red, 256, 47, 0.95);
+  else
+    drawPostureLine(dst, text, w, fc);
   drawCrushWarning(dst, text, w.Player->Depth);
 }
 
@@ -302,21 +330,33 @@ void Hud::drawWeaponsStatus(platform::Image& dst, const Game& g, const sim::Worl
   for (const chartReadout& r : weaponsStatusReadouts(g, w)) drawReadout(dst, g.text, r);
 }
 
+std::string torpedoThreatText(const sim::World& w, const sim::Entity& torpedo) {
+  std::string answer =
+      w.Decoys > 0 ? format("DECOY [%c]", keyLetter(kDecoyKey)) : std::string("RACK EMPTY — EVADE");
+  return format("!! TORPEDO %.1f KM %03.0f° — %s", kmTo(w, torpedo.Pos), bearingTo(w, torpedo.Pos),
+                answer.c_str());
+}
+
 std::vector<chartReadout> dcThreatReadouts(const Game& g, const sim::World& w) {
   const Text& text = g.text;
   double y = kChartY + 40;
   std::vector<chartReadout> lines;
+  // The weapons about to strike the boat flash red.
+  const platform::Color strikeRed =
+      std::sin(g.tick / 60.0 * 8) < -0.4 ? platform::Color{150, 30, 30, 255} : palette::red;
   if (dcThreat dc = nearCharges(w); dc.n > 0) {
     if (dc.fuse < kImpactS) {
-      bool dimmed = std::sin(g.tick / 60.0 * 8) < -0.4;
-      lines.push_back(
-          centredOnChart(text, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse),
-                         dimmed ? platform::Color{150, 30, 30, 255} : palette::red, y, 1.8));
+      lines.push_back(centredOnChart(
+          text, format("!! INBOUND DC x%d - IMPACT T-%.1fs", dc.n, dc.fuse), strikeRed, y, 1.8));
     } else {
       lines.push_back(
           centredOnChart(text, format("DEPTH CHARGES x%d IN WATER", dc.n), palette::amber, y, 1.4));
     }
-    y = kChartY + 66;
+    y += kThreatRowStep;
+  }
+  if (const sim::Entity* t = sim::NearestIncomingTorpedo(w)) {
+    lines.push_back(centredOnChart(text, torpedoThreatText(w, *t), strikeRed, y, 1.6));
+    y += kThreatRowStep;
   }
   if (const sim::Entity* in = w.NearestInbound()) {
     lines.push_back(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "sim/enemies.h"
 #include "sim/weapons.h"
@@ -43,6 +45,19 @@ constexpr double kSteerEpsilon = 0.001;  // m/s, keeps the lead finite at a stan
 // brownout.
 constexpr double kWarningRadius = 1900;
 constexpr double kWarningBrownout = 0.4;
+
+// How far the boat hears an enemy torpedo, metres: less as the plant browns out.
+double torpedoHearing(const World& w) {
+  return (1 - kWarningBrownout * w.Brownout) * kWarningRadius;
+}
+
+// The log's announcement names where the torpedo bears from the boat.
+std::string torpedoLaunchLine(Vec2 own, Vec2 torp) {
+  char line[64];
+  std::snprintf(line, sizeof line, "TORPEDO IN THE WATER — INBOUND BRG %03.0f°",
+                compassDeg(Aim(own, torp)));
+  return line;
+}
 
 double signal(double noise, double range) {
   return noise / (kSignalSoftening + range * range);
@@ -116,7 +131,7 @@ void World::launchEnemyTorpedo(Entity& corvette) {
   setCourse(t);
   const Entity& added = Add(t);
   emit(EventType::Torpedo, added.Pos, added.Depth, 0, Kind::Corvette,
-       "TORPEDO IN THE WATER — INBOUND");
+       torpedoLaunchLine(own.Pos, added.Pos));
 }
 
 void World::updateEnemyTorpedo(Entity& torp) {
@@ -161,7 +176,7 @@ void World::updateEnemyTorpedo(Entity& torp) {
 }
 
 std::span<Entity* const> IncomingTorpedoes(World& w) {
-  const double radius = (1 - kWarningBrownout * w.Brownout) * kWarningRadius;
+  const double radius = torpedoHearing(w);
   const Vec2 own = w.Player->Pos;
   auto range = [own](const Entity* e) { return Dist(own, e->Pos); };
   std::vector<Entity*>& heard = w.inboundBuf;
@@ -173,6 +188,19 @@ std::span<Entity* const> IncomingTorpedoes(World& w) {
     if (d <= radius) heard.insert(std::ranges::upper_bound(heard, d, {}, range), e);
   }
   return heard;
+}
+
+const Entity* NearestIncomingTorpedo(const World& w) {
+  if (!w.Player) return nullptr;
+  const Entity* nearest = nullptr;
+  double bound = torpedoHearing(w);
+  for (const Entity* e : w.Entities) {
+    if (!e->Alive || e->Kind != Kind::Inbound) continue;
+    // The first launched wins a tie, as in the heard list.
+    if (double d = Dist(w.Player->Pos, e->Pos); d < bound || (d == bound && !nearest))
+      bound = d, nearest = e;
+  }
+  return nearest;
 }
 
 }  // namespace sim

@@ -11,5 +11,8 @@ namespace sim {
 // they were launched at equal ranges); the hearing radius shrinks as the plant
 // browns out. A view of the world's inbound list, refilled by each call.
 std::span<Entity* const> IncomingTorpedoes(World& w);
+// The first of that list, without refilling it: for the displays, which only
+// read the world. nullptr when none is heard or there is no own boat.
+const Entity* NearestIncomingTorpedo(const World& w);
 
 }  // namespace sim

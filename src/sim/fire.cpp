@@ -346,6 +346,28 @@ void World::FireWeapon() {
   emit(l.type, wpn.Pos, wpn.Depth, 0, wpn.Kind, std::string(l.msg));
 }
 
+double MissDistance(Vec2 a, Vec2 b, Vec2 p) {
+  const Vec2 run = EastNorth(a, b), off = EastNorth(a, p);
+  const double runSq = run.X * run.X + run.Y * run.Y;
+  const double along = runSq > 0 ? clamp((off.X * run.X + off.Y * run.Y) / runSq, 0, 1) : 0;
+  return off.Sub(run.Scale(along)).Len();
+}
+
+const Contact* NeutralInPath(const World& w, int slot) {
+  const bool runsAtHulls =
+      slot == kSlotMK9 || slot == kSlotSC || slot == kSlotStorm || slot == kSlotKrait;
+  const Contact* target = designated(w);
+  if (!runsAtHulls || !target || !w.Player) return nullptr;
+  const Contact* nearest = nullptr;
+  double bound = kPathCorridorM;
+  for (const auto& [id, c] : w.Contacts) {
+    if (&c == target || !Neutral(c.Traffic) || !Visible(w, &c)) continue;
+    if (double d = MissDistance(w.Player->Pos, target->Pos, c.Pos); d <= bound)
+      bound = d, nearest = &c;
+  }
+  return nearest;
+}
+
 bool eligibleTarget(const World& w, const Contact& c) {
   if (c.Friendly || Neutral(c.Traffic)) return false;
   return Visible(w, &c) || Blind(w, &c);

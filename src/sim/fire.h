@@ -65,6 +65,17 @@ double WeaponArc(int slot);
 // and held either as a live track or as a dead-reckoned blind one.
 bool eligibleTarget(const World& w, const Contact& c);
 
+// The shortest distance from p to the straight run from a to b, metres.
+double MissDistance(Vec2 a, Vec2 b, Vec2 p);
+// A neutral hull held within this of the run from the boat to the target
+// lies in the weapon's path: wider than any warhead's reach, for the homing
+// torpedo's curve and the hulls' drift while the weapon runs.
+inline constexpr double kPathCorridorM = 300;
+// For the torpedoes and the sea-skimmers, the held neutral contact nearest
+// the run from the boat to the designated target, within the corridor;
+// nullptr when there is none, no target, or the slot is another weapon.
+const Contact* NeutralInPath(const World& w, int slot);
+
 // The SLBM's objective, the Kompas site on northern Busuanga.
 inline constexpr Vec2 kObjectivePoint{120.0138, 12.0569};
 inline constexpr std::string_view kObjectiveName = "OBJECTIVE KOMPAS — N. BUSUANGA";

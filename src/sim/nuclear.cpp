@@ -57,7 +57,7 @@ std::string_view icbmBurstName(Vec2 at) {
 
 void enemyStrikeBurst(World& w, Vec2 at, double radius, Kind who) {
   damageBases(w, at, radius);
-  blastHulls(w, false, at, radius);
+  blastHulls(w, false, at, radius, who);
   enemyHull(w, at, radius);
   w.emit(EventType::ICBMBurst, at, 0, 0, who, "ENEMY STRIKE — BASE HIT");
 }
@@ -68,7 +68,7 @@ void ballisticBurst(World& w, const Entity& e) {
   damageBases(w, at, kBallisticKillM);
   if (Dist(at, kObjectivePoint) <= kObjectiveRadius) return landStrike(w, at);
   ++w.NukesUsed;
-  blastHulls(w, true, at, kBallisticKillM);
+  blastHulls(w, true, at, kBallisticKillM, Kind::ICBM);
   w.emit(EventType::ICBMBurst, at, 0, 0, Kind::ICBM,
          "SLBM BURST — " + std::string(icbmBurstName(at)));
 }
@@ -144,7 +144,7 @@ void nukeDetonate(World& w, Vec2 at) {
   w.NuclearAlert = true;
   w.emit(EventType::Nuke, at, 0, 0, Kind::TacNuke, "NUCLEAR DETONATION — AREA KILL");
   damageBases(w, at, kTacKillM);
-  blastHulls(w, true, at, kTacKillM);
+  blastHulls(w, true, at, kTacKillM, Kind::TacNuke);
   if (Dist(w.Player->Pos, at) <= kTacKillM) {
     w.Player->HP = 0;
     w.emit(EventType::HullHit, at, 0, kLethalBlow, Kind::Player, "CAUGHT IN OWN BLAST — BOAT LOST");
@@ -163,7 +163,7 @@ void landStrike(World& w, Vec2 at) {
   ++w.NukesUsed;
   w.Score += kObjectivePoints;
   w.emit(EventType::ICBMBurst, at, 0, 0, Kind::ICBM, "KOMPAS DESTROYED");
-  blastHulls(w, true, at, kBallisticKillM);
+  blastHulls(w, true, at, kBallisticKillM, Kind::ICBM);
 }
 
 void damageBases(World& w, Vec2 at, double radius) {
@@ -180,7 +180,7 @@ void damageBases(World& w, Vec2 at, double radius) {
   }
 }
 
-void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
+void blastHulls(World& w, bool ownSide, Vec2 at, double radius, Kind by) {
   // Sinkings add wrecks to the list; they lie outside the blast's count.
   const std::size_t n = w.Entities.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -190,7 +190,7 @@ void blastHulls(World& w, bool ownSide, Vec2 at, double radius) {
       destroy(e);
       w.emit(EventType::Sunk, e.Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
     } else if (IsHull(e.Kind) && ownSide) {
-      hitsTarget(w, e, kBlastDamage);
+      hitsTarget(w, e, kBlastDamage, by);
     } else if (IsHull(e.Kind)) {
       destroy(e);
       w.emit(EventType::Sunk, e.Pos, 0, 0, e.Kind, "ENEMY STRIKE — HULL LOST");

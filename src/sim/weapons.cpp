@@ -200,12 +200,17 @@ void friendlyFire(World& w, const Entity& t) {
   w.emit(EventType::FriendlyFire, t.Pos, 0, 0, t.Kind, "FRIENDLY FIRE — LOST 2000 PTS");
 }
 
-void merchantSunk(World& w, const Entity& t) {
+std::string civilianLine(Kind by) {
+  if (by == Kind::None) return "CIVILIAN CASUALTY — LOST 500";
+  return "CIVILIAN CASUALTY — " + std::string(Label(by)) + " — LOST 500";
+}
+
+void merchantSunk(World& w, const Entity& t, Kind by) {
   if (t.Friendly) return friendlyFire(w, t);
   if (Neutral(t.Traffic)) {
     w.Score -= kCivilianPenalty;
     if (w.CampaignOn) w.DeclareWar();
-    w.emit(EventType::FriendlyFire, t.Pos, 0, 0, Kind::Merchant, "CIVILIAN CASUALTY — LOST 500");
+    w.emit(EventType::FriendlyFire, t.Pos, 0, 0, Kind::Merchant, civilianLine(by));
     return;
   }
   ++w.Kills;
@@ -336,10 +341,10 @@ void checkWeaponHits(World& w, Entity& weapon, const Warhead& head) {
     w.emit(EventType::Sunk, target->Pos, 0, 0, Kind::Drone, "ENEMY DRONE DESTROYED");
     return;
   }
-  hitsTarget(w, *target, head.Damage);
+  hitsTarget(w, *target, head.Damage, weapon.Kind);
 }
 
-void hitsTarget(World& w, Entity& t, double damage) {
+void hitsTarget(World& w, Entity& t, double damage, Kind by) {
   t.HP -= damage;
   ++w.HitsLanded;
   if (t.HP > 0) {
@@ -348,7 +353,7 @@ void hitsTarget(World& w, Entity& t, double damage) {
     return;
   }
   destroy(t);
-  if (t.Kind == Kind::Merchant) merchantSunk(w, t);
+  if (t.Kind == Kind::Merchant) merchantSunk(w, t, by);
   if (t.Kind == Kind::Corvette) corvetteSunk(w, t);
   Entity wreck;
   wreck.Kind = Kind::Debris;

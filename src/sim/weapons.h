@@ -79,8 +79,9 @@ void checkWeaponHits(World& w, Entity& weapon, const Warhead& head);
 // A weapon out of fuel dies with the message; one still running strikes
 // whatever its warhead reaches.
 void spendOrStrike(World& w, Entity& weapon, std::string_view spentMsg, const Warhead& head);
-// Damage to a ship, with sinking, score, kills, the quota and the messages.
-void hitsTarget(World& w, Entity& target, double damage);
+// Damage to a ship, with sinking, score, kills, the quota and the messages;
+// a civilian's loss names the kind of weapon that struck, when it is known.
+void hitsTarget(World& w, Entity& target, double damage, Kind by = Kind::None);
 
 // Per-tick flight of the own weapons.
 void updateTorpedo(World& w, Entity& e);
@@ -95,7 +96,7 @@ void updateICBM(World& w, Entity& e);
 void nukeDetonate(World& w, Vec2 at);
 void landStrike(World& w, Vec2 at);
 void damageBases(World& w, Vec2 at, double radius);
-void blastHulls(World& w, bool ownSide, Vec2 at, double radius);
+void blastHulls(World& w, bool ownSide, Vec2 at, double radius, Kind by);
 void enemyHull(World& w, Vec2 at, double radius);
 
 }  // namespace sim

@@ -1,7 +1,8 @@
 // Screenshots of the cockpit taken by the real program, headless: the side
 // panels, the fight strip and the key-hint bar at their coordinates in their
-// colours during the staged fight, the title over the attract chart, the
-// help card and the pause overlay.
+// colours during the staged fight, the torpedo warning and the fire key's
+// confirmation, the title over the attract chart, the help card and the pause
+// overlay.
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -94,6 +95,22 @@ TEST_F(HudShots, StagedFightShowsEveryPanel) {
   // The sonar scope: its disc, and the designated blip's cyan ring.
   EXPECT_EQ(s.at(60, 540), (Pixel{2, 10, 16}));
   EXPECT_GT(count(s, 108, 432, 136, 462, cyanish), 10);
+}
+
+// The threat scene: the enemy torpedo's row over the chart and its symbol,
+// red, the log line that announced it, and the neutral-in-path warning on the
+// strip after the stage's first press of the fire key.
+TEST_F(HudShots, TorpedoWarningAndFireConfirmation) {
+  Shot s = take("hud_threat.png", {"-stage", "-threat"}, 60);
+  ASSERT_EQ(s.width, 1280);
+  auto red = [](Pixel p) { return p.r > 200 && p.g < 120 && p.b < 110; };
+  EXPECT_GT(count(s, 440, 104, 840, 124, red), 100) << "!! TORPEDO … — DECOY [E]";
+  EXPECT_EQ(count(s, 440, 104, 840, 124, amberish), 0) << "no charge warning";
+  EXPECT_GT(count(s, 256, 48, 620, 60, red), 60) << "NEUTRAL IN PATH — FIRE AGAIN TO CONFIRM";
+  EXPECT_GT(count(s, 256, 34, 380, 44, partGreen), 40) << "the weapon is free: line 1 says so";
+  // 1000 m west and 850 m south of the boat at the chart's centre.
+  EXPECT_GT(count(s, 385, 590, 435, 640, red), 20) << "the torpedo's symbol";
+  EXPECT_GT(count(s, 12, 110, 240, 140, red), 20) << "the log's announcement";
 }
 
 TEST_F(HudShots, TitleOverTheAttractChart) {

@@ -98,13 +98,15 @@ TEST(ChartProjection, PointsOutsideTheBoxCollapseWithoutChangingTheInside) {
   EXPECT_EQ(out.poly(0)[0], c.px(0));  // the visible points are kept exactly
 }
 
-TEST(ChartLayers, TorpedoesOverShipsOwnBoatOverBothStrikesOnTop) {
+TEST(ChartLayers, TorpedoesOverShipsOwnBoatOverBothStrikesOverItEnemyTorpedoOnTop) {
   using sim::Kind;
   EXPECT_LT(chartLayer(Kind::Debris), chartLayer(Kind::Merchant));
   EXPECT_LT(chartLayer(Kind::Corvette), chartLayer(Kind::Torpedo));
-  EXPECT_LT(chartLayer(Kind::Inbound), chartLayer(Kind::Player));
+  EXPECT_LT(chartLayer(Kind::Torpedo), chartLayer(Kind::Player));
   EXPECT_LT(chartLayer(Kind::Player), chartLayer(Kind::ICBM));
   EXPECT_EQ(chartLayer(Kind::Drone), chartLayer(Kind::Overwatch));
+  EXPECT_LT(chartLayer(Kind::ICBM), chartLayer(Kind::Inbound));
+  EXPECT_EQ(chartLayer(Kind::Inbound), kChartLayers - 1);
 }
 
 TEST(ChartSpan, RouteFramingInTheRouteViewElseTheTacticalSpanElseTheDefault) {

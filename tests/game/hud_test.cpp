@@ -4,10 +4,12 @@
 // the scope's blips lit by the sweep.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/fire_guard.h"
 #include "game/format.h"
 #include "game/game.h"
 #include "game/hud.h"
@@ -213,6 +215,21 @@ TEST_F(HudWorld, DepthChargesWithinTheWarningRadius) {
   EXPECT_EQ(fightInbound(*w), "DC x2  T-3.5s");
 }
 
+// 1.8 km at 203°, heard; at 1950 m, beyond the boat's hearing, not.
+TEST_F(HudWorld, AnInboundTorpedoIsNamedWithItsRangeBearingAndAnswer) {
+  const double brg = 203 * sim::kPi / 180;
+  sim::Entity t;
+  t.Kind = sim::Kind::Inbound;
+  t.Pos = sim::Shift(w->Player->Pos, 1800 * std::sin(brg), 1800 * std::cos(brg));
+  sim::Entity& torp = w->Add(t);
+  EXPECT_EQ(fightInbound(*w), "TORP 1.8km 203°");
+  EXPECT_EQ(torpedoThreatText(*w, torp), "!! TORPEDO 1.8 KM 203° — DECOY [E]");
+  w->Decoys = 0;
+  EXPECT_EQ(torpedoThreatText(*w, torp), "!! TORPEDO 1.8 KM 203° — RACK EMPTY — EVADE");
+  torp.Pos = sim::Shift(w->Player->Pos, 1950 * std::sin(brg), 1950 * std::cos(brg));
+  EXPECT_EQ(fightInbound(*w), "CLEAR");
+}
+
 TEST_F(HudWorld, TowedArrayCaption) {
   struct Case {
     bool deployed, stowing, station;
@@ -380,7 +397,9 @@ TEST_F(HudFrame, ExplainedTextsFitTheirBoxes) {
       {std::string(stationText("TENSE", "WARM", kPilotHint)), 1048, 1.0, kPanelRight},
       {"OAHU 4/4 MERCHANTS  SWEEP AHEAD", 1048, 1.1, kPanelRight},
       {"HOLD - " + std::string(kPilotHint), 640 - 392, 1.7, 1032},
-      {"LEG 12 AND 11 MORE CROSS SHOALS OR LAND", 262, 0.95, 540},  // clear of the CPA line
+      {"LEG 12 AND 11 MORE CROSS SHOALS OR LAND", 262, 0.95, 540},      // clear of the CPA line
+      {std::string(kNeutralInPathWarning), 256, 0.95, 800},             // clear of the crush band
+      {"!! TORPEDO 1.8 KM 203° — RACK EMPTY — EVADE", 248, 1.6, 1032},  // centred on the chart
   };
   for (const Case& c : cases) EXPECT_LE(c.x + t.width(c.text, c.scale), c.right) << c.text;
   // A quota line too long for the panel at its scale is drawn smaller to fit.
@@ -390,6 +409,63 @@ TEST_F(HudFrame, ExplainedTextsFitTheirBoxes) {
   EXPECT_LE(1048 + t.width(quota, scale), kPanelRight);
   EXPECT_EQ(stationText("TENSE", "WARM", kPilotHint), "TENSE · WARM " + std::string(kPilotHint))
       << "not cut";
+}
+
+// The enemy torpedo: its row over the chart in red, its symbol red over the
+// own boat it runs at, at any zoom, inside rings that pulse.
+TEST_F(HudFrame, AnInboundTorpedoStandsOutOnTheChart) {
+  sim::Entity t;
+  t.Kind = sim::Kind::Inbound;
+  t.Heading = sim::kPi;
+  t.Pos = sim::Shift(w().Player->Pos, 4, 0);
+  const sim::Entity& torp = w().Add(t);
+  g->tick = 0;
+  std::vector<chartReadout> rows = dcThreatReadouts(*g, w());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].text, torpedoThreatText(w(), torp));
+  EXPECT_EQ(rows[0].col, palette::red);
+  EXPECT_EQ(rows[0].y, kChartY + 40);
+  const Color threatRed{255, 50, 40, 255};
+  auto centre = [&] {
+    return px(static_cast<int>(std::lround(g->chart.cam.px(torp.Pos.X))),
+              static_cast<int>(std::lround(g->chart.cam.py(torp.Pos.Y))));
+  };
+  auto ringPixels = [&] {
+    const int x = static_cast<int>(g->chart.cam.px(torp.Pos.X));
+    const int y = static_cast<int>(g->chart.cam.py(torp.Pos.Y));
+    return near(x - 32, y - 32, x + 32, y + 32, threatRed, 90);
+  };
+  frame();
+  EXPECT_EQ(centre(), threatRed) << "drawn over the own boat";
+  EXPECT_GT(near(400, 100, 880, 130, palette::red), 100) << "the threat row";
+  const int ringsNow = ringPixels();
+  g->tick = 20;  // a third of a second on, the rings have grown
+  frame();
+  EXPECT_NE(ringPixels(), ringsNow);
+  g->chart.viewSpan = 60000;  // every other symbol a dot
+  frame();
+  EXPECT_EQ(centre(), threatRed) << "zoomed out";
+}
+
+// The lock warning blinks by its rule; the line under it, steady, names the
+// hull whose detection holds the boat.
+TEST_F(HudFrame, TheLockWarningSaysWhatHoldsTheBoat) {
+  sim::Entity c;
+  c.Kind = sim::Kind::Corvette;
+  const sim::Entity& corvette = w().Add(c);
+  auto detectedLine = [&] { return near(12, 640, 243, 652, palette::red); };
+  w().Detect[corvette.ID] = 0.3;
+  frame();
+  EXPECT_EQ(detectedLine(), 0) << "below the lock";
+  w().Detect[corvette.ID] = 0.8;
+  EXPECT_EQ(detectedByLine(strongestDetection(w()).first), "DETECTED BY CORVETTE — BREAK CONTACT");
+  for (int tick : {10, 30}) {  // the box shown, then blinked off
+    g->tick = tick;
+    frame();
+    EXPECT_GT(detectedLine(), 20) << tick;
+  }
+  EXPECT_EQ(near(240, 640, 243, 652, palette::red), 0) << "kept to the panel";
+  EXPECT_EQ(detectedByLine(nullptr), "DETECTED — BREAK CONTACT");
 }
 
 TEST_F(HudFrame, LongLogLinesKeepToTheSonarPanel) {

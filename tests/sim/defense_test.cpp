@@ -189,7 +189,7 @@ TEST(Inbound, ACorvettesTorpedoLeavesFromItsBowAtTheBoatsDepth) {
   EXPECT_EQ(t.Fuel, 130);
   auto launched = drained(*w, EventType::Torpedo);
   ASSERT_EQ(launched.size(), 1u);
-  EXPECT_EQ(launched[0].Msg, "TORPEDO IN THE WATER — INBOUND");
+  EXPECT_EQ(launched[0].Msg, "TORPEDO IN THE WATER — INBOUND BRG 090°");
 }
 
 TEST(Inbound, TheWarningRadiusShrinksWithBrownoutAndListsNearestFirst) {
@@ -213,6 +213,10 @@ TEST(Inbound, TheWarningRadiusShrinksWithBrownoutAndListsNearestFirst) {
   EXPECT_EQ(heard[0], &near);
   EXPECT_EQ(heard[1], &twin);
   EXPECT_EQ(heard[2], &edge);
+  // The displays' read of the same list: its head, and none once it is empty.
+  EXPECT_EQ(NearestIncomingTorpedo(*w), &near);
+  for (Entity* e : heard) e->Alive = false;
+  EXPECT_EQ(NearestIncomingTorpedo(*w), nullptr);
 }
 
 TEST(Interceptor, DestroysALiveStrikeOrExpiresAfterThirtySeconds) {

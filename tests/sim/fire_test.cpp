@@ -303,6 +303,57 @@ TEST_F(FireControl, AHeldTriggerFiresAtTheReloadPaceAndMisfiresBetween) {
   EXPECT_EQ(events[72].Type, EventType::Fire);
 }
 
+TEST(PathGeometry, MissDistanceIsTheGapToTheRunBetweenItsEnds) {
+  const Vec2 from{119, 12}, to = Shift(from, 1000, 0);
+  struct Case {
+    const char* what;
+    Vec2 a, b;
+    double east, north, miss;
+  } cases[] = {
+      {"abeam the middle", from, to, 500, 200, 200},
+      {"on the run", from, to, 500, 0, 0},
+      {"past the target", from, to, 1200, 0, 200},
+      {"behind the boat", from, to, -300, 400, 500},
+      {"a run of no length", from, from, 0, 100, 100},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(MissDistance(c.a, c.b, Shift(from, c.east, c.north)), c.miss, 0.5) << c.what;
+}
+
+TEST_F(FireControl, ANeutralHeldNearTheRunToTheTargetIsInThePath) {
+  struct Case {
+    const char* what;
+    int slot;
+    double east, north;
+    Traffic traffic;
+    double quality;
+    bool inPath;
+  } cases[] = {
+      {"cargo 250 m off the MK-9's run", kSlotMK9, 500, 250, Traffic::Cargo, 0.9, true},
+      {"cargo 350 m off it", kSlotMK9, 500, 350, Traffic::Cargo, 0.9, false},
+      {"fishing just past the target", kSlotSC, 1200, 100, Traffic::Fishing, 0.9, true},
+      {"cruise ship across the STORM's run", kSlotStorm, 400, 0, Traffic::Cruise, 0.9, true},
+      {"cargo across the KRAIT's run", kSlotKrait, 400, 0, Traffic::Cargo, 0.9, true},
+      {"an area weapon is not asked", kSlotTacNuke, 400, 0, Traffic::Cargo, 0.9, false},
+      {"a hostile hull on the run", kSlotMK9, 400, 0, Traffic::None, 0.9, false},
+      {"a neutral the boat does not hold", kSlotMK9, 400, 0, Traffic::Cargo, 0.03, false},
+  };
+  for (const Case& c : cases) {
+    w = emptySea();
+    SetUp();
+    Entity& other = addHull(*w, {.east = c.east, .north = c.north, .traffic = c.traffic});
+    holdContact(*w, other, c.quality);
+    const Contact* found = NeutralInPath(*w, c.slot);
+    EXPECT_EQ(found ? found->ID : -1, c.inPath ? other.ID : -1) << c.what;
+  }
+  w = emptySea();
+  SetUp();
+  w->SelTarget = -1;
+  addHull(*w, {.east = 400, .traffic = Traffic::Cargo});
+  holdContact(*w, *w->Entities.back());
+  EXPECT_EQ(NeutralInPath(*w, kSlotMK9), nullptr) << "no target, no path";
+}
+
 TEST(WeaponTable, SlotsNamesAndKinds) {
   const Kind kinds[] = {Kind::Torpedo, Kind::SCTorpedo, Kind::Storm,      Kind::OTH,
                         Kind::TacNuke, Kind::ICBM,      Kind::Interceptor};

@@ -95,8 +95,8 @@ TEST_F(Flight, TheHitGoesToTheHostileHullFirst) {
     int score;
   } cases[] = {
       {"cargo at 37 m, hostile at 30 m", true, EventType::Sunk, "MERCHANT SINKING — 800 PTS", 800},
-      {"cargo alone in the radius", false, EventType::FriendlyFire, "CIVILIAN CASUALTY — LOST 500",
-       -500},
+      {"cargo alone in the radius", false, EventType::FriendlyFire,
+       "CIVILIAN CASUALTY — MK-9 TORP — LOST 500", -500},
   };
   for (const Case& c : cases) {
     w = emptySea();
