@@ -59,6 +59,12 @@ void drawHelp(platform::Image& dst, const Text& text);
 // which optionsKeys answers while the card is up.
 void drawOptions(platform::Image& dst, const Game& g);
 void optionsKeys(Game& g);
+// The save slots card (F6): the slots and the autosave with what each holds,
+// and the keys slotCardKeys answers while it is up.
+void drawSlotCard(platform::Image& dst, const Game& g);
+void slotCardKeys(Game& g);
+// The title's CONTINUE line: the key and the newest save; empty when there is none.
+std::string continueLine(const Game& g);
 // The pause overlay, naming the mute when the sound is off.
 void drawPaused(platform::Image& dst, const Game& g);
 // The end card's tally: score, the enemy merchants sunk toward the quota,
