@@ -288,8 +288,7 @@ void Game::continueNewest() {
 }
 
 bool Game::livePatrol() const {
-  return mode == modeMission && world && !replay.loaded() &&
-         world->Phase == sim::Phase::Running;
+  return mode == modeMission && world && !replay.loaded() && world->Phase == sim::Phase::Running;
 }
 
 std::string Game::autosave() {

@@ -28,7 +28,7 @@ struct SaveEntry {
   std::filesystem::path path;
   std::string name;  // "SLOT 1" … or "AUTOSAVE"
   State state = State::Empty;
-  std::string leg;  // the active leg's name, "PATROL" outside the campaign
+  std::string leg;   // the active leg's name, "PATROL" outside the campaign
   double clock = 0;  // world time, seconds
   double hull = 0;   // the own boat's hit points
   int score = 0;

@@ -46,10 +46,10 @@ TEST(TitleLayout, TheHelpCardNamesEveryBoundKey) {
   std::string keys;
   for (const helpRow& r : HelpRows()) keys.append(r.Key).append(" ");
   for (std::string_view k :
-       {"W",       "X",   "S", "A",     "D",  "↑",  "↓",   "←",     "→",         "1 – 7",
-        "SPACE",   "TAB", "Q", "E",     "F",  "M",  "C",   "T",     "K",         "V",
-        "Shift+V", "+",   "-", "wheel", "N",  ",",  ".",   "P",     "BACKSPACE", "[",
-        "]",       "I",   "L", "H",     "F5", "F9", "F6", "ESC", "ENTER", "R"}) {
+       {"W",       "X",   "S", "A",     "D",  "↑",  "↓",  "←",   "→",         "1 – 7",
+        "SPACE",   "TAB", "Q", "E",     "F",  "M",  "C",  "T",   "K",         "V",
+        "Shift+V", "+",   "-", "wheel", "N",  ",",  ".",  "P",   "BACKSPACE", "[",
+        "]",       "I",   "L", "H",     "F5", "F9", "F6", "ESC", "ENTER",     "R"}) {
     EXPECT_NE(keys.find(k), std::string::npos) << k;
   }
 }
@@ -154,8 +154,12 @@ TEST_F(Screens, PauseCardOffersSaveAndResumeOnlyInAPatrol) {
 TEST_F(Screens, SlotCardAndTheTitlesContinueLine) {
   using State = SaveEntry::State;
   g->saves.assign(kSaveSlots + 1, SaveEntry{});
-  g->saves[0] = {.name = "SLOT 1", .state = State::Ready, .leg = "CALAMIAN", .clock = 3600,
-                 .hull = 120, .score = 900};
+  g->saves[0] = {.name = "SLOT 1",
+                 .state = State::Ready,
+                 .leg = "CALAMIAN",
+                 .clock = 3600,
+                 .hull = 120,
+                 .score = 900};
   g->saves[1] = {.name = "SLOT 2", .state = State::Unreadable};
   g->saves[2].name = "SLOT 3";
   g->slotsOpen = true;
