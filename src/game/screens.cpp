@@ -159,13 +159,21 @@ void slotCardKeys(Game& g) {
   }
 }
 
-void drawSlotCard(platform::Image& dst, const Game& g) {
-  dst.fillRect(0, 0, kScreenW, kScreenH, kSlotShade);
-  platform::Region card(dst, "slot card", kSlotCardX, kSlotCardY, kSlotCardW, kSlotCardH,
-                        platform::Region::Covering);
-  panel(dst, kSlotCardX, kSlotCardY, kSlotCardW, kSlotCardH);
+void drawCard(platform::Image& dst, const Text& text, const CardFrame& card,
+              const std::function<void()>& body) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, card.shade);
+  platform::Region region(dst, card.name, card.x, card.y, card.w, card.h,
+                          platform::Region::Covering);
+  panel(dst, card.x, card.y, card.w, card.h);
+  text.top(dst, card.caption, palette::cyan, card.x + 24, card.y + 16, 1.6);
+  body();
+}
+
+namespace {
+
+// Each save, the chosen one marked, and the card's keys.
+void drawSlotRows(platform::Image& dst, const Game& g) {
   const double x = kSlotCardX + 24, nameX = x + 24, summaryX = nameX + 110;
-  g.text.top(dst, "PATROL SAVES", palette::cyan, x, kSlotCardY + 16, 1.6);
   for (std::size_t i = 0; i < g.saves.size(); ++i) {
     const SaveEntry& e = g.saves[i];
     const double y = kSlotRowY + kSlotRowStep * static_cast<double>(i);
@@ -179,6 +187,14 @@ void drawSlotCard(platform::Image& dst, const Game& g) {
   }
   g.text.top(dst, "↑ / ↓ · 1 – 5  CHOOSE    ENTER  RESUME    S  SAVE HERE    F6 / ESC  CLOSE",
              palette::amber, x, kSlotCardY + kSlotCardH - 34, 1.1);
+}
+
+}  // namespace
+
+void drawSlotCard(platform::Image& dst, const Game& g) {
+  const CardFrame frame{"slot card", "PATROL SAVES", kSlotCardX, kSlotCardY,
+                        kSlotCardW,  kSlotCardH,     kSlotShade};
+  drawCard(dst, g.text, frame, [&] { drawSlotRows(dst, g); });
 }
 
 void drawHelp(platform::Image& dst, const Text& text) {
