@@ -272,6 +272,7 @@ void Game::newMission(std::int64_t seed) {
 }
 
 void Game::startPatrol(sim::LegStart start, sim::RecordingLeg origin) {
+  autosaveIsThisPatrol = false;  // until this patrol writes it, or was resumed from it
   // A save resumed in the middle of a patrol is the next leg of its recording.
   if (!origin.Snapshot.empty() && mode == modeMission && recorder.active)
     recorder.seal(*world);

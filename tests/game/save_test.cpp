@@ -556,6 +556,20 @@ TEST_F(Autosave, AtATenderAndNotAfterThePatrolEnds) {
   EXPECT_FALSE(fs::exists(autosave)) << "an ended patrol is not kept";
 }
 
+// The autosave of a patrol left for the title is that patrol's: a new one
+// that ends does not take it away.
+TEST_F(Autosave, ANewPatrolEndingKeepsTheAutosaveOfTheOneLeft) {
+  startPaused();
+  frame({Key::Q});
+  ASSERT_TRUE(fs::exists(autosave));
+  frame({Key::Enter});
+  frames(5);
+  g->world->Player->HP = 0;
+  frames(2);
+  ASSERT_NE(g->world->Phase, sim::Phase::Running);
+  EXPECT_TRUE(fs::exists(autosave));
+}
+
 TEST_F(Autosave, AReplayIsNotAPatrolToKeep) {
   frame({Key::Enter});
   frames(30);
