@@ -32,6 +32,12 @@ int weaponKey(const platform::InputState& in) {
   return -1;
 }
 
+// The boat reached a tender this step: a friendly base reloaded it.
+bool reachedTender(const sim::World& w) {
+  return std::ranges::any_of(
+      w.events, [](const sim::Event& e) { return e.Type == sim::EventType::Resupply; });
+}
+
 }  // namespace
 
 std::string throttleOrder(int notch) {
@@ -86,20 +92,18 @@ platform::UpdateResult Game::Update(const platform::InputState& input) {
     optionsOpen = !optionsOpen;
   } else if (in.just(Key::Escape)) {
     // On the title Escape closes the cards first, then quits.
-    if (!help && !optionsOpen) return platform::UpdateResult::Quit;
-    help = optionsOpen = false;
+    if (!help && !optionsOpen && !slotsOpen) return platform::UpdateResult::Quit;
+    help = optionsOpen = slotsOpen = false;
   }
-  if ((mode == modeTitle || paused) && !replay.loaded()) {
-    if (in.just(Key::F5)) savePatrol();
-    if (in.just(Key::F9)) loadPatrol();
-  }
+  if ((mode == modeTitle || paused) && !replay.loaded()) saveKeys();
   if (optionsOpen) optionsKeys(*this);
   if (auto input = viewEntry(viewMode).input; input && mode == modeMission && !cardUp())
     input(*this);
   if (mode == modeTitle) {
     attract->Step(sim::Autopilot(*attract));
     feedback.drainAttract(*attract);
-    if (in.just(Key::Enter) || in.just(Key::Space)) {
+    // While the slot card is up, Enter resumes the chosen save instead.
+    if (!slotsOpen && (in.just(Key::Enter) || in.just(Key::Space))) {
       newMission(0);
     } else if (in.just(Key::Y)) {
       replayNewest();
@@ -136,8 +140,8 @@ void Game::handleCards() {
   } else if (in.just(Key::O)) {
     optionsOpen = !optionsOpen;
   } else if (in.just(Key::Escape)) {
-    if (logOpen || optionsOpen)
-      logOpen = optionsOpen = false;
+    if (logOpen || optionsOpen || slotsOpen)
+      logOpen = optionsOpen = slotsOpen = false;
     else if (world && world->Phase != sim::Phase::Running)
       toTitle();
     else
@@ -166,7 +170,18 @@ void Game::updateMission() {
   stepMission();
   world->NoteTrack();
   runCompressedSteps();
-  if (world->Phase != sim::Phase::Running) finishRecording();
+  if (world->Phase != sim::Phase::Running) {
+    finishRecording();
+    dropEndedPatrolAutosave();
+  } else if (tenderReached) {
+    autosaveAtTender();
+  }
+  tenderReached = false;
+}
+
+void Game::drainStep(sim::World& w) {
+  if (reachedTender(w)) tenderReached = true;
+  feedback.drain(w, sounds);
 }
 
 // The patrol is over. A new one begins with the next frame: this frame's
@@ -188,7 +203,7 @@ void Game::runCompressedSteps() {
   for (int i = 1; i < n && world->Phase == sim::Phase::Running; ++i) {
     stepWorld(coast);
     world->NoteTrack();
-    feedback.drain(*world, sounds);
+    drainStep(*world);
     if (!paceClear()) break;
   }
   takeRouteAllStop(*world);
@@ -256,7 +271,7 @@ void Game::stepMission() {
   order.Thrust = throttle / 5.0;
   stepWorld(order);
   takeRouteAllStop(w);
-  feedback.drain(w, sounds);
+  drainStep(w);
   hud.afterStep(w, order, tick, feedback);
   if (w.Phase == sim::Phase::Defeat) feedback.setBanner("HULL LOST — PATROL OVER");
 }
@@ -271,6 +286,7 @@ void Game::newMission(std::int64_t seed) {
 }
 
 void Game::startPatrol(sim::LegStart start, sim::RecordingLeg origin) {
+  autosaveIsThisPatrol = false;  // until this patrol writes it, or was resumed from it
   // A save resumed in the middle of a patrol is the next leg of its recording.
   if (!origin.Snapshot.empty() && mode == modeMission && recorder.active)
     recorder.seal(*world);
@@ -297,13 +313,16 @@ void Game::beginPatrol(sim::LegStart start) {
 }
 
 void Game::toTitle() {
+  const std::string autosaveErr = autosave();  // the patrol left goes on from here
   replay.reset();
   mode = modeTitle;
   paused = false;
   help = false;
+  slotsOpen = false;
   views.weaponCam.reset();
   attract = sim::NewRealMap(kAttractSeed);
   feedback.banner.clear();
+  if (!autosaveErr.empty()) feedback.setBanner("AUTOSAVE FAILED");
   finishRecording();  // after the banner is cleared: a failed write shows on the title
 }
 

@@ -21,6 +21,7 @@
 #include "game/gamepad.h"
 #include "game/hud.h"
 #include "game/replay.h"
+#include "game/save.h"
 #include "game/screens.h"
 #include "game/settings.h"
 #include "game/sounds.h"
@@ -66,6 +67,10 @@ struct Game {
   bool paceThreat = false;
   // The cards over the mission (help and options also over the title).
   bool paused = false, help = false, logOpen = false, optionsOpen = false;
+  // The save slots card (F6, paused or on the title) and its chosen row:
+  // the slots in order, then the autosave.
+  bool slotsOpen = false;
+  int slotSel = 0;
 
   Text text;
   Sounds sounds;
@@ -88,6 +93,14 @@ struct Game {
   SettingsFile settingsFile;
   // Said once: with no folder named for it, the save goes to the working folder.
   bool warnedSaveInWorkingFolder = false;
+  // The saves as the slot card and CONTINUE show them, read again when a
+  // save may have changed them.
+  std::vector<SaveEntry> saves;
+  bool savesListed = false;
+  // The game keeps the patrol in progress in the autosave (not captures nor
+  // tests, unless they ask); set when the autosave on disk is this patrol's.
+  bool autosaves = false;
+  bool autosaveIsThisPatrol = false;
 
   Tracer tracer;
   // Set when the captures are done: the process ends with this status.
@@ -124,7 +137,19 @@ struct Game {
   void useSettingsFile(std::filesystem::path file);
 
   // A card is up: the world and the displays hold still.
-  bool cardUp() const { return paused || help || logOpen || optionsOpen; }
+  bool cardUp() const { return paused || help || logOpen || optionsOpen || slotsOpen; }
+
+  // Writes the patrol to a save slot 1..kSaveSlots, with the banner.
+  void savePatrol(int slot);
+  // Resumes the save in the file, paused; the banner says whether it loaded.
+  void loadPatrol(const std::filesystem::path& path);
+  // Resumes the newest readable save of the slots and the autosave.
+  void continueNewest();
+  // A patrol being sailed: not a replay, not the demo, not one that ended.
+  bool livePatrol() const;
+  // Keeps the live patrol in the autosave; what failed, empty when it was
+  // saved or there was nothing to keep.
+  std::string autosave();
 
   // The displays move on by one update, however many frames are drawn: the
   // HUD's lists and blips, the chart's shake and the shown view's display
@@ -170,8 +195,16 @@ struct Game {
   sim::Input helmInput();
   void bumpThrottle(int d);
   double heldElev() const;
-  void savePatrol();
-  void loadPatrol();
+  std::string writePatrol(const std::filesystem::path& path);
+  // F5, F9, the slot card and CONTINUE, on the title or while paused.
+  void saveKeys();
+  void autosaveAtTender();
+  // A patrol that ended leaves no autosave to resume it from.
+  void dropEndedPatrolAutosave();
+  // The world's pending events: the log, sounds and effects; a tender
+  // reached is noted for the autosave at the end of the frame.
+  void drainStep(sim::World& w);
+  bool tenderReached = false;
   // Every patrol starts here, a new mission or a resumed save: the last
   // one's recording is closed (or goes on with a leg from the save), every
   // piece of the shell starts afresh and the recording starts from the world

@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,8 +16,11 @@ void traceLine(std::string_view text) {
   std::cerr << "[brinewolf] " << text << "\n";
 }
 
-// The game quits: the patrol's recording and the settings are written.
+// The game quits: the patrol in progress is autosaved, and its recording
+// and the settings are written.
 void keepOnQuit(game::Game& g) {
+  if (std::string err = g.autosave(); !err.empty())
+    std::cerr << "brinewolf: the patrol was not autosaved: " << err << "\n";
   g.finishRecording();
   g.settingsFile.keep(g.settings());
 }
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     auto g = game::bootGame(parsed.flags, traceLine);
     if (game::recordsPatrols(parsed.flags)) {
       g->recordingsFolder = game::replaysFolder();
+      g->autosaves = true;
       g->useSettingsFile(game::settingsPath());
     }
     if (recording) {

@@ -32,13 +32,11 @@ void optionsKeys(Game& g) {
   g.deadZonePct = std::clamp(g.deadZonePct + dz * kDeadZoneStep, 0, kMaxDeadZonePct);
 }
 
-void drawOptions(platform::Image& dst, const Game& g) {
-  dst.fillRect(0, 0, kScreenW, kScreenH, kOptionsShade);
-  platform::Region card(dst, "options card", kCardX, kCardY, kCardW, kCardH,
-                        platform::Region::Covering);
-  panel(dst, kCardX, kCardY, kCardW, kCardH);
+namespace {
+
+// The settings, each with its key and value.
+void drawOptionRows(platform::Image& dst, const Game& g) {
   const double x = kCardX + 24, keyX = x + 250, valueX = keyX + 110;
-  g.text.top(dst, "OPTIONS", palette::cyan, x, kCardY + 16, 1.6);
   const WindowSettings& w = g.window;
   const std::string rows[][3] = {
       {"FULLSCREEN", "F11", onOff(w.fullscreen)},
@@ -57,6 +55,13 @@ void drawOptions(platform::Image& dst, const Game& g) {
   }
   g.text.top(dst, "KEPT BETWEEN PATROLS", palette::dim, x, kCardY + kCardH - 60, 1.0);
   g.text.top(dst, "O  CLOSE", palette::amber, x, kCardY + kCardH - 34, 1.2);
+}
+
+}  // namespace
+
+void drawOptions(platform::Image& dst, const Game& g) {
+  const CardFrame frame{"options card", "OPTIONS", kCardX, kCardY, kCardW, kCardH, kOptionsShade};
+  drawCard(dst, g.text, frame, [&] { drawOptionRows(dst, g); });
 }
 
 }  // namespace game

@@ -63,6 +63,7 @@ void Game::drawTitleScreen(platform::Image& dst, const sim::World& demo) {
   hud.drawTitle(dst, *this);
   if (help) drawHelp(dst, text);
   if (optionsOpen) drawOptions(dst, *this);
+  if (slotsOpen) drawSlotCard(dst, *this);
 }
 
 void Game::drawMission(platform::Image& dst, const sim::World& w) {
@@ -85,6 +86,7 @@ void Game::drawMission(platform::Image& dst, const sim::World& w) {
   if (help) drawHelp(dst, text);
   if (logOpen) drawLogCard(dst, text, world.get());
   if (optionsOpen) drawOptions(dst, *this);
+  if (slotsOpen) drawSlotCard(dst, *this);
 }
 
 void Game::drawView(platform::Image& dst, const sim::World& w, bool onChart) {

@@ -1,6 +1,8 @@
-// The one patrol save slot: F5 writes it, F9 resumes from it. A save is
-// written beside the old one and swapped in whole, so a failure at any point
-// leaves the earlier save as it was.
+// The patrol saves: the player's slots (F5 and F9 are slot 1's), the
+// autosave the game keeps of a patrol in progress, and CONTINUE, which
+// resumes the newest of them. A save is written beside the old one and
+// swapped in whole, so a failure at any point leaves the earlier save as it
+// was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,10 +20,15 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "game/palette.h"
 #include "game/save.h"
 #include "sim/snapshot.h"
+#include "sim/theaters.h"
 
 namespace game {
+
+using platform::Key;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,6 +129,26 @@ bool temporaryName(std::string_view name, std::string_view prefix) {
                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+// The save as the slot card shows it; unreadable when it does not load.
+SaveEntry readEntry(fs::path path, std::string name) {
+  SaveEntry e{.path = std::move(path), .name = std::move(name)};
+  std::error_code ec;
+  if (!fs::exists(e.path, ec)) return e;
+  e.state = SaveEntry::State::Unreadable;
+  e.written = fs::last_write_time(e.path, ec);
+  auto bytes = readFileLimited(e.path, kMaxSaveBytes);
+  if (!bytes || bytes->empty()) return e;
+  const sim::UnmarshalResult loaded = sim::Unmarshal(*bytes);
+  if (!loaded.world || !loaded.world->Player) return e;
+  const sim::World& w = *loaded.world;
+  e.state = SaveEntry::State::Ready;
+  e.leg = w.CampaignOn ? std::string(w.ActiveLeg().Name) : "PATROL";
+  e.clock = w.T;
+  e.hull = w.Player->HP;
+  e.score = w.Score;
+  return e;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> readFileLimited(const std::filesystem::path& path,
@@ -156,6 +183,33 @@ std::filesystem::path patrolSavePath() {
   return config / "brinewolf" / "patrol.sav";
 }
 
+fs::path slotSavePath(int slot) {
+  const fs::path first = patrolSavePath();
+  if (slot <= 1) return first;
+  return first.parent_path() / ("patrol-" + std::to_string(slot) + ".sav");
+}
+
+fs::path autosavePath() {
+  return patrolSavePath().parent_path() / "autosave.sav";
+}
+
+std::vector<SaveEntry> listSaves() {
+  std::vector<SaveEntry> out;
+  for (int slot = 1; slot <= kSaveSlots; ++slot)
+    out.push_back(readEntry(slotSavePath(slot), "SLOT " + std::to_string(slot)));
+  out.push_back(readEntry(autosavePath(), "AUTOSAVE"));
+  return out;
+}
+
+std::optional<std::size_t> newestSave(const std::vector<SaveEntry>& saves) {
+  std::optional<std::size_t> newest;
+  for (std::size_t i = 0; i < saves.size(); ++i) {
+    if (saves[i].state != SaveEntry::State::Ready) continue;
+    if (!newest || saves[i].written > saves[*newest].written) newest = i;
+  }
+  return newest;
+}
+
 std::string replaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes,
                         fs::perms mode) {
   // Asked of the path itself: /dev/stdout leads to a pipe through a link
@@ -186,24 +240,29 @@ void removeStaleTemporaries(const fs::path& path) {
   }
 }
 
-void Game::savePatrol() {
+std::string Game::writePatrol(const fs::path& path) {
   sim::MarshalResult snap = sim::Marshal(world.get(), feedback.savedLog(), throttle);
-  if (!snap.err.empty()) trace("savePatrol: " + snap.err);
-  const std::filesystem::path path = patrolSavePath();
-  if (snap.err.empty() && !path.has_parent_path() && !warnedSaveInWorkingFolder) {
+  if (!snap.err.empty()) return snap.err;
+  if (!path.has_parent_path() && !warnedSaveInWorkingFolder) {
     warnedSaveInWorkingFolder = true;
     std::cerr << "brinewolf: neither HOME nor XDG_CONFIG_HOME names a folder; the patrol is "
                  "saved to "
               << path.string() << " in the working folder\n";
   }
-  bool saved = snap.err.empty() && writeFileAtomic(path, snap.bytes).empty();
-  feedback.setBanner(saved ? "PATROL SAVED" : "SAVE FAILED");
+  return writeFileAtomic(path, snap.bytes);
 }
 
-void Game::loadPatrol() {
+void Game::savePatrol(int slot) {
+  const std::string err = writePatrol(slotSavePath(slot));
+  if (!err.empty()) trace("savePatrol: " + err);
+  feedback.setBanner(err.empty() ? "PATROL SAVED" : "SAVE FAILED");
+  savesListed = false;
+}
+
+void Game::loadPatrol(const fs::path& path) {
   sim::RecordingLeg origin;
   sim::LegStart start{.err = "no readable save"};
-  if (auto bytes = readFileLimited(patrolSavePath(), kMaxSaveBytes); bytes && !bytes->empty()) {
+  if (auto bytes = readFileLimited(path, kMaxSaveBytes); bytes && !bytes->empty()) {
     origin.Snapshot = std::move(*bytes);
     start = sim::StartLeg(origin);  // the events pending at the save were reported before it
   }
@@ -213,8 +272,64 @@ void Game::loadPatrol() {
     return;
   }
   startPatrol(std::move(start), std::move(origin));
+  autosaveIsThisPatrol = path == autosavePath();
   paused = true;
+  slotsOpen = false;
   feedback.setBanner(kResumedBanner);
+}
+
+void Game::continueNewest() {
+  saves = listSaves();
+  savesListed = true;
+  if (auto newest = newestSave(saves))
+    loadPatrol(saves[*newest].path);
+  else
+    feedback.setBanner("NO PATROL SAVED");
+}
+
+bool Game::livePatrol() const {
+  return mode == modeMission && world && !replay.loaded() && world->Phase == sim::Phase::Running;
+}
+
+std::string Game::autosave() {
+  if (!autosaves || !livePatrol()) return {};
+  std::string err = writePatrol(autosavePath());
+  if (err.empty())
+    autosaveIsThisPatrol = true;
+  else
+    trace("autosave: " + err);
+  savesListed = false;
+  return err;
+}
+
+void Game::autosaveAtTender() {
+  if (!autosaves) return;
+  const bool saved = autosave().empty();
+  feedback.pushLog(world.get(), saved ? "PATROL AUTOSAVED" : "AUTOSAVE FAILED",
+                   saved ? palette::dim : palette::red);
+}
+
+void Game::dropEndedPatrolAutosave() {
+  if (!autosaveIsThisPatrol) return;
+  std::error_code ec;
+  fs::remove(autosavePath(), ec);
+  autosaveIsThisPatrol = false;
+  savesListed = false;
+}
+
+void Game::saveKeys() {
+  if (in.just(Key::F5)) savePatrol(1);
+  if (in.just(Key::F9)) loadPatrol(slotSavePath(1));
+  if (in.just(Key::F6))
+    slotsOpen = !slotsOpen;
+  else if (slotsOpen)
+    slotCardKeys(*this);
+  else if (mode == modeTitle && in.just(Key::C))
+    continueNewest();
+  if (!savesListed && (mode == modeTitle || slotsOpen)) {
+    saves = listSaves();
+    savesListed = true;
+  }
 }
 
 }  // namespace game

@@ -12,6 +12,32 @@ namespace game {
 // $XDG_CONFIG_HOME when it is absolute, else ~/.config, joined with "brinewolf" / "patrol.sav";
 // the bare "patrol.sav" (in the working folder) when neither can be named.
 std::filesystem::path patrolSavePath();
+
+// The player's save slots, numbered from 1; slot 1 is the file F5 and F9
+// have always used, so saves from before the slots load as slot 1.
+inline constexpr int kSaveSlots = 5;
+// The file of slot 1..kSaveSlots, beside patrolSavePath().
+std::filesystem::path slotSavePath(int slot);
+// The game's own save of a patrol in progress, taken at each tender and on
+// leaving the game; apart from the player's slots.
+std::filesystem::path autosavePath();
+
+// A save as the slot card lists it, read from the save itself.
+struct SaveEntry {
+  enum class State { Empty, Unreadable, Ready };
+  std::filesystem::path path;
+  std::string name;  // "SLOT 1" … or "AUTOSAVE"
+  State state = State::Empty;
+  std::string leg;   // the active leg's name, "PATROL" outside the campaign
+  double clock = 0;  // world time, seconds
+  double hull = 0;   // the own boat's hit points
+  int score = 0;
+  std::filesystem::file_time_type written{};
+};
+// The slots in order, then the autosave.
+std::vector<SaveEntry> listSaves();
+// The index of the newest readable save of the list, or none.
+std::optional<std::size_t> newestSave(const std::vector<SaveEntry>& saves);
 // The XDG base folder the variable names when it is absolute, else the
 // folder under the home folder (".config", ".local/share"); empty when
 // neither can be named.

@@ -2,6 +2,7 @@
 // and the end-of-patrol card.
 #include "game/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -22,6 +23,27 @@ constexpr platform::Color kPauseShade{2, 8, 16, 176};
 constexpr platform::Color kEndShade{2, 8, 16, 170};
 
 constexpr std::string_view kDeployLine = ">>> PRESS ENTER TO DEPLOY <<<";
+// Under the title's motto, inside its panel.
+constexpr double kContinueY = 774;
+
+constexpr platform::Color kSlotShade{2, 8, 16, 200};
+constexpr double kSlotCardX = 300, kSlotCardY = 230, kSlotCardW = 680, kSlotCardH = 320;
+constexpr double kSlotRowY = kSlotCardY + 64, kSlotRowStep = 30;
+constexpr int kSlotRows = kSaveSlots + 1;  // the slots, then the autosave
+
+// What a save holds, or why it shows nothing.
+std::string saveSummary(const SaveEntry& e) {
+  switch (e.state) {
+    case SaveEntry::State::Empty:
+      return "— EMPTY —";
+    case SaveEntry::State::Unreadable:
+      return "UNREADABLE — LEFT AS IT IS";
+    case SaveEntry::State::Ready:
+      break;
+  }
+  return format("%s    %s    HULL %.0f    SCORE %d", e.leg.c_str(), patrolClock(e.clock).c_str(),
+                e.hull, e.score);
+}
 // The end card shows the newest journal lines, each cut to a line of the card.
 constexpr std::size_t kEndJournalLines = 5, kEndJournalChars = 78;
 
@@ -52,10 +74,11 @@ constexpr std::array<helpRow, 25> kHelpRows{{
     {"[ / ]", "time scale 1x–256x while the route pilot steers clear of a fight"},
     {"I", "intercept waypoint"},
     {"L / H / O", "cruise log / this help / options (H, O also on the title)", "BACK help"},
-    {"F5 / F9", "save / resume (paused or on the title)"},
+    {"F5 / F9 · F6", "save / resume slot 1 · the save slots (paused or on the title)"},
     {"MOUSE (PERISC.)", "drag to search · click a ship to designate", "RIGHT STICK · click it"},
     {"ESC", "pause · close the card · on the title: quit", "START (title: deploy)"},
-    {"ENTER / SPACE · Y", "on the title: deploy · replay the newest patrol recording", "START / A"},
+    {"ENTER/SPACE · Y · C", "on the title: deploy · replay the newest recording · continue",
+     "START / A"},
     {"ENTER / R / Q", "end card: title / redeploy · paused: Q quits to the title"},
 }};
 
@@ -105,6 +128,73 @@ void Hud::drawTitle(platform::Image& dst, const Game& g) const {
     else
       g.text.top(dst, l.S, l.Col, l.X, l.Y, l.Scale);
   }
+  if (std::string line = continueLine(g); !line.empty())
+    g.text.centered(dst, line, palette::green, kTitlePanelX + kTitlePanelW / 2, kContinueY, 1.2);
+}
+
+std::string continueLine(const Game& g) {
+  auto newest = newestSave(g.saves);
+  if (!newest) return {};
+  const SaveEntry& e = g.saves[*newest];
+  return "[ C ] CONTINUE  ·  " + e.name + "  ·  " + saveSummary(e);
+}
+
+void slotCardKeys(Game& g) {
+  int sel = g.slotSel;
+  if (g.in.just(platform::Key::Up)) --sel;
+  if (g.in.just(platform::Key::Down)) ++sel;
+  for (int slot = 1; slot <= kSaveSlots; ++slot) {
+    if (g.in.just(static_cast<platform::Key>(static_cast<int>(platform::Key::Digit0) + slot)))
+      sel = slot - 1;
+  }
+  g.slotSel = std::clamp(sel, 0, kSlotRows - 1);
+  const bool onSlot = g.slotSel < kSaveSlots;
+  if (g.in.just(platform::Key::S)) {
+    if (onSlot)
+      g.savePatrol(g.slotSel + 1);
+    else
+      g.feedback.setBanner("SAVE TO A SLOT 1–5");
+  } else if (g.in.just(platform::Key::Enter)) {
+    g.loadPatrol(onSlot ? slotSavePath(g.slotSel + 1) : autosavePath());
+  }
+}
+
+void drawCard(platform::Image& dst, const Text& text, const CardFrame& card,
+              const std::function<void()>& body) {
+  dst.fillRect(0, 0, kScreenW, kScreenH, card.shade);
+  platform::Region region(dst, card.name, card.x, card.y, card.w, card.h,
+                          platform::Region::Covering);
+  panel(dst, card.x, card.y, card.w, card.h);
+  text.top(dst, card.caption, palette::cyan, card.x + 24, card.y + 16, 1.6);
+  body();
+}
+
+namespace {
+
+// Each save, the chosen one marked, and the card's keys.
+void drawSlotRows(platform::Image& dst, const Game& g) {
+  const double x = kSlotCardX + 24, nameX = x + 24, summaryX = nameX + 110;
+  for (std::size_t i = 0; i < g.saves.size(); ++i) {
+    const SaveEntry& e = g.saves[i];
+    const double y = kSlotRowY + kSlotRowStep * static_cast<double>(i);
+    const bool chosen = static_cast<int>(i) == g.slotSel;
+    if (chosen) g.text.top(dst, "▶", palette::amber, x, y, 1.2);
+    g.text.top(dst, e.name, chosen ? palette::amber : palette::green, nameX, y, 1.2);
+    const platform::Color c = e.state == SaveEntry::State::Ready        ? palette::white
+                              : e.state == SaveEntry::State::Unreadable ? palette::red
+                                                                        : palette::dim;
+    g.text.top(dst, saveSummary(e), c, summaryX, y, 1.2);
+  }
+  g.text.top(dst, "↑ / ↓ · 1 – 5  CHOOSE    ENTER  RESUME    S  SAVE HERE    F6 / ESC  CLOSE",
+             palette::amber, x, kSlotCardY + kSlotCardH - 34, 1.1);
+}
+
+}  // namespace
+
+void drawSlotCard(platform::Image& dst, const Game& g) {
+  const CardFrame frame{"slot card", "PATROL SAVES", kSlotCardX, kSlotCardY,
+                        kSlotCardW,  kSlotCardH,     kSlotShade};
+  drawCard(dst, g.text, frame, [&] { drawSlotRows(dst, g); });
 }
 
 void drawHelp(platform::Image& dst, const Text& text) {
@@ -134,7 +224,7 @@ void drawPaused(platform::Image& dst, const Game& g) {
   std::string_view keys =
       g.replay.loaded()
           ? "[ ESC ] RESUME    [ Q ] QUIT TO TITLE"
-          : "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE";
+          : "[ ESC ] RESUME   [ F5 ] SAVE   [ F9 ] LOAD   [ F6 ] SLOTS   [ Q ] QUIT TO TITLE";
   g.text.centered(dst, keys, palette::white, x, 430, 1.6);
   if (g.sounds.muted) g.text.centered(dst, "AUDIO MUTED [M]", palette::red, x, 470, 1.2);
 }

@@ -2,6 +2,7 @@
 // and the cards drawn over the mission: help, pause and the end of the patrol.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,21 @@ void drawHelp(platform::Image& dst, const Text& text);
 // which optionsKeys answers while the card is up.
 void drawOptions(platform::Image& dst, const Game& g);
 void optionsKeys(Game& g);
+// A card over the screen: the shade, then inside the card's region its
+// panel, its caption in cyan and what body draws.
+struct CardFrame {
+  std::string_view name, caption;
+  double x = 0, y = 0, w = 0, h = 0;
+  platform::Color shade;
+};
+void drawCard(platform::Image& dst, const Text& text, const CardFrame& card,
+              const std::function<void()>& body);
+// The save slots card (F6): the slots and the autosave with what each holds,
+// and the keys slotCardKeys answers while it is up.
+void drawSlotCard(platform::Image& dst, const Game& g);
+void slotCardKeys(Game& g);
+// The title's CONTINUE line: the key and the newest save; empty when there is none.
+std::string continueLine(const Game& g);
 // The pause overlay, naming the mute when the sound is off.
 void drawPaused(platform::Image& dst, const Game& g);
 // The end card's tally: score, the enemy merchants sunk toward the quota,

@@ -2,7 +2,8 @@
 // with the time on standard error when one order of the recording was
 // changed, 2 with the reason for a file that is not a recording of it or
 // whose orders run on past the last digest. A patrol ended by a hang-up, a
-// quit signal or the loss of its X display still leaves its recording.
+// quit signal or the loss of its X display still leaves its recording, and
+// one ended by a hang-up or a terminate signal its autosave.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -14,7 +15,9 @@
 
 #include "../sim/recorded_patrol.h"
 #include "../xvfb.h"
+#include "game/save.h"
 #include "run_binary.h"
+#include "sim/snapshot.h"
 
 // After every other header: Xlib's macros (None, Bool, Status) would rewrite
 // names in them.
@@ -238,6 +241,30 @@ TEST_F(OnXServer, AHangUpOrAQuitSignalWritesTheRecording) {
       EXPECT_EQ(out.status, 0) << out.err;
       return out;
     });
+  }
+}
+
+// SIGTERM (as a session's logout sends) and SIGHUP end the game as closing
+// the window does: the patrol being sailed is kept in the autosave, whole.
+TEST_F(OnXServer, ATerminateOrHangUpSignalAutosavesThePatrol) {
+  const fs::path autosave = dir / "config" / "brinewolf" / "autosave.sav";
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    // As above, a run whose every Enter came too early sailed nothing: tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove_all(dir / "config");
+      Running run = sailAPatrol();
+      ::kill(run.pid, sig);
+      Outcome out = finish(run);
+      EXPECT_EQ(out.status, 0) << out.err;
+      if (fs::exists(autosave)) break;
+    }
+    auto bytes = game::readFileLimited(autosave, 1u << 24);
+    ASSERT_TRUE(bytes) << "no autosave";
+    sim::UnmarshalResult saved = sim::Unmarshal(*bytes);
+    ASSERT_NE(saved.world, nullptr) << saved.err;
+    EXPECT_EQ(saved.world->Phase, sim::Phase::Running);
+    EXPECT_GT(saved.world->T, 0);
   }
 }
 

@@ -1,4 +1,5 @@
-// F5 and F9 through the Game, on real files in a scratch configuration folder.
+// F5 and F9, the slot card, the autosave and CONTINUE through the Game, on
+// real files in a scratch configuration folder.
 #include "game/save.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -275,13 +277,17 @@ TEST_F(SaveSlot, EarlierFormatsResumeAtAllStopAndDamagedOnesAreRefused) {
     g->feedback.log = before;
     g->throttle = 4;
     sim::World* world = g->world.get();
+    const SaveEntry::State listed = listSaves().front().state;
     frame({Key::F9});
     if (c.result == refused) {
+      EXPECT_EQ(listed, SaveEntry::State::Unreadable) << "slot 1 on the slot card";
+      EXPECT_EQ(readFile(save), std::string(bytes.begin(), bytes.end())) << "kept as it was";
       EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
       EXPECT_EQ(g->world.get(), world);
       EXPECT_EQ(g->feedback.log, before) << "the log is left as it was";
       EXPECT_EQ(g->throttle, 4) << "and the telegraph";
     } else {
+      EXPECT_EQ(listed, SaveEntry::State::Ready) << "slot 1 on the slot card";
       EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
       EXPECT_EQ(g->feedback.log, c.result == resumedWithLog ? savedLog : std::vector<logLine>{});
       EXPECT_EQ(g->throttle, 0) << "ALL STOP, as those releases resumed";
@@ -427,6 +433,152 @@ TEST_F(SaveSlot, AFolderInTheWayFailsTheSave) {
   frame({Key::F5});
   EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
   EXPECT_TRUE(fs::is_directory(save));
+}
+
+// The slot card: a patrol saved into slot 3 is listed there with its leg,
+// clock, hull and score, the other slots empty, and resumes from there;
+// F5 and F9 stay slot 1's, in the file of the one-slot releases.
+TEST_F(SaveSlot, TheSlotCardSavesIntoAndResumesFromTheChosenSlot) {
+  startPaused();
+  g->world->Score = 740;
+  frame({Key::F6});
+  ASSERT_TRUE(g->slotsOpen);
+  frame({Key::Digit3});
+  frame({Key::S});
+  EXPECT_EQ(g->feedback.banner, "PATROL SAVED");
+  EXPECT_FALSE(fs::exists(save)) << "slot 1 untouched";
+  const double savedT = g->world->T;
+  frame({Key::F6});
+  frame({Key::F6});
+  ASSERT_EQ(g->saves.size(), static_cast<std::size_t>(kSaveSlots + 1));
+  const SaveEntry& third = g->saves[2];
+  EXPECT_EQ(third.path, config / "brinewolf" / "patrol-3.sav");
+  EXPECT_EQ(third.state, SaveEntry::State::Ready);
+  EXPECT_EQ(third.leg, "CALAMIAN");
+  EXPECT_EQ(third.clock, savedT);
+  EXPECT_EQ(third.hull, sim::kHullPoints);
+  EXPECT_EQ(third.score, 740);
+  for (std::size_t i : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(g->saves[i].state, SaveEntry::State::Empty);
+  EXPECT_EQ(g->saves.back().name, "AUTOSAVE");
+
+  frame({Key::F6});
+  frame({Key::Escape});
+  frames(60);
+  frame({Key::Escape});
+  frame({Key::F5});
+  EXPECT_TRUE(fs::exists(save)) << "F5 is slot 1's";
+  frame({Key::F6});
+  frame({Key::Down});  // from slot 3 to slot 4, which is empty
+  frame({Key::Enter});
+  EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
+  frame({Key::Up});
+  frame({Key::Enter});
+  EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
+  EXPECT_EQ(g->world->T, savedT);
+  EXPECT_FALSE(g->slotsOpen);
+  EXPECT_TRUE(g->paused);
+}
+
+TEST_F(SaveSlot, OnTheTitleEnterOnTheSlotCardResumesInsteadOfDeploying) {
+  frame({Key::F6});
+  frame({Key::Enter});
+  EXPECT_EQ(g->mode, modeTitle) << "an empty slot starts no mission";
+  EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
+  frame({Key::Escape});
+  EXPECT_FALSE(g->slotsOpen);
+  EXPECT_EQ(g->mode, modeTitle);
+}
+
+// The game's own autosave, in a game that keeps one.
+class Autosave : public SaveSlot {
+ protected:
+  fs::path autosave = config / "brinewolf" / "autosave.sav";
+  void SetUp() override { g->autosaves = true; }
+};
+
+// CONTINUE resumes the newest save of the slots and the autosave, and is
+// offered on the title only when there is one.
+TEST_F(Autosave, ContinueResumesTheNewestSave) {
+  frame();
+  EXPECT_EQ(continueLine(*g), "");
+  frame({Key::C});
+  EXPECT_EQ(g->feedback.banner, "NO PATROL SAVED");
+  EXPECT_EQ(g->mode, modeTitle);
+
+  startPaused();
+  frame({Key::F5});
+  const double slotT = g->world->T;
+  frame({Key::Escape});
+  frames(60);
+  frame({Key::Escape});
+  const double leftT = g->world->T;
+  frame({Key::Q});  // leaving the patrol for the title keeps it in the autosave
+  ASSERT_EQ(g->mode, modeTitle);
+  ASSERT_TRUE(fs::exists(autosave));
+  frame();
+  EXPECT_EQ(continueLine(*g).rfind("[ C ] CONTINUE  ·  AUTOSAVE  ·  CALAMIAN", 0), 0u)
+      << continueLine(*g);
+  frame({Key::C});
+  EXPECT_EQ(g->feedback.banner, "PATROL RESUMED");
+  EXPECT_EQ(g->world->T, leftT);
+
+  // Slot 1 written later than the autosave is the newest.
+  frame({Key::Q});
+  fs::last_write_time(save, fs::last_write_time(autosave) + std::chrono::seconds(5));
+  frame({Key::C});
+  EXPECT_EQ(g->world->T, slotT);
+}
+
+// The boat reaches the tender and reloads: the patrol is autosaved there,
+// whole, and a patrol that ends leaves no autosave behind to resurrect it.
+TEST_F(Autosave, AtATenderAndNotAfterThePatrolEnds) {
+  g = bootGame({.go = true, .noaudio = true, .coast = 1, .seed = 4, .moor = true}, {});
+  g->autosaves = true;
+  ASSERT_EQ(g->mode, modeMission);
+  for (int i = 0; i < 60 * 120 && !fs::exists(autosave); ++i) frame();
+  ASSERT_TRUE(fs::exists(autosave)) << "no autosave at the tender";
+  EXPECT_EQ(g->feedback.log.back().s, "PATROL AUTOSAVED");
+  auto bytes = readFileLimited(autosave, 1u << 24);
+  ASSERT_TRUE(bytes);
+  sim::UnmarshalResult saved = sim::Unmarshal(*bytes);
+  ASSERT_NE(saved.world, nullptr) << saved.err;
+  EXPECT_EQ(saved.world->Player->HP, sim::kHullPoints) << "saved after the reload";
+  EXPECT_EQ(saved.world->T, g->world->T);
+
+  frames(600);
+  EXPECT_EQ(saved.world->T, sim::Unmarshal(*readFileLimited(autosave, 1u << 24)).world->T)
+      << "once per visit";
+  g->world->Player->HP = 0;
+  frames(2);
+  ASSERT_NE(g->world->Phase, sim::Phase::Running);
+  EXPECT_FALSE(fs::exists(autosave));
+  g->autosave();
+  EXPECT_FALSE(fs::exists(autosave)) << "an ended patrol is not kept";
+}
+
+// The autosave of a patrol left for the title is that patrol's: a new one
+// that ends does not take it away.
+TEST_F(Autosave, ANewPatrolEndingKeepsTheAutosaveOfTheOneLeft) {
+  startPaused();
+  frame({Key::Q});
+  ASSERT_TRUE(fs::exists(autosave));
+  frame({Key::Enter});
+  frames(5);
+  g->world->Player->HP = 0;
+  frames(2);
+  ASSERT_NE(g->world->Phase, sim::Phase::Running);
+  EXPECT_TRUE(fs::exists(autosave));
+}
+
+TEST_F(Autosave, AReplayIsNotAPatrolToKeep) {
+  frame({Key::Enter});
+  frames(30);
+  g->finishRecording();
+  ASSERT_EQ(g->startReplay(g->recorder.rec), "");
+  EXPECT_EQ(g->autosave(), "");
+  frame({Key::Escape});
+  frame({Key::Q});
+  EXPECT_FALSE(fs::exists(autosave));
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ TEST(TitleLayout, TheHelpCardNamesEveryBoundKey) {
   std::string keys;
   for (const helpRow& r : HelpRows()) keys.append(r.Key).append(" ");
   for (std::string_view k :
-       {"W",       "X",   "S", "A",     "D",  "↑",  "↓",   "←",     "→",         "1 – 7",
-        "SPACE",   "TAB", "Q", "E",     "F",  "M",  "C",   "T",     "K",         "V",
-        "Shift+V", "+",   "-", "wheel", "N",  ",",  ".",   "P",     "BACKSPACE", "[",
-        "]",       "I",   "L", "H",     "F5", "F9", "ESC", "ENTER", "R"}) {
+       {"W",       "X",   "S", "A",     "D",  "↑",  "↓",  "←",   "→",         "1 – 7",
+        "SPACE",   "TAB", "Q", "E",     "F",  "M",  "C",  "T",   "K",         "V",
+        "Shift+V", "+",   "-", "wheel", "N",  ",",  ".",  "P",   "BACKSPACE", "[",
+        "]",       "I",   "L", "H",     "F5", "F9", "F6", "ESC", "ENTER",     "R"}) {
     EXPECT_NE(keys.find(k), std::string::npos) << k;
   }
 }
@@ -130,7 +130,7 @@ TEST_F(Screens, PauseOverlayNamesTheMute) {
 // nor one to resume into it.
 TEST_F(Screens, PauseCardOffersSaveAndResumeOnlyInAPatrol) {
   const std::string patrolKeys =
-      "[ ESC ] RESUME    [ F5 ] SAVE    [ F9 ] RESUME SAVE    [ Q ] QUIT TO TITLE";
+      "[ ESC ] RESUME   [ F5 ] SAVE   [ F9 ] LOAD   [ F6 ] SLOTS   [ Q ] QUIT TO TITLE";
   const std::string replayKeys = "[ ESC ] RESUME    [ Q ] QUIT TO TITLE";
   // The width of the white line of keys under the caption, inked: its
   // brackets' side bearings fall short of the advance by a few pixels.
@@ -147,6 +147,44 @@ TEST_F(Screens, PauseCardOffersSaveAndResumeOnlyInAPatrol) {
   g->finishRecording();
   ASSERT_EQ(g->startReplay(g->recorder.rec), "");
   EXPECT_NEAR(keysWidth(), g->text.width(replayKeys, 1.6), 8);
+}
+
+// The slot card lists each save by what it holds, a damaged one in red and
+// an empty one dimmed; CONTINUE stands on the title only while a save is there.
+TEST_F(Screens, SlotCardAndTheTitlesContinueLine) {
+  using State = SaveEntry::State;
+  g->saves.assign(kSaveSlots + 1, SaveEntry{});
+  g->saves[0] = {.name = "SLOT 1",
+                 .state = State::Ready,
+                 .leg = "CALAMIAN",
+                 .clock = 3600,
+                 .hull = 120,
+                 .score = 900};
+  g->saves[1] = {.name = "SLOT 2", .state = State::Unreadable};
+  g->saves[2].name = "SLOT 3";
+  g->slotsOpen = true;
+  g->slotSel = 1;
+  frame("slots.png");
+  auto row = [&](int i, Color c, int tol = 40) {
+    const int y = 294 + 30 * i;
+    return near(458, y, 900, y + 12, c, tol);
+  };
+  EXPECT_GT(row(0, palette::white), 100) << "the save's leg, clock, hull and score";
+  EXPECT_GT(row(1, palette::red), 100) << "UNREADABLE";
+  EXPECT_GT(row(2, palette::dim, 90), 20) << "EMPTY, dimmed as the card's alpha lays it";
+  EXPECT_EQ(row(2, palette::white), 0);
+  EXPECT_GT(near(324, 324, 346, 336, palette::amber), 5) << "the chosen row's marker";
+
+  g->slotsOpen = false;
+  g->mode = modeTitle;
+  EXPECT_EQ(continueLine(*g),
+            "[ C ] CONTINUE  ·  SLOT 1  ·  CALAMIAN    D+00 07:00    HULL 120    SCORE 900");
+  frame("title-continue.png");
+  EXPECT_GT(near(100, 774, 650, 786, palette::green), 200);
+  g->saves[0].state = State::Unreadable;
+  EXPECT_EQ(continueLine(*g), "");
+  frame();
+  EXPECT_EQ(near(100, 774, 650, 786, palette::green), 0);
 }
 
 TEST_F(Screens, EndCardOfALostAndAWonPatrol) {
