@@ -30,15 +30,15 @@ namespace {
 // or drone as its contact plots and where the contact puts it.
 struct holderFix {
   std::string_view name;
-  std::string rangeBearing;  // "7.2 KM BRG 231T"
+  double km = 0;
+  double bearing = 0;  // true, degrees
 };
 
 holderFix fixOf(const sim::World& w, const sim::PaceHolder& hold) {
   const sim::Entity& e = *hold.nearest;
   const sim::Vec2 at = hold.contact ? hold.contact->Pos : e.Pos;
   return {hold.contact ? hold.contact->PlotLabel() : sim::Label(e.Kind),
-          format("%.1f KM %s", sim::Dist(w.Player->Pos, at) / 1000,
-                 trueBearingText(bearingTo(w.Player->Pos, at)).c_str())};
+          sim::Dist(w.Player->Pos, at) / 1000, bearingTo(w.Player->Pos, at)};
 }
 
 // What would let the pace run again.
@@ -54,7 +54,8 @@ std::string holdText(const sim::World& w, const sim::PaceHolder& hold) {
   std::string holder(hold.reason);
   if (hold.nearest) {
     holderFix fix = fixOf(w, hold);
-    holder = std::string(fix.name) + " " + fix.rangeBearing;
+    holder = format("%.*s %.1f KM %s", static_cast<int>(fix.name.size()), fix.name.data(), fix.km,
+                    trueBearingText(fix.bearing).c_str());
   }
   return holder + " — " + std::string(releaseOf(w, hold));
 }
@@ -67,8 +68,8 @@ std::string plainPace(int paceIdx) {
 
 std::string paceDropBanner(const sim::World& w, const sim::PaceHolder& hold) {
   holderFix fix = fixOf(w, hold);
-  return format("TIME 1x — %.*s %s %s", static_cast<int>(fix.name.size()), fix.name.data(),
-                hold.contact ? "DETECTED" : "IN FLIGHT", fix.rangeBearing.c_str());
+  return format("TIME 1x — %.*s %s %.1f KM %03.0f°", static_cast<int>(fix.name.size()),
+                fix.name.data(), hold.contact ? "DETECTED" : "IN FLIGHT", fix.km, fix.bearing);
 }
 
 std::string paceReadout(int paceIdx, const sim::World& w) {

@@ -188,7 +188,7 @@ TEST_F(RoutePilot, ADetectedCorvetteDropsThePaceToOneAndItComesBackWhenClear) {
   EXPECT_LT(steps, 256) << "the batch ran on past the detection";
   const sim::Vec2 own = w().Player->Pos, at = contact()->Pos;
   EXPECT_EQ(g->feedback.banner,
-            format("TIME 1x — CORVETTE DETECTED %.1f KM BRG %03.0fT", sim::Dist(own, at) / 1000,
+            format("TIME 1x — CORVETTE DETECTED %.1f KM %03.0f°", sim::Dist(own, at) / 1000,
                    sim::compassDeg(sim::Aim(own, at))));
   for (int f = 0; f < 3; ++f) EXPECT_EQ(steppedFrame(), 1);
   EXPECT_TRUE(paceReadout(g->paceIdx, w()).starts_with("TIME 1x (256x WHEN CLEAR) — CORVETTE "));
