@@ -9,6 +9,7 @@
 #include "sim/autopilot.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
+#include "sim/theaters.h"
 #include "weapons_fixture.h"
 
 namespace sim {
@@ -156,6 +157,23 @@ TEST(AutopilotHunt, WithNoTargetItPingsEveryTwelveSeconds) {
   // The order is given on the tick before the step that pings: a tick late.
   for (std::size_t i = 1; i < pings.size(); ++i) {
     EXPECT_NEAR(pings[i] - pings[i - 1], 12 + kTick, 1e-9);
+  }
+}
+
+// With nothing held the search sweeps the convoy lane of the leg being
+// fought, so a boat moored at the Marianas or Oahu tender hunts there instead
+// of sailing back thousands of kilometres to the first theatre's lane.
+TEST(AutopilotHunt, SearchSweepsTheActiveLegsConvoyLane) {
+  constexpr double kSweepReachM = 6100;  // 6 km north or south, 650 m east or west
+  auto w = NewRealMap(99);
+  for (int leg : {0, 2, 4}) {
+    w->LegIndex = leg;
+    const Leg active = w->ActiveLeg();
+    for (double t : {0.0, 105.0, 420.0, 630.0}) {
+      EXPECT_LT(Dist(w->searchWaypoint(w->Player->Pos, t), {active.LaneLon, active.LaneLat}),
+                kSweepReachM)
+          << active.Name << " at " << t << " s";
+    }
   }
 }
 
