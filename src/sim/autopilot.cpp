@@ -261,10 +261,11 @@ Input steerForBase(const World& w, Input in, Vec2 base) {
   return in;
 }
 
-// The transit leg's home tender, or the nearest living one when it is gone.
+// The transit leg's home tender, destroyed or not, since the leg ends only
+// by mooring there; the nearest living tender when the table lacks it.
 int transitBase(World& w) {
   if (!w.CampaignOn || !realMap(w) || w.LegIndex <= 0 || w.ActiveLeg().Quota != 0) return -1;
-  if (const int home = baseIndex(w.ActiveLeg().Home); BaseAliveIdx(w, home)) return home;
+  if (const int home = baseIndex(w.ActiveLeg().Home); home >= 0) return home;
   return livingTender(w, w.Player->Pos.X, w.Player->Pos.Y);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "sim/autopilot.h"
 #include "sim/bases.h"
@@ -326,6 +328,26 @@ TEST(AutopilotTransit, RoundsBusuangaInsteadOfLyingPinnedAgainstIt) {
   }
   EXPECT_GT(own.Pos.X, kNorthTipLon);
   EXPECT_LT(Dist(own.Pos, kWestpac), startToGo - 8000);
+}
+
+// An enemy strike that destroys the transit's tender does not end the leg:
+// it ends only by mooring there, so the helm keeps for the wreck and lies
+// still at it instead of setting out for the nearest living tender, an ocean
+// away.
+TEST(AutopilotTransit, MooresAtItsTenderEvenWhenAStrikeHasDestroyedIt) {
+  constexpr int kQuarterHourTicks = 900 * kTicksPerSecond;
+  const Vec2 westOfTender = Shift(kWestpac, -5000, 0);
+  auto w = onTransit(westOfTender);
+  ensureBaseDead(*w);
+  w->BaseDead[baseIndex("TENDER WESTPAC")] = true;
+  std::vector<std::string> transits;
+  for (int i = 0; i < kQuarterHourTicks && w->LegIndex == 1; ++i) {
+    w->Step(Autopilot(*w));
+    for (const Event& e : testing::drained(*w, EventType::Transit)) transits.push_back(e.Msg);
+  }
+  EXPECT_EQ(w->LegIndex, 2);
+  EXPECT_EQ(transits, std::vector<std::string>{"MOORED — LEG MARIANAS"});
+  EXPECT_LT(Dist(w->Player->Pos, kWestpac), 1200);
 }
 
 }  // namespace
