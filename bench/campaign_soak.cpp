@@ -22,7 +22,9 @@
 #include "cpu_clock.h"
 #include "sim/autopilot.h"
 #include "sim/bases.h"
+#include "sim/campaign.h"
 #include "sim/geo.h"
+#include "sim/kinds.h"
 #include "sim/pace.h"
 #include "sim/seafloor.h"
 #include "sim/terrain.h"
@@ -156,6 +158,9 @@ void noteEvents(sim::World& w, LegRow& row) {
         e.Type == EventType::Defeat) {
       row.why = e.Msg;
     }
+    if (e.Type == EventType::BaseDead || e.Type == EventType::Transit) {
+      std::fprintf(stderr, "  T %7.2f h  %s\n", w.T / 3600, e.Msg.c_str());
+    }
   }
 }
 
@@ -241,12 +246,33 @@ void printRow(const LegRow& r) {
   std::fflush(stdout);
 }
 
-void printOutcome(const sim::World& w) {
+// What stands between the campaign and its end: the enemy bases still
+// standing and the enemy hulls and weapons still afloat, with the nearest
+// base they lie off.
+void printEnemyLeft(sim::World& w) {
+  const auto bases = sim::BaseTable();
+  for (int i = 0; i < static_cast<int>(bases.size()); ++i) {
+    if (!bases[i].Friendly && sim::BaseAliveIdx(w, i)) {
+      std::printf("  enemy base standing: %.*s\n", static_cast<int>(bases[i].Name.size()),
+                  bases[i].Name.data());
+    }
+  }
+  for (const sim::Entity* e : w.Entities) {
+    if (!sim::enemyUnit(e)) continue;
+    const std::string_view kind = sim::Label(e->Kind);
+    const std::string_view off = sim::baseNameNear(e->Pos.X, e->Pos.Y);
+    std::printf("  enemy %-12.*s at %9.4f %8.4f off %.*s\n", static_cast<int>(kind.size()),
+                kind.data(), e->Pos.X, e->Pos.Y, static_cast<int>(off.size()), off.data());
+  }
+}
+
+void printOutcome(sim::World& w) {
   std::printf("campaign %s at T %.2f h on leg %d, %d merchants sunk\n",
               w.Phase == sim::Phase::Victory  ? "COMPLETE"
               : w.Phase == sim::Phase::Defeat ? "LOST"
                                               : "UNFINISHED",
               w.T / 3600, w.LegIndex, w.SunkQuota);
+  if (w.Phase == sim::Phase::Running) printEnemyLeft(w);
 }
 
 void BM_CampaignSoak(benchmark::State& state) {
