@@ -35,6 +35,9 @@ namespace {
 
 constexpr int kFastTicks = 256;  // ticks of a frame at the top pace
 constexpr double kPatrolCapS = 12 * 3600.0;
+// The sweep runs long enough for escorts and hunters to go home, so what is
+// left when it ends is what the campaign's end waits for.
+constexpr double kSweepCapS = 3 * 3600.0;
 constexpr double kProgressS = 3600;
 // A transit may take twice the straight run at flank speed, plus a margin
 // for the approach and the mooring.
@@ -182,25 +185,26 @@ void frame(sim::World& w, LegRow& row) {
 
 // A line on standard error every simulated hour: where the boat is, how far
 // it has to go to the leg's tender, and what holds compression now.
-void noteProgress(const sim::World& w, const sim::Leg& leg, const LegRow& row) {
+void noteProgress(const sim::World& w, const sim::Leg& leg) {
   const sim::Vec2 home = sim::BaseTable()[sim::baseIndex(leg.Home)].Pos;
   const std::string_view hold = sim::PaceHold(&w);
   std::fprintf(stderr, "  T %7.2f h  %9.4f %8.4f  %7.1f km to %-15.*s pin %d/%zu  sunk %d  %.*s\n",
                w.T / 3600, w.Player->Pos.X, w.Player->Pos.Y, sim::Dist(w.Player->Pos, home) / 1000,
                static_cast<int>(leg.Home.size()), leg.Home.data(), w.RouteLeg, w.Route.size(),
-               row.leg == w.LegIndex ? w.LegSunk : 0, static_cast<int>(hold.size()), hold.data());
-}
-
-double capFor(const sim::World& w, const sim::Leg& leg) {
-  if (leg.Quota > 0) return kPatrolCapS;
-  const sim::Vec2 home = sim::BaseTable()[sim::baseIndex(leg.Home)].Pos;
-  return kTransitSlack * sim::Dist(w.Player->Pos, home) / kFlankMPS + kTransitMarginS;
+               w.LegSunk, static_cast<int>(hold.size()), hold.data());
 }
 
 // The last leg's quota met: what is left is the sweep for the enemy's last
 // bases and hulls.
 bool sweeping(const sim::World& w) {
   return w.LegIndex == sim::kCampaignLegs - 1 && w.quotaHeld;
+}
+
+double capFor(const sim::World& w, const sim::Leg& leg) {
+  if (sweeping(w)) return kSweepCapS;
+  if (leg.Quota > 0) return kPatrolCapS;
+  const sim::Vec2 home = sim::BaseTable()[sim::baseIndex(leg.Home)].Pos;
+  return kTransitSlack * sim::Dist(w.Player->Pos, home) / kFlankMPS + kTransitMarginS;
 }
 
 LegRow sailLeg(sim::World& w) {
@@ -220,7 +224,7 @@ LegRow sailLeg(sim::World& w) {
          w.T - t0 < cap) {
     frame(w, row);
     noteEvents(w, row);
-    if (w.T >= nextNote) noteProgress(w, leg, row), nextNote += kProgressS;
+    if (w.T >= nextNote) noteProgress(w, leg), nextNote += kProgressS;
   }
   w.RouteOn = false;
   row.cpuS = (benchsupport::threadCpuMicros() - cpu0) / 1e6;
