@@ -4,11 +4,14 @@
 // allowed and one otherwise, as the shell runs it. Prints one row per leg
 // (completed, simulated and CPU time, the share of the transit sailed at
 // 256x, the hull, where and why it stopped) and reports the totals as
-// counters. Every leg has a cap of simulated time, so a run always ends.
+// counters. Every leg has a cap of simulated time, so a run always ends; a
+// line on standard error each simulated hour shows where the boat is.
 //
 //   cmake --build build/test -j 2 --target campaign_soak
-//   build/test/bench/campaign_soak --benchmark_filter=seed:99   # one seed (99 and 7 are
-//   registered)
+//   build/test/bench/campaign_soak --benchmark_filter=seed:99
+//
+// (seeds 99, the title's, and 7 are registered; one seed takes about a
+// quarter of an hour of processor time.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
