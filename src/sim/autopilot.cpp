@@ -86,9 +86,9 @@ constexpr double kShallowsTurnRad = 4.5 * kCourseStepRad;
 // Pings wait this long past the sonar's own cool-down.
 constexpr double kHuntPingWaitS = 10, kSearchPingWaitS = 6;
 
-// The search sweeps: north and south of the home anchorage on the real map,
-// a Lissajous loop around the start in the flat world.
-constexpr Vec2 kSweepCentre{119.26, 12.2};
+// The search sweeps: north and south of the active leg's convoy lane on the
+// real map (off the home anchorage on the first leg), a Lissajous loop around
+// the start in the flat world.
 constexpr double kSweepEastM = 650, kSweepWeaveRate = 0.18;  // rad/s
 constexpr double kSweepNorthM = 6000, kSweepHalfPeriodS = 420;
 constexpr Vec2 kLoopCentre{119.3, 12.2};
@@ -261,10 +261,11 @@ Input steerForBase(const World& w, Input in, Vec2 base) {
   return in;
 }
 
-// The transit leg's home tender, or the nearest living one when it is gone.
+// The transit leg's home tender, destroyed or not, since the leg ends only
+// by mooring there; the nearest living tender when the table lacks it.
 int transitBase(World& w) {
   if (!w.CampaignOn || !realMap(w) || w.LegIndex <= 0 || w.ActiveLeg().Quota != 0) return -1;
-  if (const int home = baseIndex(w.ActiveLeg().Home); BaseAliveIdx(w, home)) return home;
+  if (const int home = baseIndex(w.ActiveLeg().Home); home >= 0) return home;
   return livingTender(w, w.Player->Pos.X, w.Player->Pos.Y);
 }
 
@@ -397,7 +398,9 @@ Vec2 World::searchWaypoint(Vec2 /*from*/, double t) const {
   // A triangle wave in [-1, 1] over two half periods.
   const double m = std::fmod(t / kSweepHalfPeriodS + 1, 2);
   const double wave = m <= 1 ? 2 * m - 1 : 3 - 2 * m;
-  return Shift(kSweepCentre, kSweepEastM * std::sin(kSweepWeaveRate * t), kSweepNorthM * wave);
+  const Leg leg = ActiveLeg();
+  return Shift({leg.LaneLon, leg.LaneLat}, kSweepEastM * std::sin(kSweepWeaveRate * t),
+               kSweepNorthM * wave);
 }
 
 }  // namespace sim

@@ -113,12 +113,6 @@ void checkWaves(World& w) {
   w.spawnWave();
 }
 
-bool enemyUnit(const Entity* e) {
-  if (!e->Alive || e->Friendly || Neutral(e->Traffic)) return false;
-  return e->Strike || e->Kind == Kind::Merchant || e->Kind == Kind::Corvette ||
-         e->Kind == Kind::Inbound || e->Kind == Kind::Drone;
-}
-
 Entity& addWaveMerchant(World& w, Vec2 pos, double heading) {
   Entity m = newMerchant(pos, false);
   m.Heading = heading;
@@ -241,6 +235,12 @@ void advanceLadder(World& w) {
     spawnTensionPair(w);
     w.Queue("FLEET — TENSION. TRACK HOSTILES");
   }
+}
+
+bool enemyUnit(const Entity* e) {
+  if (!e->Alive || e->Friendly || Neutral(e->Traffic)) return false;
+  return e->Strike || e->Kind == Kind::Merchant || e->Kind == Kind::Corvette ||
+         e->Kind == Kind::Inbound || e->Kind == Kind::Drone;
 }
 
 bool enemyCleared(World& w) {

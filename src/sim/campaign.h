@@ -9,6 +9,7 @@
 namespace sim {
 
 struct World;
+struct Entity;
 struct Leg;
 
 inline constexpr std::string_view kFirstHome = "TENDER FRONT";
@@ -29,6 +30,8 @@ void updateTransitLeg(World& w, const Leg& leg);
 void tickTheater(World& w, int quota, int sunk);
 // Peace, tension and war on the clock since the first departure.
 void advanceLadder(World& w);
+// A live enemy ship, torpedo, drone or strike: what the campaign's end waits for.
+bool enemyUnit(const Entity* e);
 // No enemy base stands and no enemy ship, torpedo, drone or strike is left.
 bool enemyCleared(World& w);
 // A wave on the real map: m merchants and c escorts entering the lane.

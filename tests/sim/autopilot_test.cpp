@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "sim/autopilot.h"
 #include "sim/bases.h"
 #include "sim/fire.h"
+#include "sim/theaters.h"
 #include "weapons_fixture.h"
 
 namespace sim {
@@ -156,6 +159,23 @@ TEST(AutopilotHunt, WithNoTargetItPingsEveryTwelveSeconds) {
   // The order is given on the tick before the step that pings: a tick late.
   for (std::size_t i = 1; i < pings.size(); ++i) {
     EXPECT_NEAR(pings[i] - pings[i - 1], 12 + kTick, 1e-9);
+  }
+}
+
+// With nothing held the search sweeps the convoy lane of the leg being
+// fought, so a boat moored at the Marianas or Oahu tender hunts there instead
+// of sailing back thousands of kilometres to the first theatre's lane.
+TEST(AutopilotHunt, SearchSweepsTheActiveLegsConvoyLane) {
+  constexpr double kSweepReachM = 6100;  // 6 km north or south, 650 m east or west
+  auto w = NewRealMap(99);
+  for (int leg : {0, 2, 4}) {
+    w->LegIndex = leg;
+    const Leg active = w->ActiveLeg();
+    for (double t : {0.0, 105.0, 420.0, 630.0}) {
+      EXPECT_LT(Dist(w->searchWaypoint(w->Player->Pos, t), {active.LaneLon, active.LaneLat}),
+                kSweepReachM)
+          << active.Name << " at " << t << " s";
+    }
   }
 }
 
@@ -308,6 +328,26 @@ TEST(AutopilotTransit, RoundsBusuangaInsteadOfLyingPinnedAgainstIt) {
   }
   EXPECT_GT(own.Pos.X, kNorthTipLon);
   EXPECT_LT(Dist(own.Pos, kWestpac), startToGo - 8000);
+}
+
+// An enemy strike that destroys the transit's tender does not end the leg:
+// it ends only by mooring there, so the helm keeps for the wreck and lies
+// still at it instead of setting out for the nearest living tender, an ocean
+// away.
+TEST(AutopilotTransit, MooresAtItsTenderEvenWhenAStrikeHasDestroyedIt) {
+  constexpr int kQuarterHourTicks = 900 * kTicksPerSecond;
+  const Vec2 westOfTender = Shift(kWestpac, -5000, 0);
+  auto w = onTransit(westOfTender);
+  ensureBaseDead(*w);
+  w->BaseDead[baseIndex("TENDER WESTPAC")] = true;
+  std::vector<std::string> transits;
+  for (int i = 0; i < kQuarterHourTicks && w->LegIndex == 1; ++i) {
+    w->Step(Autopilot(*w));
+    for (const Event& e : testing::drained(*w, EventType::Transit)) transits.push_back(e.Msg);
+  }
+  EXPECT_EQ(w->LegIndex, 2);
+  EXPECT_EQ(transits, std::vector<std::string>{"MOORED — LEG MARIANAS"});
+  EXPECT_LT(Dist(w->Player->Pos, kWestpac), 1200);
 }
 
 }  // namespace
