@@ -314,6 +314,8 @@ void Game::beginPatrol(sim::LegStart start) {
 
 void Game::toTitle() {
   const std::string autosaveErr = autosave();  // the patrol left goes on from here
+  // A replay's world is no patrol of the player's: nothing on the title may save it.
+  if (replay.loaded()) world.reset();
   replay.reset();
   mode = modeTitle;
   paused = false;

@@ -253,7 +253,10 @@ std::string Game::writePatrol(const fs::path& path) {
 }
 
 void Game::savePatrol(int slot) {
-  const std::string err = writePatrol(slotSavePath(slot));
+  // Only a patrol still under way is kept: one that ended would resume on its
+  // end card, and an earlier save would be lost to it.
+  const bool underWay = world && world->Phase == sim::Phase::Running;
+  const std::string err = underWay ? writePatrol(slotSavePath(slot)) : "no patrol under way";
   if (!err.empty()) trace("savePatrol: " + err);
   feedback.setBanner(err.empty() ? "PATROL SAVED" : "SAVE FAILED");
   savesListed = false;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../sim/recorded_patrol.h"
 #include "game/game.h"
 #include "game/palette.h"
 #include "sim/recording.h"
@@ -412,6 +413,40 @@ TEST_F(SaveSlot, AWriteCutShortHalfWayKeepsTheEarlierSave) {
   EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(readFile(save), earlier);
   EXPECT_EQ(folderEntries(), std::vector<fs::path>{save}) << "the partial file is removed";
+}
+
+// On the title after a patrol ended or a replay was watched, F5 has no patrol
+// to keep: the save in slot 1 stays as it was.
+TEST_F(SaveSlot, F5OnTheTitleKeepsSlotOneAfterAnEndedPatrolOrAReplay) {
+  startPaused();
+  frame({Key::F5});
+  const std::string kept = readFile(save);
+  const struct {
+    const char* after;
+    std::function<void()> reachTheTitle;
+  } endings[] = {
+      {"the boat lost",
+       [&] {
+         g->world->Player->HP = 0;
+         frame({Key::Escape});
+         frames(2);
+         frame({Key::Escape});
+       }},
+      {"a replay watched",
+       [&] {
+         ASSERT_EQ(g->startReplay(sim::testing::recordedPatrol(5, 600)), "");
+         frame({Key::Escape});
+         frame({Key::Q});
+       }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.after);
+    e.reachTheTitle();
+    ASSERT_EQ(g->mode, modeTitle);
+    frame({Key::F5});
+    EXPECT_EQ(g->feedback.banner, "SAVE FAILED");
+    EXPECT_EQ(readFile(save), kept);
+  }
 }
 
 TEST_F(SaveSlot, APatrolTheLoaderWouldRefuseIsNotWrittenOverTheEarlierSave) {
