@@ -145,6 +145,8 @@ struct Game {
   void loadPatrol(const std::filesystem::path& path);
   // Resumes the newest readable save of the slots and the autosave.
   void continueNewest();
+  // The world holds a patrol that has not ended (maybe left for the title).
+  bool patrolUnderWay() const;
   // A patrol being sailed: not a replay, not the demo, not one that ended.
   bool livePatrol() const;
   // Keeps the live patrol in the autosave; what failed, empty when it was

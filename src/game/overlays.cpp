@@ -60,7 +60,7 @@ double kmTo(const sim::World& w, sim::Vec2 p) {
 
 // Compass bearing from the own boat to a point, degrees.
 double bearingTo(const sim::World& w, sim::Vec2 p) {
-  return w.Player ? sim::compassDeg(sim::Aim(w.Player->Pos, p)) : 0;
+  return w.Player ? game::bearingTo(w.Player->Pos, p) : 0;
 }
 
 std::string_view strikeName(const sim::Entity& e, std::string_view other) {

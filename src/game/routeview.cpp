@@ -424,12 +424,18 @@ void RoutePlanner::drawStillLegs(platform::Image& dst, const sim::World& w, cons
 }
 
 std::uint64_t RoutePlanner::stillLegsVersion(const sim::World& w) {
-  stillLegs::shows now{w.RouteOn, w.RouteLeg, routeSel, w.Route, {}};
-  now.shoal.reserve(w.Route.size());
-  for (std::size_t j = 1; j < w.Route.size(); ++j)
-    now.shoal.push_back(shoals.shallow(static_cast<int>(j), w.Route[j - 1], w.Route[j]));
-  if (!(now == still.inked)) still.inked = std::move(now), ++still.version;
-  return still.version;
+  stillLegs::shows& inked = still.inked;
+  // Compared in place: a frame that changes nothing copies nothing.
+  const auto shoal = [&](std::size_t j) {
+    return shoals.shallow(static_cast<int>(j), w.Route[j - 1], w.Route[j]);
+  };
+  bool same = inked.pilot == w.RouteOn && inked.activeLeg == w.RouteLeg &&
+              inked.selected == routeSel && inked.pins == w.Route;
+  for (std::size_t j = 1; same && j < w.Route.size(); ++j) same = inked.shoal[j - 1] == shoal(j);
+  if (same) return still.version;
+  inked = {w.RouteOn, w.RouteLeg, routeSel, w.Route, {}};
+  for (std::size_t j = 1; j < w.Route.size(); ++j) inked.shoal.push_back(shoal(j));
+  return ++still.version;
 }
 
 void RoutePlanner::inkLegs(platform::Image& dst, const sim::World& w, const cam& c, int first,

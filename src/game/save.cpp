@@ -255,8 +255,8 @@ std::string Game::writePatrol(const fs::path& path) {
 void Game::savePatrol(int slot) {
   // Only a patrol still under way is kept: one that ended would resume on its
   // end card, and an earlier save would be lost to it.
-  const bool underWay = world && world->Phase == sim::Phase::Running;
-  const std::string err = underWay ? writePatrol(slotSavePath(slot)) : "no patrol under way";
+  const std::string err =
+      patrolUnderWay() ? writePatrol(slotSavePath(slot)) : "no patrol under way";
   if (!err.empty()) trace("savePatrol: " + err);
   feedback.setBanner(err.empty() ? "PATROL SAVED" : "SAVE FAILED");
   savesListed = false;
@@ -290,8 +290,12 @@ void Game::continueNewest() {
     feedback.setBanner("NO PATROL SAVED");
 }
 
+bool Game::patrolUnderWay() const {
+  return world && world->Phase == sim::Phase::Running;
+}
+
 bool Game::livePatrol() const {
-  return mode == modeMission && world && !replay.loaded() && world->Phase == sim::Phase::Running;
+  return mode == modeMission && !replay.loaded() && patrolUnderWay();
 }
 
 std::string Game::autosave() {
